@@ -1,0 +1,134 @@
+#include "engine/audio/audio_clips.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace engine::AudioClips {
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+double MidiToHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+
+struct Note {
+  double start;     // seconds into the clip
+  double duration;  // seconds, release included
+  double hz;
+  double amplitude;
+  double attack;  // seconds of linear rise
+  double decay;   // time constant of the exponential fall after the attack; 0: none
+  double glide = 0;  // octaves per second of pitch fall
+  double brightness = 0.3;  // weight of the second harmonic; the third gets a third of it
+  double release = 0.012;   // seconds of linear fall to zero at the end
+};
+
+// Adds one note. Its envelope rises from zero and falls back to zero within its duration, so
+// notes never click at their edges, whatever else is sounding.
+void AddNote(std::vector<float>& out, const Note& n) {
+  const auto first = static_cast<std::size_t>(n.start * kSampleRate);
+  const auto count = static_cast<std::size_t>(n.duration * kSampleRate);
+  double phase = 0;
+  for (std::size_t i = 0; i < count && first + i < out.size(); ++i) {
+    const double t = static_cast<double>(i) / kSampleRate;
+    double env = n.attack > 0 ? std::min(1.0, t / n.attack) : 1.0;
+    if (n.decay > 0 && t > n.attack) env *= std::exp(-(t - n.attack) / n.decay);
+    env *= std::clamp((n.duration - t) / n.release, 0.0, 1.0);
+    const double hz = n.hz * std::pow(2.0, -n.glide * t);
+    phase += kTwoPi * hz / kSampleRate;
+    const double wave = std::sin(phase) + n.brightness * std::sin(2 * phase) +
+                        n.brightness / 3 * std::sin(3 * phase);
+    out[first + i] += static_cast<float>(n.amplitude * env * wave);
+  }
+}
+
+std::vector<float> Silence(double seconds) {
+  return std::vector<float>(static_cast<std::size_t>(seconds * kSampleRate), 0.f);
+}
+
+// Scales the clip so that its loudest sample is `peak`: every clip sits at a known level.
+ClipHandle Finish(const char* name, std::vector<float> samples, float peak) {
+  float max = 0;
+  for (float s : samples) max = std::max(max, std::abs(s));
+  if (max > 0)
+    for (float& s : samples) s *= peak / max;
+  return std::make_shared<const AudioClip>(name, kSampleRate, std::move(samples));
+}
+
+ClipHandle MakeBeep() {
+  auto out = Silence(0.12);
+  AddNote(out, {0, 0.12, MidiToHz(81), 1, 0.004, 0.045});
+  return Finish("beep", std::move(out), 0.45f);
+}
+
+ClipHandle MakeClick() {
+  auto out = Silence(0.04);
+  AddNote(out, {0, 0.04, 1800, 1, 0.001, 0.008, 0, 0});
+  return Finish("click", std::move(out), 0.35f);
+}
+
+ClipHandle MakeFail() {
+  auto out = Silence(0.55);
+  AddNote(out, {0, 0.2, MidiToHz(64), 1, 0.006, 0.09, 0, 0.15});
+  AddNote(out, {0.16, 0.39, MidiToHz(59), 1, 0.006, 0.16, 0.35, 0.15});
+  return Finish("fail", std::move(out), 0.5f);
+}
+
+ClipHandle MakeSuccess() {
+  auto out = Silence(0.75);
+  const int notes[] = {72, 76, 79, 84};
+  for (int i = 0; i < 4; ++i) AddNote(out, {0.09 * i, 0.48, MidiToHz(notes[i]), 1, 0.005, 0.14});
+  return Finish("success", std::move(out), 0.5f);
+}
+
+ClipHandle MakeMusic() {
+  constexpr double kBar = 2.0;    // four beats at 120 per minute
+  constexpr double kEighth = 0.25;
+  auto out = Silence(4 * kBar);
+  // C, G, A minor, F; each chord's pad rises and falls within its bar, so the phrase starts
+  // and ends at silence and the loop has no seam.
+  const int chords[4][3] = {{60, 64, 67}, {59, 62, 67}, {57, 60, 64}, {57, 60, 65}};
+  const int roots[4] = {48, 43, 45, 41};
+  // Melody, eighth notes; 0 is a rest.
+  const int melody[4][8] = {{76, 0, 79, 76, 72, 0, 74, 76},
+                            {74, 0, 71, 74, 79, 0, 74, 71},
+                            {72, 0, 76, 72, 69, 0, 72, 76},
+                            {77, 0, 76, 72, 74, 0, 72, 0}};
+  for (int bar = 0; bar < 4; ++bar) {
+    const double at = bar * kBar;
+    for (int tone : chords[bar]) AddNote(out, {at, kBar, MidiToHz(tone), 0.05, 0.6, 1.2, 0, 0.1, 0.4});
+    AddNote(out, {at, kBar, MidiToHz(roots[bar]), 0.09, 0.05, 0.9, 0, 0.2, 0.3});
+    for (int e = 0; e < 8; ++e)
+      if (melody[bar][e])
+        AddNote(out, {at + e * kEighth, kEighth * 1.6, MidiToHz(melody[bar][e]), 0.11, 0.005,
+                      0.14, 0, 0.25});
+  }
+  return Finish("music", std::move(out), 0.35f);
+}
+
+}  // namespace
+
+ClipHandle Beep() {
+  static const ClipHandle clip = MakeBeep();
+  return clip;
+}
+ClipHandle Fail() {
+  static const ClipHandle clip = MakeFail();
+  return clip;
+}
+ClipHandle Success() {
+  static const ClipHandle clip = MakeSuccess();
+  return clip;
+}
+ClipHandle Click() {
+  static const ClipHandle clip = MakeClick();
+  return clip;
+}
+ClipHandle Music() {
+  static const ClipHandle clip = MakeMusic();
+  return clip;
+}
+
+}  // namespace engine::AudioClips

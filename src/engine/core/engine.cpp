@@ -1,0 +1,332 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+
+// Every object of the subtree that is active in the hierarchy once `root` is, in pre-order.
+void CollectActivating(SceneObject& root, std::vector<SceneObject*>& out) {
+  out.push_back(&root);
+  for (Transform* c : root.transform().children())
+    if (c->object().activeSelf()) CollectActivating(c->object(), out);
+}
+
+void CollectActive(SceneObject& root, std::vector<SceneObject*>& out) {
+  out.push_back(&root);
+  for (Transform* c : root.transform().children())
+    if (c->object().activeInHierarchy()) CollectActive(c->object(), out);
+}
+
+void CollectAll(SceneObject& root, std::vector<SceneObject*>& out) {
+  out.push_back(&root);
+  for (Transform* c : root.transform().children()) CollectAll(c->object(), out);
+}
+}  // namespace
+
+Engine::Engine() : previous_(g_current) {
+  g_current = this;
+  Log::SetClock(&time_);
+}
+
+Engine::~Engine() {
+  // Components get their OnDisable / OnDestroy (they unsubscribe from process-wide events
+  // there) before the systems they may call go away.
+  std::vector<SceneObject*> roots;
+  for (auto& o : objects_)
+    if (!o->parent()) roots.push_back(o.get());
+  for (SceneObject* r : roots) {
+    if (!r->destroyQueued_) {
+      r->destroyQueued_ = true;
+      destroyQueue_.push_back(r);
+    }
+  }
+  DestroyQueued();
+  systems_.clear();
+  if (g_current == this) g_current = previous_;
+  Log::SetClock(g_current ? &g_current->time_ : nullptr);
+}
+
+Engine* Engine::Current() { return g_current; }
+
+// ---- Objects ------------------------------------------------------------------------------
+
+SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
+  objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name), false));
+  SceneObject& o = *objects_.back();
+  if (parent) o.transform().SetParent(&parent->transform(), false);
+  return o;
+}
+
+SceneObject& Engine::CreateUIObject(std::string name, SceneObject* parent) {
+  objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name), true));
+  SceneObject& o = *objects_.back();
+  if (parent) o.transform().SetParent(&parent->transform(), false);
+  return o;
+}
+
+SceneObject& Engine::CreateFromRecipe(Recipe recipe) {
+  auto shared = std::make_shared<const Recipe>(std::move(recipe));
+  BuildScope scope(*this);
+  SceneObject& o = (*shared)(*this);
+  o.recipe_ = std::move(shared);
+  return o;
+}
+
+SceneObject& Engine::Instantiate(const SceneObject& original, glm::vec3 position, float angle,
+                                 SceneObject* parent) {
+  BuildScope scope(*this);
+  SceneObject* copy = nullptr;
+  if (original.recipe_) {
+    copy = &(*original.recipe_)(*this);
+    copy->recipe_ = original.recipe_;
+  } else {
+    Log::Info("cannot copy '{}': it was not made by a recipe; an empty object stands in",
+              original.name());
+    copy = &CreateObject(original.name());
+  }
+  copy->set_name(original.name() + "(Clone)");
+  copy->transform().SetParent(parent ? &parent->transform() : nullptr, false);
+  copy->transform().SetPosition(position);
+  copy->transform().SetAngle(angle);
+  copy->SetActive(original.activeSelf());
+  return *copy;
+}
+
+void Engine::Destroy(SceneObject& object) {
+  if (object.destroyQueued_) return;
+  std::vector<SceneObject*> subtree;
+  CollectAll(object, subtree);
+  for (SceneObject* o : subtree) {
+    o->MarkDead();
+    o->transform().MarkDead();
+    for (auto& c : o->components_) c->MarkDead();
+  }
+  object.destroyQueued_ = true;
+  destroyQueue_.push_back(&object);
+}
+
+void Engine::DontDestroyOnLoad(SceneObject& object) { object.transform().root().object().kept_ = true; }
+
+SceneObject* Engine::Find(std::string_view name) const {
+  for (auto& o : objects_)
+    if (o->alive() && o->activeInHierarchy() && o->name() == name) return o.get();
+  return nullptr;
+}
+
+void Engine::ForEachActiveComponent(const std::function<void(Component&)>& f) {
+  std::vector<Ref<Component>> targets;
+  for (auto& o : objects_) {
+    if (!o->alive() || !o->activeInHierarchy()) continue;
+    for (auto& c : o->components_)
+      if (c->created_) targets.emplace_back(c.get());
+  }
+  for (auto& c : targets)
+    if (c) f(*c);
+}
+
+// ---- Lifecycle ----------------------------------------------------------------------------
+
+Engine::BuildScope::BuildScope(Engine& e) : e_(e) { ++e_.buildDepth_; }
+
+Engine::BuildScope::~BuildScope() {
+  if (--e_.buildDepth_ == 0) e_.EndBuild();
+}
+
+void Engine::EndBuild() {
+  auto pending = std::exchange(pendingBuild_, {});
+  for (SceneObject* o : pending) o->pendingBuild_ = false;
+  // Every component is created before any is enabled, so OnEnable may rely on the others'
+  // OnCreate.
+  for (SceneObject* o : pending) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      if (!o->alive() || !o->activeInHierarchy()) break;
+      Component& c = *o->components_[i];
+      if (!c.created_) {
+        c.created_ = true;
+        c.OnCreate();
+      }
+    }
+  }
+  for (SceneObject* o : pending) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      if (!o->alive() || !o->activeInHierarchy()) break;
+      Component& c = *o->components_[i];
+      if (c.created_ && c.enabled_ && !c.enabledCalled_ && c.alive()) EnableComponent(c);
+    }
+  }
+}
+
+void Engine::Attached(Component& c) {
+  updateList_.push_back(&c);
+  lateUpdateList_.push_back(&c);
+  fixedUpdateList_.push_back(&c);
+  SceneObject& o = c.object();
+  if (!o.activeInHierarchy()) return;
+  if (buildDepth_ > 0) {
+    if (!o.pendingBuild_) {
+      o.pendingBuild_ = true;
+      pendingBuild_.push_back(&o);
+    }
+    return;
+  }
+  CreateAndEnable(c);
+}
+
+void Engine::CreateAndEnable(Component& c) {
+  if (!c.created_) {
+    c.created_ = true;
+    c.OnCreate();
+  }
+  if (c.enabled_ && !c.enabledCalled_ && c.alive() && c.object().activeInHierarchy())
+    EnableComponent(c);
+}
+
+void Engine::EnableComponent(Component& c) {
+  c.enabledCalled_ = true;
+  if (!c.started_ && !c.startQueued_) {
+    c.startQueued_ = true;
+    startList_.push_back(&c);
+  }
+  c.OnEnable();
+}
+
+void Engine::DisableComponent(Component& c) {
+  c.enabledCalled_ = false;
+  c.OnDisable();
+}
+
+void Engine::Activated(SceneObject& root) {
+  std::vector<SceneObject*> objects;
+  CollectActivating(root, objects);
+  for (SceneObject* o : objects) o->activeInHierarchy_ = true;
+  for (SceneObject* o : objects) {
+    if (buildDepth_ > 0) {
+      if (!o->pendingBuild_ && !o->components_.empty()) {
+        o->pendingBuild_ = true;
+        pendingBuild_.push_back(o);
+      }
+      continue;
+    }
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      // A hook may have deactivated or destroyed what comes next.
+      if (!o->activeInHierarchy() || !o->alive()) break;
+      CreateAndEnable(*o->components_[i]);
+    }
+  }
+}
+
+void Engine::Deactivated(SceneObject& root) {
+  std::vector<SceneObject*> objects;
+  CollectActive(root, objects);
+  for (SceneObject* o : objects) o->activeInHierarchy_ = false;
+  for (SceneObject* o : objects) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.enabledCalled_) DisableComponent(c);
+      c.StopAllRoutines();
+    }
+  }
+}
+
+void Engine::DestroyQueued() {
+  while (!destroyQueue_.empty()) {
+    auto queue = std::exchange(destroyQueue_, {});
+    std::vector<SceneObject*> doomed;
+    for (SceneObject* root : queue) {
+      // Hooks first, with the hierarchy intact; a hook may queue more destruction.
+      std::vector<SceneObject*> subtree;
+      CollectAll(*root, subtree);
+      for (SceneObject* o : subtree) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+          Component& c = *o->components_[i];
+          if (c.enabledCalled_) DisableComponent(c);
+          c.StopAllRoutines();
+        }
+      }
+      for (SceneObject* o : subtree) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+          Component& c = *o->components_[i];
+          if (c.created_) {
+            c.created_ = false;
+            c.OnDestroy();
+          }
+          c.StopAllRoutines();
+        }
+      }
+      doomed.insert(doomed.end(), subtree.begin(), subtree.end());
+    }
+    std::unordered_set<const void*> doomedSet;
+    for (SceneObject* o : doomed) {
+      doomedSet.insert(o);
+      for (auto& c : o->components_) doomedSet.insert(c.get());
+    }
+    auto dropDoomed = [&](std::vector<Component*>& list) {
+      std::erase_if(list, [&](Component* c) { return c && doomedSet.count(c); });
+    };
+    dropDoomed(updateList_);
+    dropDoomed(lateUpdateList_);
+    dropDoomed(fixedUpdateList_);
+    dropDoomed(startList_);
+    std::erase_if(pendingBuild_, [&](SceneObject* o) { return doomedSet.count(o) > 0; });
+    // Detach each doomed subtree from a surviving parent, then cut the links inside it.
+    for (SceneObject* o : doomed) {
+      Transform* p = o->transform().parent();
+      if (p && !doomedSet.count(&p->object())) o->transform().Detach();
+    }
+    for (SceneObject* o : doomed) {
+      o->transform().parent_ = nullptr;
+      o->transform().children_.clear();
+    }
+    std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& o) {
+      return doomedSet.count(o.get()) > 0;
+    });
+  }
+}
+
+// ---- Scenes -------------------------------------------------------------------------------
+
+void Engine::RegisterScene(std::string name, SceneBuilder builder) {
+  scenes_[std::move(name)] = std::move(builder);
+}
+
+bool Engine::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+
+std::vector<std::string> Engine::sceneNames() const {
+  std::vector<std::string> names;
+  for (auto& [name, builder] : scenes_) names.push_back(name);
+  return names;
+}
+
+void Engine::LoadScene(std::string name) {
+  if (!HasScene(name)) {
+    Log::Info("scene '{}' is not registered; load ignored", name);
+    return;
+  }
+  requestedScene_ = std::move(name);
+  loadRequested_ = true;
+}
+
+void Engine::PerformSceneLoad() {
+  loadRequested_ = false;
+  for (auto& s : systems_) s->BeforeSceneUnload(*this);
+  for (auto& o : objects_) {
+    if (o->parent() || o->destroyQueued_) continue;
+    if (o->kept_) continue;
+    Destroy(*o);
+  }
+  DestroyQueued();
+  sceneName_ = requestedScene_;
+  ++sceneLoads_;
+  Log::Trace("scene {} loaded", sceneName_);
+  auto it = scenes_.find(sceneName_);
+  BuildScope scope(*this);
+  it->second(*this);
+}
+
+}  // namespace engine

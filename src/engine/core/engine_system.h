@@ -1,0 +1,29 @@
+#pragma once
+
+namespace engine {
+
+class Engine;
+
+/// A part of the engine with work in the frame loop (physics, tweens, audio, rendering, the
+/// platform backend). Owned by the Engine; called in the phases its hooks name, in the order
+/// the systems were added.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  /// Phase 1: platform events into the input state and notifications.
+  virtual void PollEvents(Engine&) {}
+  /// Phase 1, once the input of this frame is in place: UI clicks and the like.
+  virtual void AfterInput(Engine&) {}
+  /// Phase 2: the world is about to lose every object not kept across the load.
+  virtual void BeforeSceneUnload(Engine&) {}
+  /// Phase 4: one fixed step, after the components' OnFixedUpdate.
+  virtual void FixedStep(Engine&, float /*dt*/) {}
+  /// Phase 8: tweens, delayed calls, audio positions.
+  virtual void Advance(Engine&) {}
+  /// Phase 11: draw the frame.
+  virtual void Render(Engine&) {}
+  /// Phase 13: show the frame.
+  virtual void Present(Engine&) {}
+};
+
+}  // namespace engine

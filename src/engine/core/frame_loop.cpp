@@ -1,0 +1,157 @@
+// The frame loop, written once. One frame runs, in this order:
+//
+//  1. Poll platform events into the input state (systems' PollEvents, then the input's
+//     BeginFrame, then AfterInput for UI clicks); dispatch focus / pause / quit notifications.
+//  2. If a scene load was requested: destroy every object not kept across loads, build the
+//     new scene, run its creation (all OnCreate) and enabling (all OnEnable).
+//  3. Advance the clocks: unscaled delta = real elapsed, at most 1/3 s; scaled delta = that x
+//     time scale.
+//  4. Fixed steps of 0.02 s of scaled time, as many as the accumulator holds: OnFixedUpdate,
+//     then the physics step and its contact hooks.
+//  5. OnStart for components not yet started (enabled, on an active object).
+//  6. OnUpdate.
+//  7. Routines waiting for a frame, for seconds (scaled or real) or for a condition.
+//  8. Tweens and delayed calls (systems' Advance).
+//  9. OnLateUpdate.
+// 10. End-of-update destruction.
+// 11. Render.
+// 12. Routines waiting for the end of the frame (a screenshot taken here shows this frame).
+// 13. Present (pacing to the target frame rate is the windowed runner's).
+//
+// Consequences the game relies on: a component enabled after phase 5 starts in the next
+// frame; anything a frame's tweens or routines place is first reset by its OnStart in the next
+// frame's phase 5, before that frame's tweens and delayed calls run in phase 8.
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+void Engine::Frame(double realDelta) {
+  inFrame_ = true;
+  ++time_.frameCount;
+
+  // 1
+  for (auto& s : systems_) s->PollEvents(*this);
+  input_.BeginFrame();
+  for (auto& s : systems_) s->AfterInput(*this);
+  DispatchNotices();
+  // 2
+  if (loadRequested_) PerformSceneLoad();
+  // 3
+  AdvanceClocks(realDelta);
+  // 4
+  RunFixedSteps();
+  // 5
+  RunStarts();
+  // 6
+  RunHook(updateList_, Component::kHookUpdate, &Component::OnUpdate);
+  // 7
+  routines_.ResumeUpdateWaits();
+  // 8
+  for (auto& s : systems_) s->Advance(*this);
+  // 9
+  RunHook(lateUpdateList_, Component::kHookLateUpdate, &Component::OnLateUpdate);
+  // 10
+  DestroyQueued();
+  // 11
+  for (auto& s : systems_) s->Render(*this);
+  // 12
+  routines_.ResumeEndOfFrameWaits();
+  // 13
+  for (auto& s : systems_) s->Present(*this);
+
+  inFrame_ = false;
+}
+
+void Engine::DispatchNotices() {
+  for (Application::Notice n : app_.TakeNotices()) {
+    switch (n) {
+      case Application::Notice::Pause:
+        ForEachActiveComponent([](Component& c) { c.OnApplicationPause(true); });
+        // Flushing on the way to the background is the platform's duty, not the game's.
+        prefs_.Save();
+        break;
+      case Application::Notice::Resume:
+        ForEachActiveComponent([](Component& c) { c.OnApplicationPause(false); });
+        break;
+      case Application::Notice::FocusGained:
+        ForEachActiveComponent([](Component& c) { c.OnApplicationFocus(true); });
+        break;
+      case Application::Notice::FocusLost:
+        ForEachActiveComponent([](Component& c) { c.OnApplicationFocus(false); });
+        break;
+      case Application::Notice::Quit:
+        NotifyQuit();
+        app_.Quit();
+        break;
+    }
+  }
+}
+
+void Engine::NotifyQuit() {
+  if (quitNotified_) return;
+  quitNotified_ = true;
+  ForEachActiveComponent([](Component& c) { c.OnApplicationQuit(); });
+}
+
+void Engine::Shutdown() {
+  NotifyQuit();
+  prefs_.Save();
+}
+
+void Engine::AdvanceClocks(double realDelta) {
+  if (realDelta < 0) realDelta = 0;
+  time_.realtimeSinceStartup += realDelta;
+  time_.unscaledDeltaTime = static_cast<float>(std::min<double>(realDelta, Time::kMaximumDeltaTime));
+  time_.deltaTime = time_.unscaledDeltaTime * time_.timeScale;
+  time_.unscaledTime += time_.unscaledDeltaTime;
+  time_.time += time_.deltaTime;
+}
+
+void Engine::RunFixedSteps() {
+  fixedAccumulator_ += time_.deltaTime;
+  const double step = time_.fixedDeltaTime;
+  // The small tolerance keeps a frame of exactly one step from losing it to rounding.
+  while (fixedAccumulator_ >= step - 1e-7) {
+    fixedAccumulator_ -= step;
+    time_.fixedTime += step;
+    RunHook(fixedUpdateList_, Component::kHookFixedUpdate, &Component::OnFixedUpdate);
+    for (auto& s : systems_) s->FixedStep(*this, time_.fixedDeltaTime);
+  }
+  if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+}
+
+void Engine::RunStarts() {
+  const std::size_t n = startList_.size();
+  bool removed = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = startList_[i];
+    if (!c->enabledCalled_ || !c->alive()) continue;  // waits for a later frame
+    startList_[i] = nullptr;
+    removed = true;
+    c->startQueued_ = false;
+    c->started_ = true;
+    c->OnStart();
+  }
+  if (removed) std::erase(startList_, nullptr);
+}
+
+void Engine::RunHook(std::vector<Component*>& list, unsigned bit, void (Component::*hook)()) {
+  const std::size_t n = list.size();
+  bool removed = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!(c->hooks_ & bit)) {
+      list[i] = nullptr;
+      removed = true;
+      continue;
+    }
+    if (c->enabledCalled_ && c->started_ && c->alive()) (c->*hook)();
+  }
+  if (removed) std::erase(list, nullptr);
+}
+
+}  // namespace engine

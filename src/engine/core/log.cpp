@@ -1,0 +1,99 @@
+#include "engine/core/log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "engine/core/time.h"
+
+namespace engine {
+
+namespace {
+struct LogState {
+  std::mutex mutex;
+  std::FILE* file = nullptr;
+  bool toStderr = true;
+  bool tracing = false;
+  const Time* clock = nullptr;
+  Log::Capture* capture = nullptr;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+}  // namespace
+
+std::string Log::Stamp() {
+  const Time* t = State().clock;
+  return fmt::format("[frame {} t={:.3f}] ", t ? t->frameCount : 0, t ? t->time : 0.0);
+}
+
+void Log::Write(std::string_view message) {
+  LogState& s = State();
+  std::string line = Stamp();
+  line.append(message);
+  std::lock_guard lock(s.mutex);
+  if (s.capture) {
+    s.capture->lines_.push_back(line);
+  } else if (s.toStderr) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+  if (s.file) {
+    std::fprintf(s.file, "%s\n", line.c_str());
+    std::fflush(s.file);
+  }
+}
+
+bool Log::tracing() { return State().tracing; }
+void Log::SetTracing(bool on) { State().tracing = on; }
+void Log::SetStderr(bool on) { State().toStderr = on; }
+void Log::SetClock(const Time* time) { State().clock = time; }
+
+bool Log::OpenFile(const std::filesystem::path& path, std::string* error) {
+  LogState& s = State();
+  std::FILE* f = std::fopen(path.c_str(), "a");
+  if (!f) {
+    if (error) *error = std::strerror(errno);
+    return false;
+  }
+  std::lock_guard lock(s.mutex);
+  if (s.file) std::fclose(s.file);
+  s.file = f;
+  return true;
+}
+
+void Log::CloseFile() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.file) std::fclose(s.file);
+  s.file = nullptr;
+}
+
+Log::Capture::Capture() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  previous_ = s.capture;
+  s.capture = this;
+}
+
+Log::Capture::~Capture() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.capture = previous_;
+}
+
+std::vector<std::string> Log::Capture::lines() const {
+  std::lock_guard lock(State().mutex);
+  return lines_;
+}
+
+bool Log::Capture::Contains(std::string_view text) const {
+  std::lock_guard lock(State().mutex);
+  for (auto& l : lines_)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace engine

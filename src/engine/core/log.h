@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace engine {
+
+struct Time;
+
+/// The debug log. Every line goes to stderr (unless silenced) and, when set, to a log file, and
+/// starts with its stamp, `[frame 123 t=2.050] `: the frame count and the scaled time since
+/// start, so that other tools can read timings from it. Thread-safe.
+class Log {
+ public:
+  static void Write(std::string_view message);
+  template <class... A>
+  static void Info(fmt::format_string<A...> f, A&&... args) {
+    Write(fmt::format(f, std::forward<A>(args)...));
+  }
+  /// Written only when tracing is on (`--trace`): scene loads, event raises, store saves.
+  template <class... A>
+  static void Trace(fmt::format_string<A...> f, A&&... args) {
+    if (tracing()) Write(fmt::format(f, std::forward<A>(args)...));
+  }
+
+  static bool tracing();
+  static void SetTracing(bool on);
+  /// Also write to this file (appending); false with a reason on stderr when it can't be opened.
+  static bool OpenFile(const std::filesystem::path& path, std::string* error = nullptr);
+  static void CloseFile();
+  static void SetStderr(bool on);
+  /// The clock whose frame and time stamp the lines; null stamps frame 0.
+  static void SetClock(const Time* time);
+  static std::string Stamp();
+
+  /// Collects the lines written while it lives (for tests); stderr stays quiet meanwhile.
+  class Capture {
+   public:
+    Capture();
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+    std::vector<std::string> lines() const;
+    bool Contains(std::string_view text) const;
+
+   private:
+    friend class Log;
+    std::vector<std::string> lines_;
+    Capture* previous_;
+  };
+};
+
+}  // namespace engine

@@ -1,0 +1,152 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/mat4x4.hpp>
+
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+float NormalizeAngle(float degrees) {
+  float a = std::fmod(degrees, 360.f);
+  if (a < 0.f) a += 360.f;
+  if (a >= 360.f) a -= 360.f;  // fmod of a tiny negative can round up to 360
+  return a;
+}
+
+// Links inside a subtree that is destroyed together die with it; the engine detaches the
+// subtree's root from its parent before releasing it.
+Transform::~Transform() = default;
+
+void Transform::MarkDirty() {
+  // A clean transform has a clean parent chain, so a dirty one has only dirty descendants.
+  if (dirty_) return;
+  dirty_ = true;
+  for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::SetLocalPosition(glm::vec3 p) {
+  localPosition_ = p;
+  MarkDirty();
+}
+
+void Transform::SetLocalAngle(float degrees) {
+  localAngle_ = NormalizeAngle(degrees);
+  MarkDirty();
+}
+
+void Transform::SetLocalScale(glm::vec3 s) {
+  localScale_ = s;
+  MarkDirty();
+}
+
+const glm::mat4& Transform::localToWorld() const {
+  if (dirty_) {
+    glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_);
+    local = glm::rotate(local, glm::radians(localAngle_), glm::vec3(0.f, 0.f, 1.f));
+    local = glm::scale(local, localScale_);
+    world_ = parent_ ? parent_->localToWorld() * local : local;
+    dirty_ = false;
+  }
+  return world_;
+}
+
+glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
+
+void Transform::SetPosition(glm::vec3 p) {
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
+
+float Transform::angle() const {
+  float a = localAngle_;
+  for (Transform* t = parent_; t; t = t->parent_) a += t->localAngle_;
+  return NormalizeAngle(a);
+}
+
+void Transform::SetAngle(float degrees) {
+  SetLocalAngle(parent_ ? degrees - parent_->angle() : degrees);
+}
+
+glm::vec3 Transform::lossyScale() const {
+  glm::vec3 s = localScale_;
+  for (Transform* t = parent_; t; t = t->parent_) s *= t->localScale_;
+  return s;
+}
+
+glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
+  return glm::vec3(localToWorld() * glm::vec4(local, 1.f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
+  return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.f));
+}
+
+void Transform::Detach() {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+  parent_ = nullptr;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &ancestor) return true;
+  return false;
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorld) {
+  if (parent == parent_) return;
+  if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+  const glm::vec3 worldPos = position();
+  const float worldAngle = angle();
+  const glm::vec3 worldScale = lossyScale();
+  Detach();
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  dirty_ = false;  // forces the mark below to reach the descendants
+  MarkDirty();
+  if (keepWorld) {
+    glm::vec3 parentScale = parent_ ? parent_->lossyScale() : glm::vec3(1.f);
+    for (int i = 0; i < 3; ++i) {
+      if (parentScale[i] != 0.f) localScale_[i] = worldScale[i] / parentScale[i];
+    }
+    SetAngle(worldAngle);
+    SetPosition(worldPos);
+  }
+  owner_->RefreshHierarchyActive();
+}
+
+Transform& Transform::GetChild(int index) const {
+  return *children_.at(static_cast<std::size_t>(index));
+}
+
+Transform* Transform::Find(std::string_view name) const {
+  for (Transform* c : children_)
+    if (c->object().name() == name) return c;
+  return nullptr;
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto& s = parent_->children_;
+  return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& s = parent_->children_;
+  s.erase(std::find(s.begin(), s.end(), this));
+  index = std::clamp(index, 0, static_cast<int>(s.size()));
+  s.insert(s.begin() + index, this);
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+}  // namespace engine

@@ -1,0 +1,165 @@
+#include "engine/input/input_state.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace engine {
+
+namespace {
+constexpr std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
+bool ValidButton(int b) { return b >= 0 && b < 3; }
+}  // namespace
+
+Key KeyFromName(std::string_view name) {
+  std::string n(name);
+  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (n == "escape" || n == "esc" || n == "back") return Key::Escape;
+  if (n == "return" || n == "enter") return Key::Return;
+  if (n == "space") return Key::Space;
+  if (n == "backspace") return Key::Backspace;
+  if (n == "tab") return Key::Tab;
+  if (n == "left") return Key::Left;
+  if (n == "right") return Key::Right;
+  if (n == "up") return Key::Up;
+  if (n == "down") return Key::Down;
+  if (n == "delete") return Key::Delete;
+  if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z')
+    return static_cast<Key>(Index(Key::A) + static_cast<std::size_t>(n[0] - 'a'));
+  if (n.size() == 1 && n[0] >= '0' && n[0] <= '9')
+    return static_cast<Key>(Index(Key::Num0) + static_cast<std::size_t>(n[0] - '0'));
+  return Key::Count;
+}
+
+bool InputState::GetMouseButtonDown(int b) const { return ValidButton(b) && buttonsDown_[b]; }
+bool InputState::GetMouseButton(int b) const { return ValidButton(b) && buttons_[b]; }
+bool InputState::GetMouseButtonUp(int b) const { return ValidButton(b) && buttonsUp_[b]; }
+
+glm::vec2 InputState::pointerPosition() const {
+  if (mobile_ && !touches_.empty()) return touches_.front().position;
+  return mousePosition_;
+}
+
+void InputState::InjectTouchDown(int finger, glm::vec2 p) {
+  queue_.push_back({Kind::TouchDown, finger, true, p, {}});
+}
+void InputState::InjectTouchMove(int finger, glm::vec2 p) {
+  queue_.push_back({Kind::TouchMove, finger, false, p, {}});
+}
+void InputState::InjectTouchUp(int finger, glm::vec2 p) {
+  queue_.push_back({Kind::TouchUp, finger, false, p, {}});
+}
+void InputState::InjectMouseMove(glm::vec2 p) { queue_.push_back({Kind::MouseMove, 0, false, p, {}}); }
+void InputState::InjectMouseButton(int button, bool down) {
+  if (ValidButton(button)) queue_.push_back({Kind::MouseButton, button, down, {}, {}});
+}
+void InputState::InjectKey(Key key, bool down) {
+  if (key != Key::Count) queue_.push_back({Kind::KeyChange, static_cast<int>(key), down, {}, {}});
+}
+void InputState::InjectText(std::string utf8) {
+  queue_.push_back({Kind::Text, 0, false, {}, std::move(utf8)});
+}
+
+void InputState::InjectTap(glm::vec2 p) {
+  if (mobile_) {
+    int finger = 0;
+    while (std::any_of(touches_.begin(), touches_.end(),
+                       [&](const Touch& t) { return t.fingerId == finger; }))
+      ++finger;
+    InjectTouchDown(finger, p);
+    InjectTouchUp(finger, p);
+  } else {
+    InjectMouseMove(p);
+    InjectMouseButton(0, true);
+    InjectMouseButton(0, false);
+  }
+}
+
+void InputState::BeginFrame() {
+  std::erase_if(touches_, [](const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  });
+  for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
+  buttonsDown_.fill(false);
+  buttonsUp_.fill(false);
+  keysDown_.fill(false);
+  text_.clear();
+
+  // An event that would undo a press of this same frame waits for the next frame, and so does
+  // everything queued after it, so that order is kept and no press goes unseen.
+  std::vector<Event> later;
+  auto findTouch = [&](int finger) {
+    return std::find_if(touches_.begin(), touches_.end(),
+                        [&](const Touch& t) { return t.fingerId == finger; });
+  };
+  for (Event& e : queue_) {
+    if (!later.empty()) {
+      later.push_back(std::move(e));
+      continue;
+    }
+    switch (e.kind) {
+      case Kind::TouchDown: {
+        auto it = findTouch(e.code);
+        if (it != touches_.end()) {  // a repeated down of a finger already on the screen
+          it->position = e.position;
+          break;
+        }
+        touches_.push_back({e.code, e.position, TouchPhase::Began});
+        break;
+      }
+      case Kind::TouchMove: {
+        auto it = findTouch(e.code);
+        if (it == touches_.end()) break;
+        it->position = e.position;
+        if (it->phase == TouchPhase::Stationary) it->phase = TouchPhase::Moved;
+        break;
+      }
+      case Kind::TouchUp: {
+        auto it = findTouch(e.code);
+        if (it == touches_.end()) break;
+        if (it->phase == TouchPhase::Began) {
+          later.push_back(std::move(e));
+          break;
+        }
+        it->position = e.position;
+        it->phase = TouchPhase::Ended;
+        break;
+      }
+      case Kind::MouseMove:
+        mousePosition_ = e.position;
+        break;
+      case Kind::MouseButton:
+        if (e.down) {
+          if (!buttons_[e.code]) {
+            buttons_[e.code] = true;
+            buttonsDown_[e.code] = true;
+          }
+        } else if (buttonsDown_[e.code]) {
+          later.push_back(std::move(e));
+        } else if (buttons_[e.code]) {
+          buttons_[e.code] = false;
+          buttonsUp_[e.code] = true;
+        }
+        break;
+      case Kind::KeyChange: {
+        auto k = static_cast<std::size_t>(e.code);
+        if (e.down) {
+          if (!keys_[k]) {
+            keys_[k] = true;
+            keysDown_[k] = true;
+          }
+        } else if (keysDown_[k]) {
+          later.push_back(std::move(e));
+        } else {
+          keys_[k] = false;
+        }
+        break;
+      }
+      case Kind::Text:
+        text_ += e.text;
+        break;
+    }
+  }
+  queue_ = std::move(later);
+}
+
+}  // namespace engine

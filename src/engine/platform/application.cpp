@@ -1,0 +1,58 @@
+#include "engine/platform/application.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
+
+#include <cstdlib>
+
+#include <SDL.h>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+bool Application::OpenURL(std::string_view url) {
+  opened_.emplace_back(url);
+  if (opener_) return opener_(url);
+  std::string u(url);
+  // SDL only reports whether it could hand the link to the system, not whether it opened.
+  return SDL_OpenURL(u.c_str()) == 0;
+}
+
+Reachability Application::internetReachability() const {
+  if (reachability_) return *reachability_;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return Reachability::NotReachable;
+  bool up = false;
+  for (ifaddrs* a = list; a; a = a->ifa_next) {
+    if (!a->ifa_addr) continue;
+    int family = a->ifa_addr->sa_family;
+    if (family != AF_INET && family != AF_INET6) continue;
+    unsigned flags = a->ifa_flags;
+    if ((flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK)) {
+      up = true;
+      break;
+    }
+  }
+  freeifaddrs(list);
+  return up ? Reachability::ReachableViaLocalAreaNetwork : Reachability::NotReachable;
+}
+
+std::filesystem::path Application::temporaryCachePath() const {
+  std::filesystem::path p = cachePath_;
+  if (p.empty()) {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+      p = std::filesystem::path(xdg) / "vorlix";
+    else if (const char* home = std::getenv("HOME"); home && *home)
+      p = std::filesystem::path(home) / ".cache" / "vorlix";
+    else
+      p = std::filesystem::temp_directory_path() / "vorlix";
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(p, ec);
+  if (ec) Log::Info("cache folder '{}' could not be created: {}", p.string(), ec.message());
+  return p;
+}
+
+}  // namespace engine

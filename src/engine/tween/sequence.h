@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/tween/loop_type.h"
+#include "engine/tween/tween.h"
+#include "engine/tween/tween_handle.h"
+
+namespace engine {
+
+/// Non-owning handle to a sequence: tweens played one after the other, each starting with the
+/// time the previous one left over, so that one loop lasts the sum of its parts.
+///   sequence = tweens.Sequence();
+///   sequence.Append(pulse).Append(turn).SetLoops(1, LoopType::Incremental).OnLoop(relaunch);
+/// Parts are added before the sequence first advances (the frame after it is made); the
+/// sequence then owns them. A part's endless loops count as one loop inside a sequence.
+/// Loops of the sequence: Restart puts every part back to its start, Yoyo plays the parts
+/// backwards, Incremental goes on from where the last loop ended.
+class Sequence : public TweenHandle {
+ public:
+  Sequence() = default;
+
+  /// Adds `tween` at the end. Refused (logged) for a tween that has already advanced, belongs
+  /// to a sequence, or when this sequence has already started.
+  Sequence& Append(const Tween& tween);
+  /// Adds a pause of `seconds` at the end.
+  Sequence& AppendInterval(float seconds);
+  /// Adds a call at the end (it takes no time).
+  Sequence& AppendCallback(std::function<void()> callback);
+
+  Sequence& SetDelay(float seconds);
+  Sequence& SetLoops(int loops, LoopType type = LoopType::Restart);
+  /// Real time for the whole sequence (the parts follow the sequence's clock).
+  Sequence& SetRealTime(bool realTime = true);
+  Sequence& SetLink(Object& owner);
+  Sequence& OnUpdate(std::function<void()> callback);
+  /// At the end of every loop of the whole sequence, the last one included.
+  Sequence& OnLoop(std::function<void()> callback);
+  Sequence& OnComplete(std::function<void()> callback);
+
+ private:
+  friend class TweenEngine;
+  using TweenHandle::TweenHandle;
+};
+
+}  // namespace engine

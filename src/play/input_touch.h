@@ -1,0 +1,34 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/delegate.h"
+#include "engine/core/static_event.h"
+
+namespace Quorvel::ABC {
+
+/// Turns the player's tap (or, without a touch screen, a primary click) into the static event
+/// `OnTouchScreen`, raised once per new tap with its position in screen pixels. Holding,
+/// moving and lifting raise nothing. A disabled component raises nothing either.
+class InputTouch : public engine::Component {
+ public:
+  /// A handler of `OnTouchScreen`, taking the tap's screen position.
+  using TouchScreen = engine::Delegate<void(glm::vec2 position)>;
+
+  static void SubscribeOnTouchScreen(TouchScreen handler) { OnTouchScreen.Subscribe(handler); }
+  static void UnsubscribeOnTouchScreen(TouchScreen handler) { OnTouchScreen.Unsubscribe(handler); }
+
+  /// When true the component raises nothing. No code writes it; the scene may.
+  bool BLOCK_INPUT = false;
+
+ protected:
+  /// On a touch screen only the first touch of the list is looked at, so a second finger
+  /// landing while the first is held raises nothing.
+  void OnUpdate() override;
+
+ private:
+  static engine::StaticEvent<void(glm::vec2)> OnTouchScreen;
+};
+
+}  // namespace Quorvel::ABC

@@ -1,0 +1,36 @@
+#include "play/level_manager.h"
+
+#include <cstddef>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "core/pref_keys.h"
+#include "engine/core/engine.h"
+
+namespace Quorvel::ABC {
+
+LevelManager::LevelManager() : levels(AllLevels()) {}
+
+std::vector<Level> LevelManager::AllLevels() {
+  std::vector<Level> all;
+  all.reserve(static_cast<std::size_t>(Level::MaxLevel()));
+  for (int n = 1; n <= Level::MaxLevel(); ++n) all.emplace_back(n);
+  return all;
+}
+
+const Level& LevelManager::GetLevel(int level) const {
+  // Tested as an int before the index is formed, so that no number wraps into the table.
+  if (level < 1 || static_cast<std::size_t>(level) > levels.size())
+    throw std::out_of_range(
+        fmt::format("no level {} (the table holds 1 to {})", level, levels.size()));
+  return levels[static_cast<std::size_t>(level - 1)];
+}
+
+void LevelManager::OnCreate() {
+  engine::PrefStore& prefs = engine().prefs();
+  if (prefs.GetInt(PrefKeys::kLevelPlayed, PrefKeys::kLevelDefault) > Level::MaxLevel())
+    prefs.SetInt(PrefKeys::kLevelPlayed, Level::MaxLevel());
+}
+
+}  // namespace Quorvel::ABC

@@ -1,0 +1,111 @@
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+
+namespace engine {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::vector<std::string> g_phases;
+
+class PhaseSystem : public EngineSystem {
+ public:
+  void PollEvents(Engine&) override { g_phases.push_back("poll"); }
+  void AfterInput(Engine&) override { g_phases.push_back("input"); }
+  void FixedStep(Engine&, float) override { g_phases.push_back("physics"); }
+  void Advance(Engine&) override { g_phases.push_back("tweens"); }
+  void Render(Engine&) override { g_phases.push_back("render"); }
+  void Present(Engine&) override { g_phases.push_back("present"); }
+};
+
+class PhaseComponent : public Component {
+ public:
+  void OnStart() override {
+    g_phases.push_back("start");
+    StartRoutine(Frames());
+    StartRoutine(EndOfFrame());
+  }
+  void OnFixedUpdate() override { g_phases.push_back("fixed"); }
+  void OnUpdate() override { g_phases.push_back("update"); }
+  void OnLateUpdate() override { g_phases.push_back("late"); }
+  void OnApplicationPause(bool p) override { g_phases.push_back(p ? "paused" : "resumed"); }
+
+ private:
+  Routine Frames() {
+    for (;;) {
+      co_await NextFrame{};
+      g_phases.push_back("routine");
+    }
+  }
+  Routine EndOfFrame() {
+    for (;;) {
+      co_await WaitEndOfFrame{};
+      g_phases.push_back("end-of-frame");
+      co_await NextFrame{};
+    }
+  }
+};
+
+class Doomed : public Component {
+  void OnDestroy() override { g_phases.push_back("destroy"); }
+};
+
+TEST(FrameLoop, PhasesRunInTheDocumentedOrder) {
+  g_phases.clear();
+  Engine e;
+  e.AddSystem(std::make_unique<PhaseSystem>());
+  e.CreateObject("o").AddComponent<PhaseComponent>();
+  auto& doomed = e.CreateObject("doomed");
+  doomed.AddComponent<Doomed>();
+  e.Frame(0.02);  // exactly one fixed step
+  g_phases.clear();
+  e.Destroy(doomed);
+  e.Frame(0.02);
+  EXPECT_THAT(g_phases, ElementsAre("poll", "input", "fixed", "physics", "update", "routine",
+                                    "tweens", "late", "destroy", "render", "end-of-frame",
+                                    "present"));
+}
+
+TEST(FrameLoop, ClocksCapTheDeltaAndFixedStepsFollowScaledTime) {
+  g_phases.clear();
+  Engine e;
+  e.CreateObject("o").AddComponent<PhaseComponent>();
+  e.Frame(0);  // starts the component; fixed updates wait for its start like updates do
+  e.Frame(5.0);  // a long stall counts as a third of a second
+  EXPECT_FLOAT_EQ(e.time().unscaledDeltaTime, 1.f / 3.f);
+  EXPECT_DOUBLE_EQ(e.time().realtimeSinceStartup, 5.0);
+  EXPECT_EQ(std::count(g_phases.begin(), g_phases.end(), "fixed"), 16);
+  e.time().timeScale = 0;
+  g_phases.clear();
+  e.Frame(0.1);
+  EXPECT_EQ(e.time().deltaTime, 0.f);
+  EXPECT_EQ(std::count(g_phases.begin(), g_phases.end(), "fixed"), 0);
+  EXPECT_EQ(e.time().frameCount, 3);
+}
+
+TEST(FrameLoop, PauseNoticeReachesComponentsAndFlushesTheStore) {
+  g_phases.clear();
+  auto file = std::filesystem::temp_directory_path() / ("vorlix-pause-" + std::to_string(::getpid()) + ".json");
+  std::filesystem::remove(file);
+  Engine e;
+  e.SetPrefs(PrefStore(file));
+  e.CreateObject("o").AddComponent<PhaseComponent>();
+  e.prefs().SetInt("LEVEL", 4);
+  e.app().Post(Application::Notice::Pause);
+  e.Frame(1.0 / 60);
+  EXPECT_EQ(g_phases.front(), "paused");
+  EXPECT_EQ(PrefStore(file).GetInt("LEVEL"), 4);
+  std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace engine

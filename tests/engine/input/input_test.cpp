@@ -1,0 +1,115 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/input/input_script.h"
+
+namespace engine {
+namespace {
+
+TEST(InputStateTest, TouchPhasesAcrossFrames) {
+  InputState in;
+  in.SetMobilePlatform(true);
+  in.InjectTouchDown(0, {10, 20});
+  in.BeginFrame();
+  ASSERT_EQ(in.touchCount(), 1);
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Began);
+  in.BeginFrame();
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Stationary);
+  in.InjectTouchDown(1, {30, 40});  // a second finger
+  in.InjectTouchMove(0, {11, 21});
+  in.BeginFrame();
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(in.GetTouch(1).phase, TouchPhase::Began);
+  EXPECT_EQ(in.pointerPosition(), glm::vec2(11, 21));
+  in.InjectTouchUp(0, {11, 21});
+  in.BeginFrame();
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Ended);
+  in.BeginFrame();
+  ASSERT_EQ(in.touchCount(), 1);
+  EXPECT_EQ(in.GetTouch(0).fingerId, 1);
+}
+
+TEST(InputStateTest, PressAndReleaseInOneFrameAreSeenInTwo) {
+  InputState in;
+  in.InjectTap({5, 6});
+  in.BeginFrame();
+  EXPECT_TRUE(in.GetMouseButtonDown(0));
+  EXPECT_TRUE(in.GetMouseButton(0));
+  EXPECT_EQ(in.mousePosition(), glm::vec2(5, 6));
+  in.BeginFrame();
+  EXPECT_FALSE(in.GetMouseButtonDown(0));
+  EXPECT_TRUE(in.GetMouseButtonUp(0));
+  in.BeginFrame();
+  EXPECT_FALSE(in.GetMouseButton(0));
+  EXPECT_FALSE(in.GetMouseButtonDown(1));
+  EXPECT_FALSE(in.GetMouseButtonDown(7)) << "out-of-range buttons are simply up";
+
+  in.InjectKey(KeyFromName("back"), true);
+  in.BeginFrame();
+  EXPECT_TRUE(in.GetKey(Key::Escape)) << "the back key is Escape to the game";
+}
+
+TEST(InputScriptTest, ParsesEveryEventKind) {
+  ScriptError err;
+  auto events = ParseInputScript(
+      "# comment\n"
+      "at 0.5 tap 10 20\n"
+      "at 0.1 key escape down\n"
+      "\n"
+      "at 1 press buttonPlayIntro\n"
+      "at 1 text HELLO world\n"
+      "at 2 focus off\n"
+      "at 2 pause on\n"
+      "at 3 down 1 2\n"
+      "at 3.5 up 1 2\n"
+      "at 4 quit\n",
+      &err);
+  ASSERT_TRUE(events) << err.ToString();
+  ASSERT_EQ(events->size(), 9u);
+  EXPECT_EQ((*events)[0].kind, ScriptEvent::Kind::Key) << "sorted by time";
+  EXPECT_EQ((*events)[1].position, glm::vec2(10, 20));
+  EXPECT_EQ((*events)[2].name, "buttonPlayIntro");
+  EXPECT_EQ((*events)[3].name, "HELLO world");
+}
+
+TEST(InputScriptTest, ErrorsNameTheLineAndTheProblem) {
+  struct Case {
+    const char* text;
+    int line;
+    const char* words;
+  } cases[] = {
+      {"tap 1 2", 1, "expected 'at SECONDS EVENT'"},
+      {"# ok\nat soon tap 1 2", 2, "'soon' is not a time"},
+      {"at -1 tap 1 2", 1, "not a time"},
+      {"at 1 tap 1", 1, "needs two numbers"},
+      {"at 1 tap 1 2 3", 1, "needs two numbers"},
+      {"at 1 jump", 1, "unknown event 'jump'"},
+      {"at 1", 1, "missing event"},
+      {"at 1 key hyper down", 1, "unknown key 'hyper'"},
+      {"at 1 key escape sideways", 1, "down or up"},
+      {"at 1 focus maybe", 1, "on or off"},
+      {"at 1 press", 1, "name of a UI object"},
+  };
+  for (const Case& c : cases) {
+    ScriptError err;
+    EXPECT_FALSE(ParseInputScript(c.text, &err)) << c.text;
+    EXPECT_EQ(err.line, c.line) << c.text;
+    EXPECT_THAT(err.message, ::testing::HasSubstr(c.words)) << c.text;
+  }
+}
+
+TEST(InputScriptTest, PlayerInjectsDueEventsIntoTheFrame) {
+  Engine e;
+  ScriptError err;
+  auto events = ParseInputScript("at 0 tap 3 4\nat 0.05 pause on\n", &err);
+  e.AddSystem(std::make_unique<InputScriptPlayer>(*events));
+  e.Frame(1.0 / 60);
+  EXPECT_TRUE(e.input().GetMouseButtonDown(0));
+  EXPECT_EQ(e.input().mousePosition(), glm::vec2(3, 4));
+  for (int i = 0; i < 5; ++i) e.Frame(1.0 / 60);
+  EXPECT_FALSE(e.input().GetMouseButtonDown(0));
+}
+
+}  // namespace
+}  // namespace engine
