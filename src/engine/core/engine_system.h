@@ -22,6 +22,9 @@ class EngineSystem {
   virtual void Advance(Engine&) {}
   /// Phase 11: draw the frame.
   virtual void Render(Engine&) {}
+  /// Phase 12, after the routines waiting for the end of the frame: the frame is drawn and
+  /// not yet shown (screenshots).
+  virtual void EndOfFrame(Engine&) {}
   /// Phase 13: show the frame.
   virtual void Present(Engine&) {}
 };

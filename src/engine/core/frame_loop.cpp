@@ -60,6 +60,7 @@ void Engine::Frame(double realDelta) {
   for (auto& s : systems_) s->Render(*this);
   // 12
   routines_.ResumeEndOfFrameWaits();
+  for (auto& s : systems_) s->EndOfFrame(*this);
   // 13
   for (auto& s : systems_) s->Present(*this);
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorlix {
+
+/// A PNG of the frame at a moment of the run (`--screenshot T:FILE`).
+struct ScreenshotRequest {
+  double at = 0;
+  std::filesystem::path file;
+};
+
+/// Everything the command line decides about one run of the game.
+struct RunOptions {
+  std::string scene;                 // first scene; empty: the default one
+  std::filesystem::path prefsFile;   // empty: the per-user preference folder
+  std::optional<unsigned long long> seed;
+  bool headless = false;
+  int width = 540;
+  int height = 960;
+  int fps = 60;
+  std::optional<long long> frames;
+  std::optional<double> seconds;
+  std::filesystem::path inputScript;
+  std::vector<ScreenshotRequest> screenshots;
+  bool autoplay = false;
+};
+
+}  // namespace vorlix

@@ -1,0 +1,97 @@
+#include "app/runner.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <SDL.h>
+
+#include "app/engine_setup.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/input/input_script.h"
+#include "scenes/scene_list.h"
+
+namespace vorlix {
+
+namespace {
+
+std::atomic<bool> g_stopRequested{false};
+
+void OnStopSignal(int) { g_stopRequested = true; }
+
+std::filesystem::path DefaultPrefsFile() {
+  char* base = SDL_GetPrefPath("Quorvel", "Vorlix");
+  if (!base) return {};
+  std::filesystem::path p = std::filesystem::path(base) / "prefs.json";
+  SDL_free(base);
+  return p;
+}
+
+bool RunIsOver(const engine::Engine& e, const RunOptions& o) {
+  if (o.frames && e.time().frameCount >= *o.frames) return true;
+  if (o.seconds && e.time().realtimeSinceStartup >= *o.seconds - 1e-9) return true;
+  return false;
+}
+
+}  // namespace
+
+int RunGame(const RunOptions& options) {
+  std::signal(SIGTERM, OnStopSignal);
+  std::signal(SIGINT, OnStopSignal);
+
+  engine::Engine engine;
+  if (options.seed)
+    engine::Random::Seed(*options.seed);
+  else if (options.headless)
+    engine::Random::Seed(1);
+  else
+    engine::Random::SeedFromClock();
+
+  std::filesystem::path prefsFile = options.prefsFile.empty() ? DefaultPrefsFile() : options.prefsFile;
+  if (prefsFile.empty())
+    engine::Log::Info("no preference folder is available; preferences live in memory only");
+  else
+    engine.SetPrefs(engine::PrefStore(prefsFile));
+
+  InstallEngineSystems(engine, options.headless, options.width, options.height);
+  if (!options.inputScript.empty()) {
+    std::ifstream in(options.inputScript);
+    std::stringstream text;
+    text << in.rdbuf();
+    engine::ScriptError error;
+    auto events = engine::ParseInputScript(text.str(), &error);
+    if (events) engine.AddSystem(std::make_unique<engine::InputScriptPlayer>(std::move(*events)));
+  }
+
+  RegisterScenes(engine);
+  engine.LoadScene(options.scene.empty() ? FirstScene(engine) : options.scene);
+  engine.time().targetFrameRate = options.fps;
+
+  const double step = 1.0 / options.fps;
+  auto last = std::chrono::steady_clock::now();
+  for (;;) {
+    if (g_stopRequested.exchange(false)) engine.app().Post(engine::Application::Notice::Quit);
+    if (options.headless) {
+      engine.Frame(step);
+    } else {
+      auto now = std::chrono::steady_clock::now();
+      engine.Frame(std::chrono::duration<double>(now - last).count());
+      last = now;
+      int target = engine.time().targetFrameRate;
+      if (target > 0) {
+        auto next = now + std::chrono::duration<double>(1.0 / target);
+        std::this_thread::sleep_until(next);
+      }
+    }
+    if (engine.app().quitRequested() || RunIsOver(engine, options)) break;
+  }
+  engine.Shutdown();
+  return 0;
+}
+
+}  // namespace vorlix

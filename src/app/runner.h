@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/run_options.h"
+
+namespace vorlix {
+
+/// Runs the game as the options say, windowed or headless, and returns the exit status.
+/// Ends when the application quits (window closed, SIGTERM, SIGINT, the game's own quit) or,
+/// headless, after the frames or seconds asked for; the store is flushed on the way out.
+int RunGame(const RunOptions& options);
+
+}  // namespace vorlix
