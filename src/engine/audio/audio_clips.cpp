@@ -11,16 +11,18 @@ namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
-double MidiToHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double MidiToHz(int note) {
+  return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 struct Note {
   double start;     // seconds into the clip
   double duration;  // seconds, release included
   double hz;
   double amplitude;
-  double attack;  // seconds of linear rise
-  double decay;   // time constant of the exponential fall after the attack; 0: none
-  double glide = 0;  // octaves per second of pitch fall
+  double attack;            // seconds of linear rise
+  double decay;             // time constant of the exponential fall after the attack; 0: none
+  double glide = 0;         // octaves per second of pitch fall
   double brightness = 0.3;  // weight of the second harmonic; the third gets a third of it
   double release = 0.012;   // seconds of linear fall to zero at the end
 };
@@ -84,7 +86,7 @@ ClipHandle MakeSuccess() {
 }
 
 ClipHandle MakeMusic() {
-  constexpr double kBar = 2.0;    // four beats at 120 per minute
+  constexpr double kBar = 2.0;  // four beats at 120 per minute
   constexpr double kEighth = 0.25;
   auto out = Silence(4 * kBar);
   // C, G, A minor, F; each chord's pad rises and falls within its bar, so the phrase starts
@@ -98,12 +100,13 @@ ClipHandle MakeMusic() {
                             {77, 0, 76, 72, 74, 0, 72, 0}};
   for (int bar = 0; bar < 4; ++bar) {
     const double at = bar * kBar;
-    for (int tone : chords[bar]) AddNote(out, {at, kBar, MidiToHz(tone), 0.05, 0.6, 1.2, 0, 0.1, 0.4});
+    for (int tone : chords[bar])
+      AddNote(out, {at, kBar, MidiToHz(tone), 0.05, 0.6, 1.2, 0, 0.1, 0.4});
     AddNote(out, {at, kBar, MidiToHz(roots[bar]), 0.09, 0.05, 0.9, 0, 0.2, 0.3});
     for (int e = 0; e < 8; ++e)
       if (melody[bar][e])
-        AddNote(out, {at + e * kEighth, kEighth * 1.6, MidiToHz(melody[bar][e]), 0.11, 0.005,
-                      0.14, 0, 0.25});
+        AddNote(out, {at + e * kEighth, kEighth * 1.6, MidiToHz(melody[bar][e]), 0.11, 0.005, 0.14,
+                      0, 0.25});
   }
   return Finish("music", std::move(out), 0.35f);
 }

@@ -20,9 +20,15 @@ class Driver {
   virtual void Apply(float eased, int increments, bool snapping) = 0;
 };
 
-inline float Snap(float v) { return std::round(v); }
-inline glm::vec2 Snap(glm::vec2 v) { return {std::round(v.x), std::round(v.y)}; }
-inline glm::vec3 Snap(glm::vec3 v) { return {std::round(v.x), std::round(v.y), std::round(v.z)}; }
+inline float Snap(float v) {
+  return std::round(v);
+}
+inline glm::vec2 Snap(glm::vec2 v) {
+  return {std::round(v.x), std::round(v.y)};
+}
+inline glm::vec3 Snap(glm::vec3 v) {
+  return {std::round(v.x), std::round(v.y), std::round(v.z)};
+}
 inline glm::vec4 Snap(glm::vec4 v) {
   return {std::round(v.x), std::round(v.y), std::round(v.z), std::round(v.w)};
 }

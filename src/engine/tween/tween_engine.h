@@ -78,12 +78,10 @@ class TweenEngine : public EngineSystem, public Object {
   /// second, each heading back across the start turned by up to ±`randomness` degrees from the
   /// opposite of the last, `strength` world units far (decaying to 0 with `fadeOut`). Uses
   /// engine::Random. Ends exactly where it started.
-  Tween ShakePosition(Transform& transform, float duration, float strength = 1.f,
-                      int vibrato = 10, float randomness = 90.f, bool snapping = false,
-                      bool fadeOut = true);
-  Tween ShakePosition(Transform& transform, float duration, glm::vec3 strength,
-                      int vibrato = 10, float randomness = 90.f, bool snapping = false,
-                      bool fadeOut = true);
+  Tween ShakePosition(Transform& transform, float duration, float strength = 1.f, int vibrato = 10,
+                      float randomness = 90.f, bool snapping = false, bool fadeOut = true);
+  Tween ShakePosition(Transform& transform, float duration, glm::vec3 strength, int vibrato = 10,
+                      float randomness = 90.f, bool snapping = false, bool fadeOut = true);
 
   // Values.
   /// From `from` to `to`, handing every value to `onValue`.
@@ -123,7 +121,7 @@ class TweenEngine : public EngineSystem, public Object {
   /// Every tween, sequence and delayed call live when called.
   int KillAll(bool complete = false);
 
-  /// A live tween has this target.
+  /// A live tween (a part of a sequence included) has this target.
   bool IsTweening(const Object& target) const;
   /// Live tweens, sequences, sequence parts and delayed calls.
   int liveCount() const { return live_; }
@@ -156,13 +154,15 @@ class TweenEngine : public EngineSystem, public Object {
   std::int64_t CurrentFrame() const;
 
   void Append(Node& sequence, Node& part);
+  void AppendInterval(Node& sequence, float seconds);
+  void AppendCallback(Node& sequence, std::function<void()> callback);
+  bool CanAppendTo(const Node& sequence) const;
   void KillNode(Node& node, bool complete);
-  void MarkDead(Node& node);
+  void Retire(Node& node);
   void Free(Node& node);
   void Sweep();
 
   bool TargetAlive(const Node& node) const;
-  void AdvanceTo(Node& node, double to, int increments);
   void AdvanceTween(Node& node, double to, int increments);
   void AdvanceSequence(Node& node, double to);
   bool MoveParts(Node& sequence, double local, bool backward, int sequenceLoops);
@@ -172,6 +172,7 @@ class TweenEngine : public EngineSystem, public Object {
   void RenderAt(Node& node, double local, int increments);
   void Render(Node& node, float progress, int loop, int increments);
   void Finish(Node& node);
+  void Completed(Node& node);
   bool Invoke(Node& node, std::function<void()> Node::*callback);
 
   std::vector<std::unique_ptr<Node>> slots_;
@@ -186,15 +187,15 @@ class TweenEngine : public EngineSystem, public Object {
 
 template <class T, class Get, class Set>
 Tween TweenEngine::To(Object& target, Get getter, Set setter, T to, float duration) {
-  return Create(std::make_unique<tween_detail::PropertyDriver<T, Get, Set>>(
-                    std::move(getter), std::move(setter), to),
+  return Create(std::make_unique<tween_detail::PropertyDriver<T, Get, Set>>(std::move(getter),
+                                                                            std::move(setter), to),
                 &target, duration);
 }
 
 template <class T, class Get, class Set>
 Tween TweenEngine::To(Get getter, Set setter, T to, float duration) {
-  return Create(std::make_unique<tween_detail::PropertyDriver<T, Get, Set>>(
-                    std::move(getter), std::move(setter), to),
+  return Create(std::make_unique<tween_detail::PropertyDriver<T, Get, Set>>(std::move(getter),
+                                                                            std::move(setter), to),
                 nullptr, duration);
 }
 

@@ -33,6 +33,7 @@ class TweenHandle {
 
  protected:
   friend class TweenEngine;
+  friend class Sequence;
   TweenHandle(TweenEngine& engine, std::uint32_t slot, std::uint32_t generation);
   /// The node while it is live, else null.
   tween_detail::Node* node() const;

@@ -26,8 +26,9 @@ struct Node {
   std::uint32_t generation = 1;
   State state = State::Free;
   bool isSequence = false;
-  bool begun = false;      // left its start delay and read its start value
-  bool completed = false;  // played every loop (a part of a sequence stays live after that)
+  bool begun = false;        // left its start delay and read its start value
+  bool completed = false;    // played every loop (a part of a sequence stays live after that)
+  bool loopPending = false;  // a sequence ended a loop; its parts reset when the next one plays
   bool realTime = false;
   bool snapping = false;
   bool hasTarget = false;
@@ -59,5 +60,14 @@ struct Node {
   std::vector<Node*> children;
   std::vector<double> offsets;
 };
+
+}  // namespace engine::tween_detail
+
+namespace engine::tween_detail {
+
+/// Durations and delays: NaN, infinite and negative values count as 0.
+inline float ValidSeconds(float seconds) {
+  return seconds > 0.f && seconds < 1e30f ? seconds : 0.f;
+}
 
 }  // namespace engine::tween_detail

@@ -1,0 +1,93 @@
+#include "engine/audio/audio_mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL.h>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+AudioMixer::~AudioMixer() {
+  // Sources that outlive the mixer see a dead handle and leave it alone.
+  MarkDead();
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioMixer::Add(AudioSource& source) {
+  if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end())
+    sources_.push_back(&source);
+}
+
+void AudioMixer::Remove(AudioSource& source) {
+  std::erase(sources_, &source);
+}
+
+void AudioMixer::OpenDevice() {
+  deviceTried_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log::Info("audio off: SDL audio could not start ({})", SDL_GetError());
+    return;
+  }
+  subsystemStarted_ = true;
+  SDL_AudioSpec want{};
+  want.freq = kOutputRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = 1024;
+  SDL_AudioSpec have{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ == 0) {
+    Log::Info("audio off: no audio device could be opened ({})", SDL_GetError());
+    return;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+void AudioMixer::QueueFrame(double seconds, std::int64_t frame) {
+  clock_ += seconds;
+  const auto due = static_cast<std::int64_t>(std::floor(clock_ * kOutputRate));
+  const auto count = static_cast<std::size_t>(std::max<std::int64_t>(due - samplesDue_, 0));
+  samplesDue_ = due;
+  const std::size_t bytesPerSecond = kOutputRate * sizeof(float);
+  const double queued = static_cast<double>(SDL_GetQueuedAudioSize(device_)) / bytesPerSecond;
+  if (queued > kMaxQueuedSeconds) return;
+  buffer_.assign(count, 0.f);
+  if (queued <= 0) buffer_.insert(buffer_.begin(), std::size_t(kLeadSeconds * kOutputRate), 0.f);
+  const std::size_t lead = buffer_.size() - count;
+  MixInto(std::span<float>(buffer_).subspan(lead), frame);
+  if (!buffer_.empty() &&
+      SDL_QueueAudio(device_, buffer_.data(),
+                     static_cast<Uint32>(buffer_.size() * sizeof(float))) != 0) {
+    Log::Info("audio off: the device refused sound ({})", SDL_GetError());
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+  }
+}
+
+void AudioMixer::MixInto(std::span<float> out, std::int64_t frame) const {
+  for (const AudioSource* s : sources_)
+    if (s->alive()) s->MixInto(out, kOutputRate, frame);
+  for (float& v : out) v = std::clamp(v, -1.f, 1.f);
+}
+
+void AudioMixer::Advance(Engine& engine) {
+  const double dt = engine.time().unscaledDeltaTime;
+  const std::int64_t frame = engine.time().frameCount;
+  if (!engine.headless && !deviceTried_) OpenDevice();
+  if (device_ != 0) QueueFrame(dt, frame);
+  // A destroyed source (its object goes at the end of this step) is silent from the call on.
+  for (AudioSource* s : sources_)
+    if (s->alive()) s->Advance(dt, frame);
+}
+
+AudioMixer& InstallAudio(Engine& engine) {
+  if (AudioMixer* m = engine.GetSystem<AudioMixer>()) return *m;
+  return engine.AddSystem(std::make_unique<AudioMixer>());
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <vector>
+
+#include <SDL.h>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/render/affine2.h"
+#include "engine/render/shape.h"
+
+namespace engine {
+
+/// One frame's drawing, in order: coloured triangles (anti-aliased shapes) and textured quads
+/// (text). Coordinates are pixels of the target's viewport, origin top left, y down.
+/// Consecutive shapes go to the renderer as one geometry call.
+class DrawList {
+ public:
+  void Clear();
+
+  /// A shape filling the rectangle [lo, lo + size] of a local frame that `toPixels` maps to the
+  /// viewport. Edges are feathered over one pixel, so curves and turned edges look smooth.
+  /// `ringThickness` is a fraction of the radius, `cornerRadius` in local units.
+  void AddShape(Shape shape, glm::vec2 lo, glm::vec2 size, const Affine2& toPixels, glm::vec4 color,
+                float ringThickness = 0.2f, float cornerRadius = 0.f);
+
+  /// A texture drawn on the parallelogram that `toPixels` makes of [lo, lo + size], modulated by
+  /// `color`. The texture is not owned and must live until Submit.
+  void AddTexture(SDL_Texture* texture, glm::vec2 lo, glm::vec2 size, const Affine2& toPixels,
+                  glm::vec4 color);
+
+  /// Draws everything on `renderer`, in order.
+  void Submit(SDL_Renderer* renderer) const;
+
+  std::size_t vertexCount() const { return vertices_.size(); }
+  std::size_t commandCount() const { return commands_.size(); }
+
+  /// How many straight pieces a curve of `radiusPx` pixels is drawn with: enough that the
+  /// chord never strays more than a quarter pixel from the arc (a 1080-pixel disc gets 104).
+  static int SegmentsFor(float radiusPx, float turns = 1.f);
+
+ private:
+  struct Command {
+    SDL_Texture* texture = nullptr;  // null: a run of coloured triangles
+    int firstIndex = 0;
+    int indexCount = 0;
+    SDL_FRect dst{};
+    double angle = 0;
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    SDL_Color color{};
+  };
+
+  /// A convex polygon (pixels), feathered outward and inward by half a pixel.
+  void FillConvex(const std::vector<glm::vec2>& pts, SDL_Color color, float thicknessPx);
+  /// The band between two closed outlines of the same point count.
+  void FillBand(const std::vector<glm::vec2>& outer, const std::vector<glm::vec2>& inner,
+                SDL_Color color);
+  int AddVertex(glm::vec2 p, SDL_Color c);
+  void AddTriangle(int a, int b, int c);
+  Command& GeometryCommand();
+
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  std::vector<Command> commands_;
+  std::vector<glm::vec2> scratchA_, scratchB_, scratchC_, scratchD_;
+};
+
+}  // namespace engine
