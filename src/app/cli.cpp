@@ -5,12 +5,13 @@
 #include <iostream>
 #include <sstream>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include "app/levels_command.h"
 #include "app/run_options.h"
 #include "app/runner.h"
+#include "app/verify_levels.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input_script.h"
@@ -35,7 +36,8 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && out > 0 && out <= 16384;
   };
-  return num(std::string_view(text).substr(0, x), w) && num(std::string_view(text).substr(x + 1), h);
+  return num(std::string_view(text).substr(0, x), w) &&
+         num(std::string_view(text).substr(x + 1), h);
 }
 
 bool ParseScreenshot(const std::string& text, ScreenshotRequest& out) {
@@ -109,12 +111,17 @@ int RunCli(int argc, char** argv) {
   auto* frames = app.add_option("--frames", o.frames, "Stop after this many frames");
   app.add_option("--seconds", o.seconds, "Stop after this many seconds")->excludes(frames);
   app.add_option("--input", o.inputScript, "Input script: lines of 'at SECONDS EVENT'");
-  app.add_option("--screenshot", shots, "PNG of the frame at SECONDS, as SECONDS:FILE (repeatable)");
+  app.add_option("--screenshot", shots,
+                 "PNG of the frame at SECONDS, as SECONDS:FILE (repeatable)");
   app.add_flag("--autoplay", o.autoplay, "The bot plays");
 
   std::vector<int> levelRange;
   auto* levels = app.add_subcommand("levels", "Print the record of every level, one per line");
   levels->add_option("range", levelRange, "FROM [TO] (default 1 1200)")->expected(0, 2);
+  std::vector<int> verifyRange;
+  auto* verify = app.add_subcommand("verify-levels",
+                                    "The bot plays each level headless; fails on any level lost");
+  verify->add_option("range", verifyRange, "FROM [TO] (default 1 1200)")->expected(0, 2);
 
   try {
     app.parse(argc, argv);
@@ -131,6 +138,13 @@ int RunCli(int argc, char** argv) {
     if (!levelRange.empty()) from = levelRange[0];
     if (levelRange.size() > 1) to = levelRange[1];
     return RunLevelsCommand(from, to, std::cout, std::cerr);
+  }
+
+  if (*verify) {
+    std::optional<int> from, to;
+    if (!verifyRange.empty()) from = verifyRange[0];
+    if (verifyRange.size() > 1) to = verifyRange[1];
+    return RunVerifyLevelsCommand(from, to, std::cout, std::cerr);
   }
 
   if (auto problem = Validate(o, size, shots)) return BadInput(*problem);

@@ -2,13 +2,19 @@
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/presentation.h"
 #include "engine/tween/tween_engine.h"
+#include "engine/ui/ui_event_system.h"
 
 namespace vorlix {
 
-void InstallEngineSystems(engine::Engine& engine, bool headless, int width, int height) {
+void InstallEngineSystems(engine::Engine& engine, bool headless, int width, int height, bool draw) {
   engine.headless = headless;
   engine.screen() = {width, height};
+  if (draw)
+    engine::InstallPresentation(engine, {headless, width, height, "Vorlix"});
+  else
+    engine.AddSystem(std::make_unique<engine::UIEventSystem>());
   engine.AddSystem(std::make_unique<engine::TweenEngine>());
   engine::InstallPhysics(engine);
   engine::InstallAudio(engine);

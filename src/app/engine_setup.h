@@ -5,7 +5,10 @@
 namespace vorlix {
 
 /// Adds the engine's systems in the order their phases need: the platform backend (events,
-/// rendering, presenting) first, then tweens, physics and audio.
-void InstallEngineSystems(engine::Engine& engine, bool headless, int width, int height);
+/// drawing, showing) and the UI's input pass first, then tweens, physics and audio.
+/// Without `draw` nothing is drawn and no SDL window or renderer exists (the level verifier):
+/// UI input still works, through the same layout.
+void InstallEngineSystems(engine::Engine& engine, bool headless, int width, int height,
+                          bool draw = true);
 
 }  // namespace vorlix

@@ -15,8 +15,8 @@ struct ScreenshotRequest {
 
 /// Everything the command line decides about one run of the game.
 struct RunOptions {
-  std::string scene;                 // first scene; empty: the default one
-  std::filesystem::path prefsFile;   // empty: the per-user preference folder
+  std::string scene;                // first scene; empty: the default one
+  std::filesystem::path prefsFile;  // empty: the per-user preference folder
   std::optional<unsigned long long> seed;
   bool headless = false;
   int width = 540;

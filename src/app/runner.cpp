@@ -1,19 +1,22 @@
 #include "app/runner.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include <SDL.h>
 
+#include "app/auto_player.h"
 #include "app/engine_setup.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input_script.h"
+#include "engine/render/presentation.h"
+#include "engine/ui/ui_locator.h"
 #include "scenes/scene_list.h"
 
 namespace vorlix {
@@ -22,7 +25,9 @@ namespace {
 
 std::atomic<bool> g_stopRequested{false};
 
-void OnStopSignal(int) { g_stopRequested = true; }
+void OnStopSignal(int) {
+  g_stopRequested = true;
+}
 
 std::filesystem::path DefaultPrefsFile() {
   char* base = SDL_GetPrefPath("Quorvel", "Vorlix");
@@ -31,6 +36,30 @@ std::filesystem::path DefaultPrefsFile() {
   SDL_free(base);
   return p;
 }
+
+/// Writes each requested screenshot at the end of the first frame at or after its time, before
+/// the frame is shown, so the picture is the frame of that moment.
+class ScreenshotTaker : public engine::EngineSystem {
+ public:
+  explicit ScreenshotTaker(std::vector<ScreenshotRequest> shots) : shots_(std::move(shots)) {
+    std::sort(shots_.begin(), shots_.end(),
+              [](const auto& a, const auto& b) { return a.at < b.at; });
+  }
+  void EndOfFrame(engine::Engine& e) override {
+    while (next_ < shots_.size() && shots_[next_].at <= e.time().realtimeSinceStartup + 1e-9) {
+      const ScreenshotRequest& shot = shots_[next_++];
+      std::string error;
+      if (engine::SaveScreenshot(e, shot.file, &error))
+        engine::Log::Info("screenshot of {:.3f} s written to '{}'", shot.at, shot.file.string());
+      else
+        engine::Log::Info("screenshot '{}' not written: {}", shot.file.string(), error);
+    }
+  }
+
+ private:
+  std::vector<ScreenshotRequest> shots_;
+  std::size_t next_ = 0;
+};
 
 bool RunIsOver(const engine::Engine& e, const RunOptions& o) {
   if (o.frames && e.time().frameCount >= *o.frames) return true;
@@ -52,7 +81,8 @@ int RunGame(const RunOptions& options) {
   else
     engine::Random::SeedFromClock();
 
-  std::filesystem::path prefsFile = options.prefsFile.empty() ? DefaultPrefsFile() : options.prefsFile;
+  std::filesystem::path prefsFile =
+      options.prefsFile.empty() ? DefaultPrefsFile() : options.prefsFile;
   if (prefsFile.empty())
     engine::Log::Info("no preference folder is available; preferences live in memory only");
   else
@@ -65,8 +95,14 @@ int RunGame(const RunOptions& options) {
     text << in.rdbuf();
     engine::ScriptError error;
     auto events = engine::ParseInputScript(text.str(), &error);
-    if (events) engine.AddSystem(std::make_unique<engine::InputScriptPlayer>(std::move(*events)));
+    if (events)
+      engine.AddSystem(
+          std::make_unique<engine::InputScriptPlayer>(std::move(*events), engine::LocateUIObject));
   }
+
+  if (options.autoplay) engine.AddSystem(std::make_unique<AutoPlayer>());
+  if (!options.screenshots.empty())
+    engine.AddSystem(std::make_unique<ScreenshotTaker>(options.screenshots));
 
   RegisterScenes(engine);
   engine.LoadScene(options.scene.empty() ? FirstScene(engine) : options.scene);
@@ -79,14 +115,10 @@ int RunGame(const RunOptions& options) {
     if (options.headless) {
       engine.Frame(step);
     } else {
+      // The presentation paces the frame (vsync, or its pacer when vsync is missing).
       auto now = std::chrono::steady_clock::now();
       engine.Frame(std::chrono::duration<double>(now - last).count());
       last = now;
-      int target = engine.time().targetFrameRate;
-      if (target > 0) {
-        auto next = now + std::chrono::duration<double>(1.0 / target);
-        std::this_thread::sleep_until(next);
-      }
     }
     if (engine.app().quitRequested() || RunIsOver(engine, options)) break;
   }

@@ -20,7 +20,9 @@ class SoundManager;
 /// cache is empty or names an object that has since been destroyed, stores what it found (even
 /// nothing) and returns it. A cached component stays the answer while its object is merely
 /// inactive; only destruction makes the next access search again. Nothing found is not an
-/// error: the lookup returns null, writes no message, and searches again next time.
+/// error: the lookup returns an empty handle, writes no message, and searches again next time.
+/// A caller that uses an empty answer without testing it stops the program with a message
+/// (the scene lacks the component), never touches memory it should not.
 ///
 /// The lookups are templates only so that each is compiled where the caller includes the type
 /// it asks for: this folder knows the four types by name, not by their headers. The template
@@ -28,31 +30,31 @@ class SoundManager;
 class SceneHelper : public engine::Component {
  public:
   template <class T = LevelManager>
-  T* levelManager() {
+  engine::Ref<T> levelManager() {
     static_assert(std::is_same_v<T, LevelManager>);
     return Lookup<T>(_levelManager);
   }
   template <class T = Constant>
-  T* constant() {
+  engine::Ref<T> constant() {
     static_assert(std::is_same_v<T, Constant>);
     return Lookup<T>(_constant);
   }
   template <class T = IntroMenu>
-  T* introMenu() {
+  engine::Ref<T> introMenu() {
     static_assert(std::is_same_v<T, IntroMenu>);
     return Lookup<T>(_introMenu);
   }
   template <class T = SoundManager>
-  T* soundManager() {
+  engine::Ref<T> soundManager() {
     static_assert(std::is_same_v<T, SoundManager>);
     return Lookup<T>(_soundManager);
   }
 
  private:
   template <class T>
-  T* Lookup(engine::Ref<T>& cache) {
+  engine::Ref<T> Lookup(engine::Ref<T>& cache) {
     if (!cache) cache = engine().FindFirst<T>();
-    return cache.get();
+    return cache;
   }
 
   engine::Ref<LevelManager> _levelManager;

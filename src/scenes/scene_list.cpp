@@ -1,14 +1,17 @@
 #include "scenes/scene_list.h"
 
+#include "scenes/game_play_scene.h"
+
 namespace vorlix {
 
 void RegisterScenes(engine::Engine& engine) {
+  engine.RegisterScene("GamePlay", BuildGamePlay);
   // A scene with nothing in it, for runs of the engine alone.
   engine.RegisterScene("Empty", [](engine::Engine&) {});
 }
 
-std::string FirstScene(const engine::Engine& engine) {
-  return engine.HasScene("GamePlay") ? "GamePlay" : "Empty";
+std::string FirstScene(const engine::Engine&) {
+  return "GamePlay";
 }
 
 }  // namespace vorlix

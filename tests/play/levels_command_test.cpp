@@ -60,7 +60,7 @@ TEST(LevelsCommand, RejectsARangeOutsideTheLevels) {
     const char* says;
   };
   const Case cases[] = {
-      {0, std::nullopt, "level 0"},  {1, 1201, "level 1201"}, {-3, 2, "level -3"},
+      {0, std::nullopt, "level 0"},       {1, 1201, "level 1201"}, {-3, 2, "level -3"},
       {1201, std::nullopt, "level 1201"}, {10, 5, "above"},
   };
   for (const Case& c : cases) {

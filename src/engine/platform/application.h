@@ -35,7 +35,6 @@ class Application {
   std::filesystem::path temporaryCachePath() const;
   void SetTemporaryCachePath(std::filesystem::path p) { cachePath_ = std::move(p); }
 
-  bool isMobilePlatform = false;
   bool isEditor = false;
 
   /// Queues a notification; the frame loop dispatches it at the start of the next frame.

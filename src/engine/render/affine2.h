@@ -21,6 +21,14 @@ struct Affine2 {
   /// How much lengths grow, on average over the two axes.
   float scale() const { return std::sqrt(std::abs(x.x * y.y - x.y * y.x)); }
   float determinant() const { return x.x * y.y - x.y * y.x; }
+  /// The inverse map; a map that flattens the plane (determinant 0) gives the zero map.
+  Affine2 Inverse() const {
+    const float d = determinant();
+    if (std::abs(d) < 1e-12f) return {{0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}};
+    const glm::vec2 ix{y.y / d, -x.y / d};
+    const glm::vec2 iy{-y.x / d, x.x / d};
+    return {ix, iy, -(ix * origin.x + iy * origin.y)};
+  }
 
   static Affine2 Translate(glm::vec2 t) { return {{1.f, 0.f}, {0.f, 1.f}, t}; }
   static Affine2 Scale(glm::vec2 s) { return {{s.x, 0.f}, {0.f, s.y}, {0.f, 0.f}}; }

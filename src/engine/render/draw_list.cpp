@@ -13,11 +13,17 @@ constexpr float kPi = 3.14159265358979f;
 // Half the width of the soft edge: coverage falls from full to none over one pixel.
 constexpr float kFeather = 0.5f;
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+Uint8 ToByte(float v) {
+  return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
 
-SDL_Color ToColor(glm::vec4 c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+SDL_Color ToColor(glm::vec4 c) {
+  return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
 
-float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(glm::vec2 a, glm::vec2 b) {
+  return a.x * b.y - a.y * b.x;
+}
 
 // Outward offsets (length: the miter for a unit-wide edge band) of a closed outline.
 void OutwardOffsets(const std::vector<glm::vec2>& pts, std::vector<glm::vec2>& out) {
@@ -48,7 +54,8 @@ void OutwardOffsets(const std::vector<glm::vec2>& pts, std::vector<glm::vec2>& o
   }
 }
 
-void Ellipse(glm::vec2 c, glm::vec2 r, int segments, const Affine2& m, std::vector<glm::vec2>& out) {
+void Ellipse(glm::vec2 c, glm::vec2 r, int segments, const Affine2& m,
+             std::vector<glm::vec2>& out) {
   out.clear();
   for (int i = 0; i < segments; ++i) {
     const float t = 2.f * kPi * static_cast<float>(i) / static_cast<float>(segments);
@@ -83,9 +90,9 @@ void DrawList::Clear() {
 }
 
 int DrawList::SegmentsFor(float radiusPx, float turns) {
-  const float full = kPi * std::sqrt(2.f * std::max(radiusPx, 0.f));
-  return std::clamp(static_cast<int>(std::ceil(full * turns)), std::max(2, static_cast<int>(12 * turns)),
-                    static_cast<int>(720 * turns) + 1);
+  const float full = kPi * std::sqrt(5.f * std::max(radiusPx, 0.f));
+  return std::clamp(static_cast<int>(std::ceil(full * turns)),
+                    std::max(2, static_cast<int>(12 * turns)), static_cast<int>(720 * turns) + 1);
 }
 
 int DrawList::AddVertex(glm::vec2 p, SDL_Color c) {
@@ -109,8 +116,8 @@ DrawList::Command& DrawList::GeometryCommand() {
   return commands_.back();
 }
 
-void DrawList::AddShape(Shape shape, glm::vec2 lo, glm::vec2 size, const Affine2& m, glm::vec4 color,
-                        float ringThickness, float cornerRadius) {
+void DrawList::AddShape(Shape shape, glm::vec2 lo, glm::vec2 size, const Affine2& m,
+                        glm::vec4 color, float ringThickness, float cornerRadius) {
   if (color.a <= 0.f || size.x <= 0.f || size.y <= 0.f) return;
   const float sx = glm::length(m.x), sy = glm::length(m.y);
   const float thickness = std::min(size.x * sx, size.y * sy);  // narrowest side, in pixels
@@ -239,9 +246,11 @@ void DrawList::Submit(SDL_Renderer* renderer) const {
     }
     SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
     SDL_SetTextureAlphaMod(c.texture, c.color.a);
-    if (std::abs(c.angle) < 0.01 && c.flip == SDL_FLIP_NONE)
-      SDL_RenderCopyF(renderer, c.texture, nullptr, &c.dst);
-    else
+    if (std::abs(c.angle) < 0.01 && c.flip == SDL_FLIP_NONE) {
+      // Upright text lands on whole pixels, so it stays as sharp as it was rasterised.
+      const SDL_FRect dst{std::round(c.dst.x), std::round(c.dst.y), c.dst.w, c.dst.h};
+      SDL_RenderCopyF(renderer, c.texture, nullptr, &dst);
+    } else
       SDL_RenderCopyExF(renderer, c.texture, nullptr, &c.dst, c.angle, nullptr, c.flip);
   }
 }

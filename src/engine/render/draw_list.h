@@ -36,7 +36,7 @@ class DrawList {
   std::size_t commandCount() const { return commands_.size(); }
 
   /// How many straight pieces a curve of `radiusPx` pixels is drawn with: enough that the
-  /// chord never strays more than a quarter pixel from the arc (a 1080-pixel disc gets 104).
+  /// chord never strays more than a tenth of a pixel from the arc (a 1080-pixel disc gets 164).
   static int SegmentsFor(float radiusPx, float turns = 1.f);
 
  private:

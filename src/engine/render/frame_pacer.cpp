@@ -5,7 +5,8 @@
 namespace engine {
 
 FramePacer::FramePacer()
-    : FramePacer([] { return Clock::now(); }, [](Clock::duration d) { std::this_thread::sleep_for(d); }) {}
+    : FramePacer([] { return Clock::now(); },
+                 [](Clock::duration d) { std::this_thread::sleep_for(d); }) {}
 
 FramePacer::FramePacer(NowFn now, SleepFn sleep) : now_(std::move(now)), sleep_(std::move(sleep)) {}
 

@@ -22,7 +22,8 @@ Bounds SpriteRenderer::bounds() const {
     // of that row of the transformed half axes.
     b.size = {2.f * std::hypot(ex.x, ex.y), 2.f * std::hypot(ey.x, ey.y), 0.f};
   } else {
-    b.size = {2.f * (std::abs(ex.x) + std::abs(ex.y)), 2.f * (std::abs(ey.x) + std::abs(ey.y)), 0.f};
+    b.size = {2.f * (std::abs(ex.x) + std::abs(ex.y)), 2.f * (std::abs(ey.x) + std::abs(ey.y)),
+              0.f};
   }
   return b;
 }

@@ -1,0 +1,89 @@
+// A frame of the headless software renderer at 540x960: the full scene (50 sprites, 20 labels,
+// 3 canvases) against a frame with nothing to draw but the background.
+
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/rect_transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/presentation.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+namespace {
+
+constexpr glm::vec4 kBackground{0xEE / 255.f, 0xF1 / 255.f, 0xF4 / 255.f, 1.f};
+constexpr glm::vec4 kInk{0x1E / 255.f, 0x26 / 255.f, 0x30 / 255.f, 1.f};
+
+void AddCamera(engine::Engine& e) {
+  auto& cam = e.CreateObject("Main Camera");
+  cam.transform().SetPosition({0.f, 2.f, -10.f});
+  auto& c = cam.AddComponent<engine::Camera>();
+  c.orthographicSize = 20.f;
+  c.SetBackgroundColor(kBackground);
+}
+
+void AddScene(engine::Engine& e) {
+  // The rim, the centre disc and pins with lines, as the game shows them.
+  auto& rim = e.CreateObject("Border");
+  auto& centre = rim.AddComponent<engine::SpriteRenderer>();
+  centre.size = {1.8f, 1.8f};
+  centre.SetColor(kInk);
+  for (int i = 0; i < 49; ++i) {
+    auto& pin = e.CreateObject("Dot" + std::to_string(i), &rim);
+    const float a = static_cast<float>(i) * 7.3f;
+    pin.transform().SetLocalPosition({2.5f * std::cos(a), 2.5f * std::sin(a) - (i % 3) * 4.f, 0.f});
+    pin.transform().SetLocalAngle(a * 57.3f);
+    auto& s = pin.AddComponent<engine::SpriteRenderer>();
+    s.shape = i % 2 ? engine::Shape::Disc : engine::Shape::Rectangle;
+    s.size = i % 2 ? glm::vec2{0.4f, 0.4f} : glm::vec2{0.06f, 2.1f};
+    s.SetColor(kInk);
+  }
+  rim.transform().SetLocalAngle(17.f);
+  for (int c = 0; c < 3; ++c) {
+    auto& canvasObject = e.CreateUIObject("Canvas" + std::to_string(c));
+    canvasObject.AddComponent<engine::Canvas>().sortingOrder = c;
+    auto& panel = e.CreateUIObject("Panel", &canvasObject);
+    panel.rectTransform()->SetSize({900.f, 300.f});
+    panel.rectTransform()->SetAnchoredPosition({0.f, -700.f + 600.f * static_cast<float>(c)});
+    auto& img = panel.AddComponent<engine::Image>();
+    img.shape = engine::Shape::RoundedRectangle;
+    img.SetColor({1.f, 1.f, 1.f, 0.8f});
+    for (int t = 0; t < (c == 2 ? 6 : 7); ++t) {
+      auto& label = e.CreateUIObject("Label", &panel);
+      label.rectTransform()->SetSize({400.f, 60.f});
+      label.rectTransform()->SetAnchoredPosition({-200.f + 400.f * (t % 2), 100.f - 40.f * t});
+      auto& text = label.AddComponent<engine::Text>();
+      text.SetText("Level : " + std::to_string(10 * c + t) + " / 150");
+      text.fontSize = 40;
+      text.SetColor(kInk);
+    }
+  }
+}
+
+void Frame(benchmark::State& state, bool full) {
+  engine::Engine e;
+  engine::InstallPresentation(e, {true, 540, 960});
+  AddCamera(e);
+  if (full) AddScene(e);
+  for (int i = 0; i < 3; ++i) e.Frame(1.0 / 60.0);  // fonts opened, texts rasterised
+  for (auto _ : state) e.Frame(1.0 / 60.0);
+}
+
+void BM_RenderFullFrame(benchmark::State& state) {
+  Frame(state, true);
+}
+void BM_RenderEmptyFrame(benchmark::State& state) {
+  Frame(state, false);
+}
+
+BENCHMARK(BM_RenderFullFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderEmptyFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

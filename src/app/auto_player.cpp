@@ -1,0 +1,171 @@
+#include "app/auto_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <glm/trigonometric.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/physics/circle_collider2d.h"
+#include "engine/tween/ease.h"
+#include "engine/ui/ui_locator.h"
+#include "play/dot_manager.h"
+#include "play/game_manager.h"
+#include "screens/intro_menu.h"
+
+namespace vorlix {
+
+namespace {
+
+using Quorvel::ABC::DotManager;
+using Quorvel::ABC::GameManager;
+
+constexpr float kFlight = 0.1f;
+constexpr double kFirstPress = 0.8;  // seconds after the start: the intro has opened
+constexpr double kPressAgain = 1.0;
+// How close to the even split of its gap a landing must be: strict at first, then less so the
+// longer the pin has waited, so that a turn whose fast part skips the good spots still ends.
+float SpacingTolerance(double waited) {
+  return static_cast<float>(std::max(0.6, 0.92 - 0.01 * waited));
+}
+
+// Degrees in (-180, 180].
+float Wrap(float degrees) {
+  float a = std::fmod(degrees + 180.f, 360.f);
+  if (a < 0) a += 360.f;
+  return a - 180.f;
+}
+
+// The rim's angle at scaled time `t`, or nothing past the end of the planned turn.
+std::optional<float> RimAngleAt(const GameManager::RimTurn& turn, double t) {
+  const double intoTurn = t - turn.launchTime - turn.pulse;
+  if (intoTurn <= 0) return turn.from;
+  if (intoTurn >= turn.duration) return std::nullopt;
+  const float eased = engine::Evaluate(turn.ease, static_cast<float>(intoTurn / turn.duration));
+  return turn.from + (turn.to - turn.from) * eased;
+}
+
+}  // namespace
+
+void AutoPlayer::PollEvents(engine::Engine& e) {
+  auto* intro = e.FindFirst<Quorvel::ABC::IntroMenu>();
+  if (intro) {
+    // A tap lands only once the hider has uncovered the buttons; while the intro stays, tap
+    // the play button again now and then, as a player would.
+    const double now = e.time().realtimeSinceStartup;
+    if (now >= kFirstPress && now >= lastPress_ + kPressAgain) {
+      if (auto at = engine::LocateUIObject(e, "buttonPlayIntro")) {
+        e.input().InjectTap(*at);
+        lastPress_ = now;
+      }
+    }
+    return;
+  }
+  auto* gm = e.FindFirst<GameManager>();
+  const std::size_t waiting = gm ? gm->waitingDots().size() : 0;
+  if (waiting != lastWaiting_) {
+    lastWaiting_ = waiting;
+    waitingSince_ = e.time().time;
+  }
+  if (auto clearance = JudgeShot(e, e.time().time - waitingSince_)) {
+    const auto& s = e.screen();
+    e.input().InjectTap({s.width * 0.5f, s.height * 0.5f});
+    ++stats_.shots;
+    stats_.minClearance = std::min(stats_.minClearance, *clearance);
+  }
+}
+
+std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, double waited) const {
+  auto* gm = e.FindFirst<GameManager>();
+  if (!gm || gm->isGameOver || !gm->playerCanShoot || gm->waitingDots().empty())
+    return std::nullopt;
+  if (!gm->CircleBorder || !gm->currentLevel()) return std::nullopt;
+  const auto& flying = gm->waitingDots().front();
+  auto* collider = flying ? flying->GetComponent<engine::CircleCollider2D>() : nullptr;
+  if (!collider) return std::nullopt;
+  const float pinRadius = collider->radius * flying->transform().lossyScale().x;
+  const float radius = gm->positionTouchBorder();
+
+  // Where each rim pin sits on the rim, relative to the rim's own rotation.
+  const engine::Transform& rim = *gm->CircleBorder;
+  const float rimNow = rim.angle();
+  std::vector<float> offsets;
+  for (engine::Transform* child : rim.children()) {
+    if (!child->object().activeInHierarchy() || !child->object().GetComponent<DotManager>())
+      continue;
+    glm::vec3 p = child->position();
+    offsets.push_back(glm::degrees(std::atan2(p.y, p.x)) - rimNow);
+  }
+  if (offsets.empty()) return std::numeric_limits<float>::infinity();
+
+  // The tap is taken in this frame's update; the pin jumps to just below the rim and flies
+  // up for 0.1 s, landing in the tween phase six or seven frames on. Physics sees the poses of
+  // each frame's tween phase, where the rim may have stepped before or after the pin.
+  const double dt = e.time().deltaTime > 0 ? e.time().deltaTime : 1.0 / 60;
+  const double shotTime = e.time().time + dt;
+  const float startY = -2.f * gm->sizeDotValue() - radius;
+  float worst = std::numeric_limits<float>::infinity();
+  // Up to the later of the two possible landing frames; after landing the pin turns with the
+  // rim, which is the spacing check's concern below.
+  const int landingFrames = static_cast<int>(std::ceil(kFlight / dt - 1e-6)) + 1;
+  for (int k = 0; k <= landingFrames; ++k) {
+    const float progress = std::min(1.f, static_cast<float>(k * dt / kFlight));
+    const glm::vec2 pin{0.f, startY + (-radius - startY) * progress};
+    for (double t : {shotTime + k * dt, shotTime + (k - 1) * dt}) {
+      std::optional<float> rimAngle = RimAngleAt(gm->rimTurn(), t);
+      if (!rimAngle) return std::nullopt;
+      for (float o : offsets) {
+        const float a = glm::radians(o + *rimAngle);
+        const glm::vec2 rimPin{radius * std::cos(a), radius * std::sin(a)};
+        worst = std::min(worst, glm::length(rimPin - pin) - 2.f * pinRadius);
+      }
+    }
+  }
+  if (worst < margin_) return std::nullopt;
+
+  // Angles of the rim pins seen from the landing point (straight below the centre).
+  std::optional<float> landingAngle = RimAngleAt(gm->rimTurn(), shotTime + kFlight);
+  if (!landingAngle) return std::nullopt;
+  std::vector<float> rel;
+  for (float o : offsets) rel.push_back(Wrap(o + *landingAngle + 90.f));
+  std::sort(rel.begin(), rel.end());
+
+  // Gap i runs from rel[i] to the next pin round the rim; the landing point (angle 0) lies in
+  // the gap after the last pin at or below 0, or after the last pin of all.
+  const std::size_t m = rel.size();
+  std::vector<float> gaps(m);
+  for (std::size_t i = 0; i < m; ++i)
+    gaps[i] = ((i + 1 < m) ? rel[i + 1] : rel[0] + 360.f) - rel[i];
+  std::size_t landingGap = m - 1;
+  float before = 360.f - rel[m - 1];
+  for (std::size_t i = 0; i < m; ++i) {
+    if (rel[i] <= 0) {
+      landingGap = i;
+      before = -rel[i];
+    }
+  }
+  // Share the pins still to come among the gaps so that the smallest piece is largest, and
+  // land where this pin's gap splits evenly for its share.
+  const int remaining = static_cast<int>(gm->waitingDots().size());
+  std::vector<int> share(m, 0);
+  for (int k = 0; k < remaining; ++k) {
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < m; ++i)
+      if (gaps[i] / static_cast<float>(share[i] + 1) >
+          gaps[best] / static_cast<float>(share[best] + 1))
+        best = i;
+    ++share[best];
+  }
+  const int n = share[landingGap];
+  if (n == 0) return std::nullopt;
+  const float g = gaps[landingGap];
+  const float piece = g / static_cast<float>(n + 1);
+  const float near = std::min(before, g - before), far = std::max(before, g - before);
+  const float tolerance = SpacingTolerance(waited);
+  if (near < tolerance * piece || far < tolerance * piece * static_cast<float>(n))
+    return std::nullopt;
+  return worst;
+}
+
+}  // namespace vorlix

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <optional>
+
+#include "engine/core/engine_system.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace vorlix {
+
+/// The bot: taps for the player. First the intro's play button, then a shot whenever the pin
+/// would land clear of every rim pin by `margin` world units, and near the spot that keeps the
+/// gaps for the pins still to come as even as they can be.
+///
+/// It reads what a careful player could see or work out: the rim's planned turn, the angles of
+/// the pins on the rim, the 0.1 s flight. It never looks at an outcome.
+class AutoPlayer : public engine::EngineSystem {
+ public:
+  struct Stats {
+    int shots = 0;
+    /// Smallest predicted clearance at a landing, in world units (infinity before any shot
+    /// that had a rim pin to clear).
+    float minClearance = std::numeric_limits<float>::infinity();
+  };
+
+  explicit AutoPlayer(float margin = 0.04f) : margin_(margin) {}
+  void PollEvents(engine::Engine& engine) override;
+  const Stats& stats() const { return stats_; }
+
+ private:
+  /// The clearance the shot would land with if fired this frame, or nothing when this is not
+  /// a good moment.
+  /// `waited`: seconds the pin at the top of the column has been ready.
+  std::optional<float> JudgeShot(engine::Engine& engine, double waited) const;
+
+  float margin_;
+  Stats stats_;
+  double lastPress_ = -1e9;
+  std::size_t lastWaiting_ = 0;
+  double waitingSince_ = 0;
+};
+
+}  // namespace vorlix

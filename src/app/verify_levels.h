@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+
+namespace vorlix {
+
+/// What the bot achieved on one level, from a fresh attempt.
+struct LevelVerdict {
+  int level = 0;
+  bool won = false;
+  int shots = 0;
+  float minClearance = 0;  // smallest clearance at a landing, world units
+  double seconds = 0;      // game time until the outcome
+};
+
+/// Plays `level` headless with the bot, from a fresh store and engine, and reports the outcome.
+/// An attempt that reaches no outcome within ten minutes of game time counts as lost.
+LevelVerdict VerifyLevel(int level);
+
+/// `vorlix verify-levels [FROM [TO]]`: one line per level and a summary on `out`, progress on
+/// `progress` when it is a terminal; the levels are spread over the machine's cores. Returns 0
+/// when every level was won, 1 when one was not, 2 for a bad range.
+int RunVerifyLevelsCommand(std::optional<int> from, std::optional<int> to, std::ostream& out,
+                           std::ostream& err);
+
+}  // namespace vorlix

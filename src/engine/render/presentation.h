@@ -1,0 +1,94 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <SDL.h>
+
+#include "engine/core/engine_system.h"
+#include "engine/render/frame_pacer.h"
+#include "engine/render/letterbox.h"
+#include "engine/render/rgb_image.h"
+#include "engine/render/sdl_event_mapper.h"
+
+namespace engine {
+
+class Engine;
+class SceneRenderer;
+
+struct PresentationOptions {
+  /// No window: the software renderer draws into an offscreen target of width x height.
+  bool headless = false;
+  /// The window's first size (in window points), or the offscreen target's size.
+  int width = 540;
+  int height = 960;
+  const char* title = "Vorlix";
+};
+
+/// The SDL backend as an engine system: SDL events into the input state (phase 1), drawing
+/// the frame (phase 11), showing it (phase 13), and reading it back for screenshots.
+///
+/// Windowed: a resizable, high-DPI window with the game area letterboxed at any size,
+/// vsync when the display gives it and a frame pacer when it does not. Headless: no window is
+/// shown and no sound device opened; the video and render drivers are pinned to "dummy" and
+/// "software", so pictures are the same on every machine.
+/// engine.screen() follows the game area's size in pixels.
+class PresentationSystem : public EngineSystem {
+ public:
+  /// Opens SDL; on failure `ok()` is false, `error()` says why, and every phase does nothing.
+  PresentationSystem(Engine& engine, const PresentationOptions& options);
+  ~PresentationSystem() override;
+  PresentationSystem(const PresentationSystem&) = delete;
+  PresentationSystem& operator=(const PresentationSystem&) = delete;
+
+  bool ok() const { return renderer_ != nullptr; }
+  const std::string& error() const { return error_; }
+  bool headless() const { return headless_; }
+  bool vsync() const { return vsync_; }
+  const GameRect& gameArea() const { return area_; }
+
+  void PollEvents(Engine& engine) override;
+  void Render(Engine& engine) override;
+  void Present(Engine& engine) override;
+
+  /// The game area of the frame drawn last (not yet shown), 8 bits a channel.
+  std::optional<RgbImage> Capture(std::string* error) const;
+
+  /// Maps one event as PollEvents would (tests push events through SDL or call this).
+  void HandleEvent(const SDL_Event& event, Engine& engine) { mapper_.Map(event, engine); }
+
+  const SceneRenderer* sceneRenderer() const { return scene_.get(); }
+
+ private:
+  void UpdateArea(Engine& engine);
+
+  bool headless_;
+  bool videoReady_ = false;
+  bool vsync_ = false;
+  std::string error_;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* target_ = nullptr;  // headless: the offscreen pixels
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SceneRenderer> scene_;
+  SdlEventMapper mapper_;
+  FramePacer pacer_;
+  GameRect area_;
+  bool drawn_ = false;
+};
+
+/// Adds the presentation to an engine: the SDL backend, then the UI's input pass (clicks,
+/// text fields). Sets engine.screen() to the game area's size and engine.headless. Returns the
+/// backend; when SDL cannot start, the reason is logged and the game runs without pictures.
+PresentationSystem& InstallPresentation(Engine& engine, const PresentationOptions& options);
+
+/// Screen capture: the game area of the frame drawn in this frame (call it after the render
+/// phase, e.g. from a routine waiting for the end of the frame), as 24-bit RGB.
+std::optional<RgbImage> CaptureFrame(Engine& engine, std::string* error);
+
+/// CaptureFrame, written as a PNG file (folders are not created). False, with a reason in
+/// `error` when given, when there is no frame or the file cannot be written.
+bool SaveScreenshot(Engine& engine, const std::filesystem::path& file, std::string* error);
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+namespace engine {
+
+/// Pixels, 8 bits a channel, red green blue, rows from the top, no padding.
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+
+  /// The pixel at column x, row y from the top.
+  glm::ivec3 at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(x)) *
+                          3;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+};
+
+/// Writes a PNG file; false, with the reason in `error` when given, when it cannot.
+bool SavePng(const RgbImage& image, const std::filesystem::path& file, std::string* error);
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include <SDL.h>
+
+#include "engine/render/font_library.h"
+
+namespace engine {
+
+/// Rasterised texts as textures of one renderer, white on transparent (the draw tints them).
+/// A text is rasterised once per distinct content and kept while it is drawn; textures unused
+/// for `kKeepFrames` frames are freed. Owns its textures; must go before the renderer.
+class TextCache {
+ public:
+  struct Raster {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+  };
+  /// 0 left, 1 centre, 2 right: how the lines of a block line up.
+  struct Key {
+    std::string text;
+    int pixelSize = 0;
+    int wrapWidth = 0;  // 0: break only at newlines
+    int lineAlign = 0;
+    bool bold = false;
+    bool operator<(const Key& o) const {
+      return std::tie(pixelSize, wrapWidth, lineAlign, bold, text) <
+             std::tie(o.pixelSize, o.wrapWidth, o.lineAlign, o.bold, o.text);
+    }
+  };
+
+  static constexpr std::int64_t kKeepFrames = 300;
+
+  explicit TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  /// The raster of `key`, made now if needed; an empty raster for empty text or without fonts.
+  Raster Get(const Key& key, std::int64_t frame);
+  /// Frees what has not been used for a while.
+  void Sweep(std::int64_t frame);
+
+  std::size_t size() const { return entries_.size(); }
+  /// How many rasters were ever made (tests and benchmarks watch this stay flat).
+  std::int64_t rasterCount() const { return rasterCount_; }
+
+ private:
+  struct Entry {
+    Raster raster;
+    std::int64_t lastUsed = 0;
+  };
+  SDL_Renderer* renderer_;
+  FontLibrary fonts_;
+  std::map<Key, Entry> entries_;
+  std::int64_t rasterCount_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <map>
+
+#include "engine/core/engine_system.h"
+#include "engine/core/ref.h"
+#include "engine/ui/ui_tree.h"
+
+namespace engine {
+
+class Button;
+class Component;
+class InputField;
+
+/// The UI's share of each frame's input (phase 1, once the input state is in place): presses
+/// and releases of the mouse's primary button and of touches go to the button or input field
+/// under them, typed text to the focused input field. It reads the input state and never
+/// consumes it: a tap on a button is still a tap for the game's own polling.
+class UIEventSystem : public EngineSystem {
+ public:
+  void AfterInput(Engine& engine) override;
+
+  /// The input field that has the focus, or nullptr.
+  InputField* focusedField() const { return focused_.get(); }
+
+ private:
+  void Press(int pointer, glm::vec2 at);
+  void Release(int pointer, glm::vec2 at);
+  /// The button or input field that takes a pointer at this game point, or nothing.
+  Ref<Component> HandlerAt(glm::vec2 at) const;
+
+  UITree tree_;
+  /// Per pointer (-1 the mouse, else the finger), what it pressed.
+  std::map<int, Ref<Component>> pressed_;
+  Ref<InputField> focused_;
+};
+
+}  // namespace engine

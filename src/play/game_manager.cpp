@@ -1,0 +1,347 @@
+#include "play/game_manager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "audio/sound_manager.h"
+#include "core/constant.h"
+#include "core/object_pooling_manager.h"
+#include "core/pref_keys.h"
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/physics/collider2d.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/tween/tween_engine.h"
+#include "engine/ui/text.h"
+#include "play/dot_manager.h"
+#include "play/input_touch.h"
+#include "play/level.h"
+#include "play/level_manager.h"
+#include "screens/canvas_manager.h"
+#include "screens/intro_menu.h"
+
+namespace Quorvel::ABC {
+
+namespace {
+engine::Collider2D& ColliderOf(DotManager& d) {
+  return *d.GetComponent<engine::Collider2D>();
+}
+}  // namespace
+
+void GameManager::SetLevel(int level) {
+  _level = level;
+  if (!textNumLevel)
+    textNumLevel = CircleTransform->object().GetComponentInChildren<engine::Text>();
+  if (textNumLevel) textNumLevel->SetText(std::to_string(level));
+}
+
+float GameManager::positionTouchBorder() const {
+  engine::Camera* cam = engine::Camera::main(const_cast<GameManager*>(this)->engine());
+  const float h = 2.f * cam->orthographicSize;
+  const float w = h * cam->aspect();
+  return std::min(w, h) * 0.25f * 0.5f * LEVEL->lineRadius;
+}
+
+// ---- Creation and enabling ----------------------------------------------------------------
+
+void GameManager::OnCreate() {
+  // The tween engine needs no start-up call: its defaults are in place from the first frame.
+  engine::SceneObject* circle = engine().Find("Circle");
+  CircleTransform = &circle->FindChild("SpriteCircleCenter")->transform();
+  CircleBorder = &circle->FindChild("Border")->transform();
+  auto& prefs = engine().prefs();
+  for (std::string_view key : {PrefKeys::kLevel, PrefKeys::kLevelPlayed}) {
+    if (!prefs.HasKey(key)) prefs.SetInt(key, 1);
+    if (prefs.GetInt(key) <= 0) prefs.SetInt(key, 1);
+  }
+  isGameOver = true;
+  Dots.clear();
+  engine::Camera::main(engine())->transform().SetPosition({0.f, 2.f, -10.f});
+  PreparePoolDots();
+}
+
+void GameManager::OnStart() {
+  if (auto* sprite = CircleTransform->object().GetComponentInChildren<engine::SpriteRenderer>())
+    sprite->SetColor(constant()->DotColor);
+}
+
+void GameManager::OnEnable() {
+  InputTouch::SubscribeOnTouchScreen(engine::Bind<&GameManager::OnTouch>(this));
+  CanvasManager::SubscribeCreateGame(engine::Bind<&GameManager::CreateGame>(this));
+}
+
+void GameManager::OnDisable() {
+  InputTouch::UnsubscribeOnTouchScreen(engine::Bind<&GameManager::OnTouch>(this));
+  CanvasManager::UnsubscribeCreateGame(engine::Bind<&GameManager::CreateGame>(this));
+}
+
+// ---- The pool -----------------------------------------------------------------------------
+
+void GameManager::PreparePoolDots() {
+  auto& pools = ObjectPoolingManager::Instance();
+  pools.DeletePool(*DotTemplate);
+  pools.CreatePool(*DotTemplate, 20, 30);
+  const float farAbove = 2.f * static_cast<float>(engine().screen().height);
+  for (const auto& copy : pools.GetObjects(DotTemplate->name())) {
+    if (!copy) continue;
+    copy->SetActive(true);
+    copy->transform().SetAngle(0.f);
+    auto* dot = copy->GetComponent<DotManager>();
+    dot->SetScale();
+    dot->ActivateLine();
+    copy->transform().SetParent(&transform());
+    copy->transform().SetPosition({0.f, farAbove, 0.f});
+    copy->SetActive(false);
+  }
+}
+
+engine::SceneObject* GameManager::SpawnDot() {
+  engine::Ref<engine::SceneObject> dot =
+      ObjectPoolingManager::Instance().GetObject(DotTemplate->name());
+  dot->transform().SetParent(CircleTransform.get());
+  return dot.get();
+}
+
+void GameManager::DespawnAll() {
+  for (const auto& copy : ObjectPoolingManager::Instance().GetObjects(DotTemplate->name())) {
+    if (!copy || !copy->activeInHierarchy()) continue;
+    copy->transform().SetAngle(0.f);
+    auto* dot = copy->GetComponent<DotManager>();
+    dot->SetScale();
+    dot->DesactivateLine();
+    copy->transform().SetParent(CircleTransform.get());
+    copy->SetActive(false);
+  }
+}
+
+// ---- Building an attempt ------------------------------------------------------------------
+
+void GameManager::CreateGame(int level) {
+  isGameOver = true;
+  playerCanShoot = false;
+  engine().time().targetFrameRate = 60;
+  engine().time().timeScale = 1.f;
+  // Nothing to reclaim by hand: pins are reused, and everything else ends with its owner.
+  SetLevel(level);
+  StopAllRoutines();
+  engine::Camera::main(engine())->SetBackgroundColor(constant()->BackgroundColor);
+  DespawnAll();
+  Dots.clear();
+  LEVEL = &levelManager()->GetLevel(level);
+  CircleBorder->SetLocalScale({1.f, 1.f, 1.f});
+  CreateDotOnCircle();
+  CreateListDots();
+  PositioningDotsToShoot();
+  LaunchRotateCircle();
+  isGameOver = false;
+  playerCanShoot = true;
+  isSuccess = false;
+}
+
+void GameManager::CreateDotOnCircle() {
+  const int n = LEVEL->numberDotsOnCircle;
+  for (int i = 0; i < n; ++i) {
+    CircleBorder->SetAngle(static_cast<float>(i) * 360.f / static_cast<float>(n));
+    engine::SceneObject* pin = SpawnDot();
+    pin->transform().SetPosition({0.f, -positionTouchBorder(), 0.f});
+    pin->transform().SetParent(CircleBorder.get());
+    pin->transform().SetAngle(0.f);
+    pin->SetActive(true);
+    auto* dot = pin->GetComponent<DotManager>();
+    ColliderOf(*dot).set_enabled(true);
+    dot->ActivateLine();
+    dot->ActivateNum(false);
+  }
+}
+
+void GameManager::CreateListDots() {
+  for (int k = 1; k <= LEVEL->numberDotsToCreate; ++k) {
+    auto* dot = SpawnDot()->GetComponent<DotManager>();
+    dot->SetNum(k);
+    dot->ActivateNum(true);
+    ColliderOf(*dot).set_enabled(false);
+    dot->transform().SetParent(CircleTransform.get());
+    // The first waiting pin ever made fixes the spacing for the life of the scene.
+    if (sizeDot == 0.f) sizeDot = dot->DotSprite->bounds().size.x * 1.1f;
+    Dots.emplace_back(dot);
+  }
+}
+
+void GameManager::PositioningDotsToShoot() {
+  auto& tweens = engine::TweenEngine::Of(engine());
+  for (std::size_t i = 0; i < Dots.size(); ++i) {
+    DotManager& dot = *Dots[i];
+    tweens.Kill(dot.transform());
+    dot.SetScale();
+    const float y = -2.f - positionTouchBorder() - sizeDot * static_cast<float>(i + 2);
+    tweens.Move(dot.transform(), {0.f, y, 0.f}, 0.2f, /*snapping=*/false);
+    ColliderOf(dot).set_enabled(false);
+  }
+}
+
+void GameManager::LaunchRotateCircle() {
+  auto& tweens = engine::TweenEngine::Of(engine());
+  if (sequence) sequence.Kill();
+  sequence = tweens.Sequence();
+  if (constant()->AnimLineAtEachTurn) {
+    // The pins in the rim now; pins that land later are not pulsed by this turn.
+    std::vector<engine::Ref<DotManager>> pins;
+    for (engine::Transform* child : CircleBorder->children()) {
+      if (!child->object().activeInHierarchy()) continue;
+      if (auto* dot = child->object().GetComponent<DotManager>()) pins.emplace_back(dot);
+    }
+    sequence.Append(tweens
+                        .Value(static_cast<float>(Constant::LINE_WIDHT), 18.f, 0.2f,
+                               [pins](float width) {
+                                 for (const auto& pin : pins)
+                                   if (pin) pin->SetLineScale(width);
+                               })
+                        .SetLoops(6, engine::LoopType::Yoyo));
+  }
+  const int d = engine::Random::Range(360, 500);
+  const glm::vec3 target = LEVEL->rotateVector() * static_cast<float>(d);
+  sequence.Append(
+      tweens.RotateTo(*CircleBorder, target, LEVEL->rotateDelay, engine::RotateMode::FullAngle)
+          .SetEase(LEVEL->rotateEase));
+  rimTurn_ = {engine().time().time,  constant()->AnimLineAtEachTurn ? 6 * 0.2f : 0.f,
+              CircleBorder->angle(), target.z,
+              LEVEL->rotateDelay,    LEVEL->rotateEase};
+  sequence.SetLoops(LEVEL->rotateLoopType == engine::LoopType::Incremental ? 1 : 2,
+                    LEVEL->rotateLoopType);
+  sequence.SetLink(*this).OnLoop([this] { LaunchRotateCircle(); });
+}
+
+// ---- Shooting -----------------------------------------------------------------------------
+
+void GameManager::OnTouch(glm::vec2 /*touchPos*/) {
+  // The position of the pointer now is what counts, not the one the event carried.
+  engine::Ref<IntroMenu> intro = introMenu();
+  if (!intro || intro->object().activeInHierarchy()) return;
+  const glm::vec2 pointer = engine().input().pointerPosition();
+  const auto& screen = engine().screen();
+  if (!(pointer.y < static_cast<float>(screen.height)) ||
+      !(pointer.x < static_cast<float>(screen.width)))
+    return;
+  if (isGameOver) return;
+  if (!playerCanShoot) return;
+  if (Dots.empty()) return;
+  ShootDot(Dots.front());
+}
+
+void GameManager::ShootDot(engine::Ref<DotManager> d) {
+  playerCanShoot = false;
+  ColliderOf(*d).set_enabled(true);
+  soundManager()->PlaySoundBeep();
+  Dots.erase(Dots.begin());
+  PositioningDotsToShoot();
+  d->transform().SetPosition({0.f, -2.f * sizeDot - positionTouchBorder(), 0.f});
+  auto& tweens = engine::TweenEngine::Of(engine());
+  tweens.Kill(d->transform());
+  tweens.MoveY(d->transform(), -positionTouchBorder(), 0.1f, /*snapping=*/false)
+      .SetEase(engine::Ease::Linear)
+      .SetLink(*this)
+      .OnUpdate([this, d] {
+        playerCanShoot = false;
+        // After a contact the pin stays where it is.
+        if (isGameOver && d) engine::TweenEngine::Of(engine()).Kill(d->transform());
+      })
+      .OnComplete([this, d] {
+        if (!d) return;
+        d->ActivateLine();
+        d->transform().SetParent(CircleBorder.get());
+        playerCanShoot = true;
+        if (Dots.empty() && !isGameOver) {
+          isSuccess = true;
+          auto& prefs = engine().prefs();
+          const int videos = prefs.GetInt(PrefKeys::kVideoCount);
+          if (videos <= 2) prefs.SetInt(PrefKeys::kVideoCount, videos + 1);
+        }
+        if (isSuccess && !isGameOver) AnimationCameraSuccess();
+        PositioningDotsToShoot();
+      });
+}
+
+// ---- Outcomes -----------------------------------------------------------------------------
+
+void GameManager::AnimationCameraGameOver() {
+  if (isGameOver) return;
+  auto& tweens = engine::TweenEngine::Of(engine());
+  tweens.KillAll();
+  soundManager()->PlaySoundFail();
+  isGameOver = true;
+
+  auto& prefs = engine().prefs();
+  const int before = prefs.GetInt(PrefKeys::kLife);
+  prefs.SetInt(PrefKeys::kLife, before - 1);
+  lifeCount->SetText("Life : " + std::to_string(prefs.GetInt(PrefKeys::kLife)) + "/3");
+  if (before <= 1) {
+    gameOver->SetActive(true);
+    prefs.SetInt(PrefKeys::kFromGamePlay, 2);
+    inputTouch->GetComponent<InputTouch>()->set_enabled(false);
+    // The game over's interstitial belongs to the ads layer (facebookAds), which the game does
+    // not have yet: `inter` stays unset and no interstitial is requested here.
+  }
+  StopAllRoutines();
+  playerCanShoot = false;
+  if (OnFailStart.HasSubscribers()) OnFailStart.Raise();
+
+  const glm::vec4 c0 = constant()->BackgroundColor;
+  const float baseDelay = 0.3f;
+  engine::Camera* cam = engine::Camera::main(engine());
+  engine::Ref<engine::Camera> camera = cam;
+  cam->SetBackgroundColor(c0);
+  tweens.BackgroundColorTo(*cam, constant()->FailColor, baseDelay)
+      .SetLink(*this)
+      .OnComplete([this, camera, c0, baseDelay] {
+        auto& tw = engine::TweenEngine::Of(engine());
+        tw.DelayedCall(
+              baseDelay,
+              [] {
+                if (OnFailComplete.HasSubscribers()) OnFailComplete.Raise();
+              },
+              /*realTime=*/true)
+            .SetLink(*this);
+        if (!camera) return;
+        tw.BackgroundColorTo(*camera, c0, baseDelay)
+            .SetDelay(baseDelay)
+            .SetLink(*this)
+            .OnComplete([this, camera, c0, baseDelay] {
+              if (!camera) return;
+              engine::TweenEngine::Of(engine())
+                  .BackgroundColorTo(*camera, c0, baseDelay)
+                  .SetDelay(baseDelay / 2.f);
+            });
+      });
+  tweens.ShakePosition(cam->transform(), baseDelay, 1.f, 10, 90.f, false, true);
+}
+
+void GameManager::AnimationCameraSuccess() {
+  if (isGameOver) return;
+  playerCanShoot = false;
+  soundManager()->PlaySoundSuccess();
+  isGameOver = true;
+  if (OnSuccessStart.HasSubscribers()) OnSuccessStart.Raise();
+
+  const glm::vec4 c0 = constant()->BackgroundColor;
+  const float baseDelay = 0.1f;
+  auto& tweens = engine::TweenEngine::Of(engine());
+  engine::Camera* cam = engine::Camera::main(engine());
+  engine::Ref<engine::Camera> camera = cam;
+  cam->SetBackgroundColor(c0);
+  tweens.BackgroundColorTo(*cam, constant()->SuccessColor, baseDelay);
+  tweens.ScaleTo(*CircleBorder, glm::vec3(2.f), 4.f * baseDelay)
+      .SetLink(*this)
+      .OnComplete([this, camera, c0, baseDelay] {
+        engine::TweenEngine::Of(engine())
+            .ScaleTo(*CircleBorder, glm::vec3(1.f), 4.f * baseDelay)
+            .SetLink(*this)
+            .OnComplete([this, camera, c0, baseDelay] {
+              if (camera)
+                engine::TweenEngine::Of(engine()).BackgroundColorTo(*camera, c0, baseDelay);
+            });
+        if (OnSuccessComplete.HasSubscribers()) OnSuccessComplete.Raise();
+      });
+}
+
+}  // namespace Quorvel::ABC

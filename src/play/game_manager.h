@@ -1,0 +1,146 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "core/scene_helper.h"
+#include "engine/core/ref.h"
+#include "engine/core/static_event.h"
+#include "engine/tween/ease.h"
+#include "engine/tween/sequence.h"
+
+namespace engine {
+class SceneObject;
+class Text;
+class Transform;
+}  // namespace engine
+
+class facebookAds;
+class RewardedVideoAdScene;
+
+namespace Quorvel::ABC {
+
+class DotManager;
+class Level;
+
+/// The level controller of the game scene: prepares the pin pool, builds a level attempt (rim
+/// pins, the numbered column, the endless rotation of the rim), fires pins on taps and plays
+/// the fail and success sequences, announcing them through four process-wide events.
+///
+/// Flags: `isGameOver` is true from creation and during a build until the attempt is in play,
+/// and again from an outcome until the next build; `playerCanShoot` is false while a pin
+/// flies. They are the only guards between taps, contacts and tween callbacks, all of which
+/// run on the main thread.
+class GameManager : public SceneHelper {
+ public:
+  using SuccessStart = void();
+  using SuccessComplete = void();
+  using FailStart = void();
+  using FailComplete = void();
+
+  static void SubscribeSuccessStart(engine::Delegate<SuccessStart> h) {
+    OnSuccessStart.Subscribe(h);
+  }
+  static void UnsubscribeSuccessStart(engine::Delegate<SuccessStart> h) {
+    OnSuccessStart.Unsubscribe(h);
+  }
+  static void SubscribeSuccessComplete(engine::Delegate<SuccessComplete> h) {
+    OnSuccessComplete.Subscribe(h);
+  }
+  static void UnsubscribeSuccessComplete(engine::Delegate<SuccessComplete> h) {
+    OnSuccessComplete.Unsubscribe(h);
+  }
+  static void SubscribeFailStart(engine::Delegate<FailStart> h) { OnFailStart.Subscribe(h); }
+  static void UnsubscribeFailStart(engine::Delegate<FailStart> h) { OnFailStart.Unsubscribe(h); }
+  static void SubscribeFailComplete(engine::Delegate<FailComplete> h) {
+    OnFailComplete.Subscribe(h);
+  }
+  static void UnsubscribeFailComplete(engine::Delegate<FailComplete> h) {
+    OnFailComplete.Unsubscribe(h);
+  }
+
+  // Scene-set references and state, in the order the class has always had them.
+  engine::Ref<engine::Text> textNumLevel;
+  bool playerCanShoot = false;
+  bool isSuccess = false;
+  bool isGameOver = true;
+  engine::Ref<engine::Transform> CircleTransform;
+  engine::Ref<engine::Transform> CircleBorder;
+  engine::Ref<engine::Text> lifeCount;
+  engine::Ref<engine::SceneObject> gameOver;
+  engine::Ref<engine::SceneObject> inputTouch;
+  engine::Ref<engine::SceneObject> messageBox;
+  engine::Ref<engine::SceneObject> btnClickSound;
+  engine::Ref<engine::SceneObject> sharegameOver;
+  engine::Ref<engine::SceneObject> shareImage2;
+  engine::Ref<engine::SceneObject> DotTemplate;
+  engine::Ref<engine::SceneObject> rewardedScreen;
+  engine::Ref<engine::SceneObject> exitMenu;
+  engine::Ref<facebookAds> inter;
+  engine::Ref<RewardedVideoAdScene> rewardConti;
+
+  int Level() const { return _level; }
+  /// Stores the number and writes it into the level label.
+  void SetLevel(int level);
+
+  /// Builds and starts the attempt of `level`; raised through CanvasManager's CreateGame.
+  void CreateGame(int level);
+  /// A pin from the pool, under the circle's centre object.
+  engine::SceneObject* SpawnDot();
+  void DespawnAll();
+  /// The fail sequence (a pin touched another).
+  void AnimationCameraGameOver();
+  /// The success sequence (the last pin landed).
+  void AnimationCameraSuccess();
+
+  /// The rim's current turn as LaunchRotateCircle planned it: from `launchTime` (scaled time
+  /// of the frame that launched it), the rim rests for `pulse` seconds (the line pulse), then
+  /// turns from `from` to `to` degrees in `duration` seconds along `ease`.
+  struct RimTurn {
+    double launchTime = 0;
+    float pulse = 0;
+    float from = 0;
+    float to = 0;
+    float duration = 0;
+    engine::Ease ease = engine::Ease::Linear;
+  };
+
+  // Read by the bot and the tests.
+  const RimTurn& rimTurn() const { return rimTurn_; }
+  const std::vector<engine::Ref<DotManager>>& waitingDots() const { return Dots; }
+  const Quorvel::ABC::Level* currentLevel() const { return LEVEL; }
+  const engine::Sequence& rotation() const { return sequence; }
+  float sizeDotValue() const { return sizeDot; }
+  float positionTouchBorder() const;
+
+ protected:
+  void OnCreate() override;
+  void OnStart() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  static inline engine::StaticEvent<SuccessStart> OnSuccessStart{"GameManager.OnSuccessStart"};
+  static inline engine::StaticEvent<SuccessComplete> OnSuccessComplete{
+      "GameManager.OnSuccessComplete"};
+  static inline engine::StaticEvent<FailStart> OnFailStart{"GameManager.OnFailStart"};
+  static inline engine::StaticEvent<FailComplete> OnFailComplete{"GameManager.OnFailComplete"};
+
+  void PreparePoolDots();
+  void CreateDotOnCircle();
+  void CreateListDots();
+  void PositioningDotsToShoot();
+  void LaunchRotateCircle();
+  void OnTouch(glm::vec2 touchPos);
+  void ShootDot(engine::Ref<DotManager> d);
+
+  int _level = 0;
+  float sizeDot = 0.f;
+  std::vector<engine::Ref<DotManager>> Dots;
+  engine::Sequence sequence;
+  const Quorvel::ABC::Level* LEVEL = nullptr;
+  RimTurn rimTurn_;
+};
+
+}  // namespace Quorvel::ABC

@@ -1,0 +1,326 @@
+#include "scenes/game_play_scene.h"
+
+#include <cmath>
+#include <string>
+
+#include <glm/trigonometric.hpp>
+
+#include "audio/sound_manager.h"
+#include "core/constant.h"
+#include "core/dont_rotate.h"
+#include "core/set_camera_color.h"
+#include "engine/audio/audio_clips.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/rect_transform.h"
+#include "engine/physics/circle_collider2d.h"
+#include "engine/physics/rigidbody2d.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/grid_layout_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "play/dot_manager.h"
+#include "play/game_manager.h"
+#include "play/input_touch.h"
+#include "play/level_manager.h"
+#include "scenes/look.h"
+#include "screens/canvas_manager.h"
+#include "screens/intro_menu.h"
+
+namespace vorlix {
+
+namespace {
+
+using engine::Engine;
+using engine::RectTransform;
+using engine::SceneObject;
+using engine::TextAnchor;
+using namespace Quorvel::ABC;
+
+// ---- Small builders -----------------------------------------------------------------------
+
+/// A UI object anchored at `anchor` of its parent, `size` reference units big, its centre
+/// `offset` away from the anchor.
+SceneObject& Rect(Engine& e, std::string name, SceneObject& parent, glm::vec2 anchor,
+                  glm::vec2 offset, glm::vec2 size) {
+  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
+  RectTransform& r = *o.rectTransform();
+  r.SetAnchors(anchor, anchor);
+  r.sizeDelta = size;
+  r.SetAnchoredPosition(offset);
+  return o;
+}
+
+/// A UI object stretched over its whole parent.
+SceneObject& FullRect(Engine& e, std::string name, SceneObject& parent) {
+  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
+  o.rectTransform()->Fill();
+  return o;
+}
+
+engine::Text& AddText(SceneObject& o, std::string text, int size, glm::vec4 color,
+                      bool bold = false) {
+  auto& t = o.AddComponent<engine::Text>();
+  t.SetText(std::move(text));
+  t.fontSize = size;
+  t.SetColor(color);
+  t.alignment = TextAnchor::MiddleCenter;
+  t.fontStyle = bold ? engine::Text::Style::Bold : engine::Text::Style::Normal;
+  t.raycastTarget = false;
+  return t;
+}
+
+engine::Image& AddImage(SceneObject& o, engine::Shape shape, glm::vec4 color) {
+  auto& i = o.AddComponent<engine::Image>();
+  i.shape = shape;
+  i.SetColor(color);
+  return i;
+}
+
+engine::SpriteRenderer& AddSprite(SceneObject& o, engine::Shape shape, glm::vec2 size,
+                                  glm::vec4 color, int order) {
+  auto& s = o.AddComponent<engine::SpriteRenderer>();
+  s.shape = shape;
+  s.size = size;
+  s.SetColor(color);
+  s.sortingOrder = order;
+  return s;
+}
+
+/// A label that rides on a world object: a world-space canvas 100 reference units = 1 world unit.
+engine::Text& WorldLabel(Engine& e, std::string name, SceneObject& parent, float worldSize,
+                         int fontSize, glm::vec4 color, int order) {
+  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
+  auto& canvas = o.AddComponent<engine::Canvas>();
+  canvas.renderMode = engine::Canvas::RenderMode::WorldSpace;
+  canvas.sortingOrder = order;
+  o.rectTransform()->sizeDelta = glm::vec2(worldSize * 100.f);
+  o.transform().SetLocalScale(glm::vec3(0.01f));
+  return AddText(o, "", fontSize, color, /*bold=*/true);
+}
+
+// ---- World --------------------------------------------------------------------------------
+
+SceneObject& MakeCamera(Engine& e) {
+  SceneObject& cam = e.CreateObject("Main Camera");
+  cam.transform().SetPosition({0.f, 2.f, -10.f});
+  auto& camera = cam.AddComponent<engine::Camera>();
+  camera.orthographicSize = look::kOrthographicSize;
+  camera.SetBackgroundColor(look::kBackground);
+  cam.AddComponent<SetCameraColor>();
+  SceneObject& music = e.CreateObject("Music", &cam);
+  auto& source = music.AddComponent<engine::AudioSource>();
+  source.set_clip(engine::AudioClips::Music());
+  source.loop = true;
+  source.volume = 0.5f;
+  return cam;
+}
+
+/// The pin: a disc with a collider, its line toward the centre and its number label.
+SceneObject& MakePin(Engine& e) {
+  SceneObject& pin = e.CreateObject("DotTemplate");
+  auto& head = AddSprite(pin, engine::Shape::Disc, glm::vec2(look::kPinHead), look::kInk, 20);
+  auto& collider = pin.AddComponent<engine::CircleCollider2D>();
+  collider.radius = look::kPinHead / 2.f;
+  collider.isTrigger = true;
+  pin.AddComponent<engine::Rigidbody2D>();
+
+  // The line runs along the pin's up (toward the centre for a rim pin); its own x axis is its
+  // length, scaled 500, and its y its width, scaled LINE_WIDHT.
+  SceneObject& line = e.CreateObject("Line", &pin);
+  line.transform().SetLocalAngle(90.f);
+  auto& stroke = AddSprite(line, engine::Shape::Rectangle,
+                           {look::kLineLength / 500.f, look::kLineWidth / Constant::LINE_WIDHT},
+                           look::kInk, 5);
+  stroke.pivot = {0.f, 0.5f};
+  line.transform().SetLocalScale({500.f, static_cast<float>(Constant::LINE_WIDHT), 1.f});
+
+  engine::Text& number = WorldLabel(e, "Num", pin, look::kPinHead, 26, look::kPaper, 21);
+  number.object().AddComponent<DontRotate>();
+
+  auto& dot = pin.AddComponent<DotManager>();
+  dot.line = &line;
+  dot.DotSprite = &head;
+  dot.textNum = &number;
+  return pin;
+}
+
+SceneObject& MakeCircle(Engine& e) {
+  SceneObject& circle = e.CreateObject("Circle");
+  SceneObject& center = e.CreateObject("SpriteCircleCenter", &circle);
+  AddSprite(center, engine::Shape::Disc, glm::vec2(look::kCenterDisc), look::kInk, 10);
+  WorldLabel(e, "LevelNumber", center, look::kCenterDisc, 80, look::kPaper, 11);
+  e.CreateObject("Border", &circle);
+  return circle;
+}
+
+// ---- Game canvas --------------------------------------------------------------------------
+
+SceneObject& MakePanel(Engine& e, SceneObject& canvas, std::string name, glm::vec4 shade,
+                       std::string title, std::string line) {
+  SceneObject& panel = FullRect(e, std::move(name), canvas);
+  AddImage(panel, engine::Shape::Rectangle, shade);
+  SceneObject& card = Rect(e, "Card", panel, {0.5f, 0.5f}, {0.f, 80.f}, {860.f, 520.f});
+  auto& cardImage = AddImage(card, engine::Shape::RoundedRectangle, look::kPaper);
+  cardImage.cornerRadius = 48.f;
+  AddText(Rect(e, "Title", card, {0.5f, 0.5f}, {0.f, 90.f}, {800.f, 160.f}), std::move(title), 104,
+          look::kInk, true);
+  AddText(Rect(e, "Message", card, {0.5f, 0.5f}, {0.f, -70.f}, {780.f, 120.f}), std::move(line), 48,
+          look::kMuted);
+  panel.SetActive(false);
+  return panel;
+}
+
+// ---- Intro canvas -------------------------------------------------------------------------
+
+engine::Button& RoundButton(Engine& e, std::string name, SceneObject& parent, glm::vec4 color) {
+  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
+  o.AddComponent<engine::Canvas>();  // its stacking order in the column is set by the canvas
+  AddImage(o, engine::Shape::Disc, color);
+  return o.AddComponent<engine::Button>();
+}
+
+void Glyph(Engine& e, std::string name, SceneObject& button, std::string glyph, glm::vec4 color,
+           int size = 96) {
+  AddText(FullRect(e, std::move(name), button), std::move(glyph), size, color, true);
+}
+
+/// A small picture of the game: a ring with pins in it, turned by RotateIntroButtons.
+void MakeIntroDecor(Engine& e, SceneObject& container) {
+  SceneObject& decor = Rect(e, "IntroDecor", container, {0.5f, 0.5f}, {0.f, 230.f}, {520.f, 520.f});
+  SceneObject& ring = FullRect(e, "Ring", decor);
+  auto& ringImage = AddImage(ring, engine::Shape::Ring, look::kInk);
+  ringImage.ringThickness = 0.025f;
+  ringImage.raycastTarget = false;
+  AddImage(Rect(e, "Hub", decor, {0.5f, 0.5f}, {0.f, 0.f}, {150.f, 150.f}), engine::Shape::Disc,
+           look::kInk)
+      .raycastTarget = false;
+  for (int i = 0; i < 7; ++i) {
+    const float a = glm::radians(90.f + 360.f / 7.f * static_cast<float>(i));
+    glm::vec2 at{std::cos(a) * 260.f, std::sin(a) * 260.f};
+    AddImage(Rect(e, "Pin" + std::to_string(i), decor, {0.5f, 0.5f}, at, {54.f, 54.f}),
+             engine::Shape::Disc, i == 0 ? look::kSuccess : look::kInk)
+        .raycastTarget = false;
+  }
+  decor.AddComponent<RotateIntroButtons>();
+}
+
+struct IntroParts {
+  SceneObject* root;
+  engine::Button* setting;
+  engine::Button* sound;
+  engine::Button* play;
+};
+
+IntroParts MakeIntro(Engine& e) {
+  SceneObject& intro = e.CreateUIObject("IntroMenuGO");
+  intro.rectTransform()->Fill();  // the reference rectangle, so that sizes below read true
+  intro.AddComponent<engine::Canvas>();
+  intro.AddComponent<engine::CanvasGroup>();
+  intro.AddComponent<IntroMenu>();
+
+  SceneObject& container = FullRect(e, "Container", intro);
+  AddImage(container, engine::Shape::Rectangle, look::kBackground);
+  AddText(Rect(e, "Title", container, {0.5f, 1.f}, {0.f, -300.f}, {1000.f, 200.f}), "VORLIX", 168,
+          look::kInk, true);
+  AddText(Rect(e, "Tagline", container, {0.5f, 1.f}, {0.f, -440.f}, {1000.f, 80.f}),
+          "One tap, one pin. Never let two touch.", 46, look::kMuted);
+  MakeIntroDecor(e, container);
+
+  SceneObject& column = Rect(e, "Buttons", container, {0.5f, 0.f}, {0.f, 520.f}, {220.f, 600.f});
+  auto& grid = column.AddComponent<engine::GridLayoutGroup>();
+  grid.cellSize = {190.f, 190.f};
+  grid.constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+  grid.constraintCount = 1;
+  grid.childAlignment = TextAnchor::UpperCenter;
+
+  engine::Button& setting = RoundButton(e, "buttonSetting", column, look::kMuted);
+  Glyph(e, "Icon", setting.object(), "\u2699", look::kPaper);
+  engine::Button& sound = RoundButton(e, "buttonSoundIntro", column, look::kInk);
+  Glyph(e, "Face", sound.object(), "", look::kPaper);  // child 0: left alone by the code
+  Glyph(e, "SoundOn", sound.object(), "\u266B", look::kPaper);
+  SceneObject& off = FullRect(e, "SoundOff", sound.object());
+  Glyph(e, "Note", off, "\u266B", look::kMuted);
+  SceneObject& slash = Rect(e, "Slash", off, {0.5f, 0.5f}, {0.f, 0.f}, {130.f, 12.f});
+  slash.transform().SetLocalAngle(45.f);
+  AddImage(slash, engine::Shape::Rectangle, look::kFail).raycastTarget = false;
+  engine::Button& play = RoundButton(e, "buttonPlayIntro", column, look::kSuccess);
+  Glyph(e, "Icon", play.object(), "\u25B6", look::kPaper, 88);
+
+  // Last child, so it is drawn over the content it covers.
+  SceneObject& hider = FullRect(e, "PanelHidder", intro);
+  AddImage(hider, engine::Shape::Rectangle, look::kInk);
+  AddText(Rect(e, "Mark", hider, {0.5f, 0.5f}, {0.f, 0.f}, {900.f, 200.f}), "VORLIX", 150,
+          look::kBackground, true);
+  return {&intro, &setting, &sound, &play};
+}
+
+}  // namespace
+
+void BuildGamePlay(Engine& e) {
+  SceneObject& camera = MakeCamera(e);
+
+  auto& constant = e.CreateObject("Constant").AddComponent<Constant>();
+  constant.BackgroundColor = look::kBackground;
+  constant.DotColor = look::kInk;
+  constant.FailColor = look::kFail;
+  constant.SuccessColor = look::kSuccess;
+
+  e.CreateObject("LevelManager").AddComponent<LevelManager>();
+
+  SceneObject& soundObject = e.CreateObject("SoundManager");
+  auto& fx = soundObject.AddComponent<engine::AudioSource>();
+  auto& sounds = soundObject.AddComponent<SoundManager>();
+  sounds.music = camera.FindChild("Music")->GetComponent<engine::AudioSource>();
+  sounds.fx = &fx;
+  sounds.musicGame = engine::AudioClips::Music();
+  sounds.beepFX = engine::AudioClips::Beep();
+  sounds.failFX = engine::AudioClips::Fail();
+  sounds.successFX = engine::AudioClips::Success();
+
+  e.CreateObject("MusicKeeper").AddComponent<MusicPlayer>();
+
+  SceneObject& circle = MakeCircle(e);
+  SceneObject& pinTemplate = e.CreateFromRecipe(MakePin);
+  pinTemplate.SetActive(false);  // a template, never part of play itself
+
+  SceneObject& touch = e.CreateObject("inputTouch");
+  auto& inputTouch = touch.AddComponent<InputTouch>();
+
+  // The game canvas: labels, and the panels that cover the game.
+  SceneObject& canvas = e.CreateUIObject("Canvas");
+  canvas.rectTransform()->Fill();
+  canvas.AddComponent<engine::Canvas>();
+  auto& levelText =
+      AddText(Rect(e, "m_levelText", canvas, {0.5f, 1.f}, {0.f, -150.f}, {1000.f, 110.f}), "", 64,
+              look::kInk, true);
+  auto& lifeText = AddText(Rect(e, "lifeCount", canvas, {0.5f, 1.f}, {0.f, -250.f}, {1000.f, 80.f}),
+                           "", 46, look::kMuted);
+  SceneObject& gameOver =
+      MakePanel(e, canvas, "gameOver", look::kShade, "Game Over", "No lives left");
+  SceneObject& levelComplete = MakePanel(e, canvas, "levelComplete", look::Hex(0x30A46C, 0.9f),
+                                         "Well played!", "Every level is complete");
+  IntroParts intro = MakeIntro(e);
+
+  auto& canvasManager = canvas.AddComponent<CanvasManager>();
+  canvasManager.m_levelText = &levelText;
+  canvasManager.lifeCount = &lifeText;
+  canvasManager.IntroMenuGO = intro.root;
+  canvasManager.levelComplete = &levelComplete;
+  canvasManager.buttonSetting = intro.setting;
+  canvasManager.buttonSoundIntro = intro.sound;
+  canvasManager.buttonPlayIntro = intro.play;
+  canvasManager.centerCircle = &circle;
+  canvasManager.block = &inputTouch;
+
+  auto& game = e.CreateObject("GameManager").AddComponent<GameManager>();
+  game.lifeCount = &lifeText;  // one lives label for both writers
+  game.gameOver = &gameOver;
+  game.inputTouch = &touch;
+  game.DotTemplate = &pinTemplate;
+}
+
+}  // namespace vorlix

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <glm/vec4.hpp>
+
+namespace vorlix::look {
+
+/// Colour from 0xRRGGBB, opaque.
+constexpr glm::vec4 Hex(unsigned rgb, float alpha = 1.f) {
+  return {static_cast<float>((rgb >> 16) & 0xff) / 255.f,
+          static_cast<float>((rgb >> 8) & 0xff) / 255.f, static_cast<float>(rgb & 0xff) / 255.f,
+          alpha};
+}
+
+// Palette.
+inline constexpr glm::vec4 kBackground = Hex(0xEEF1F4);
+inline constexpr glm::vec4 kInk = Hex(0x1E2630);
+inline constexpr glm::vec4 kFail = Hex(0xE5484D);
+inline constexpr glm::vec4 kSuccess = Hex(0x30A46C);
+inline constexpr glm::vec4 kPaper = Hex(0xFFFFFF);
+inline constexpr glm::vec4 kMuted = Hex(0x6B7684);
+inline constexpr glm::vec4 kShade = Hex(0x1E2630, 0.82f);
+
+// World sizes, in units of the camera (orthographic size 20: the view is 40 units high).
+inline constexpr float kOrthographicSize = 20.f;
+/// Diameter of a pin's head; the column's spacing becomes 1.1 times this.
+inline constexpr float kPinHead = 0.4f;
+inline constexpr float kCenterDisc = 1.8f;
+/// A rim pin's line, from the pin toward the centre. The pin's line is scaled 500 long and
+/// LINE_WIDHT wide, so its native size is the drawn size divided by those.
+inline constexpr float kLineLength = 2.1f;
+inline constexpr float kLineWidth = 0.05f;
+
+}  // namespace vorlix::look

@@ -1,0 +1,260 @@
+#include "screens/canvas_manager.h"
+
+#include <array>
+#include <string>
+
+#include "core/pref_keys.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/tween/tween_engine.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/grid_layout_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "play/game_manager.h"
+#include "screens/intro_menu.h"
+
+namespace Quorvel::ABC {
+
+namespace {
+constexpr float kShut = -43.f;
+constexpr float kOpen = 10.f;
+constexpr float kSlide = 0.3f;
+
+struct Mark {
+  int levelCount;
+  int achievement;
+};
+constexpr std::array<Mark, 9> kMarks = {{
+    {1, 1},
+    {5, 2},
+    {10, 3},
+    {25, 4},
+    {50, 5},
+    {75, 6},
+    {100, 7},
+    {125, 8},
+    {150, 9},
+}};
+}  // namespace
+
+// ---- Creation -----------------------------------------------------------------------------
+
+void CanvasManager::OnCreate() {
+  engine().time().targetFrameRate = 60;
+  auto& prefs = engine().prefs();
+  if (!prefs.HasKey(PrefKeys::kLevelPlayed)) prefs.SetInt(PrefKeys::kLevelPlayed, 1);
+  if (!prefs.HasKey(PrefKeys::kLevel)) prefs.SetInt(PrefKeys::kLevel, 1);
+  prefs.Save();
+  RegisterRoutine("StartTheGameCorout", [this] { return StartTheGameCorout(); });
+  SetButtons();
+  IntroMenuGO->SetActive(true);
+}
+
+void CanvasManager::OnEnable() {
+  GameManager::SubscribeSuccessStart(engine::Bind<&CanvasManager::OnSuccessStart>(this));
+  GameManager::SubscribeSuccessComplete(engine::Bind<&CanvasManager::OnSuccessComplete>(this));
+  GameManager::SubscribeFailStart(engine::Bind<&CanvasManager::OnFailStart>(this));
+  GameManager::SubscribeFailComplete(engine::Bind<&CanvasManager::OnFailComplete>(this));
+}
+
+void CanvasManager::OnDisable() {
+  GameManager::UnsubscribeSuccessStart(engine::Bind<&CanvasManager::OnSuccessStart>(this));
+  GameManager::UnsubscribeSuccessComplete(engine::Bind<&CanvasManager::OnSuccessComplete>(this));
+  GameManager::UnsubscribeFailStart(engine::Bind<&CanvasManager::OnFailStart>(this));
+  GameManager::UnsubscribeFailComplete(engine::Bind<&CanvasManager::OnFailComplete>(this));
+}
+
+engine::AudioSource* CanvasManager::music() {
+  if (!_music) {
+    engine::Camera* cam = engine::Camera::main(engine());
+    _music = cam ? cam->object().GetComponentInChildren<engine::AudioSource>(true) : nullptr;
+  }
+  return _music.get();
+}
+
+int CanvasManager::maxLevel() const {
+  return object().engine().prefs().GetInt(PrefKeys::kLevel, 1);
+}
+
+int CanvasManager::lastLevel() const {
+  return object().engine().prefs().GetInt(PrefKeys::kLevelPlayed, 1);
+}
+
+// ---- Levels -------------------------------------------------------------------------------
+
+void CanvasManager::StartTheGame() {
+  StartRoutine("StartTheGameCorout");
+}
+
+engine::Routine CanvasManager::StartTheGameCorout() {
+  co_await engine::NextFrame{};
+  PlayLevel(lastLevel());
+}
+
+void CanvasManager::PlayLevel(int level) {
+  SetLevelText(level);
+  auto& prefs = engine().prefs();
+  if (maxLevel() < level) prefs.SetInt(PrefKeys::kLevel, level);
+  prefs.SetInt(PrefKeys::kLevelPlayed, level);
+  prefs.Save();
+  if (OnCreateGame.HasSubscribers()) OnCreateGame.Raise(level);
+}
+
+void CanvasManager::SetLevelText(int level) {
+  auto& prefs = engine().prefs();
+  prefs.SetInt(PrefKeys::kLevelCount, level);
+  m_levelText->SetText("Level : " + std::to_string(level) + " / 150");
+  lifeCount->SetText("Life :  " + std::to_string(prefs.GetInt(PrefKeys::kLife)) + " / 3");
+}
+
+void CanvasManager::OnFailComplete() {
+  ReplayCurrentLevel(lastLevel());
+}
+
+void CanvasManager::OnSuccessComplete() {
+  if (engine().prefs().GetInt(PrefKeys::kLevelCount) >= 250) {
+    levelComplete->SetActive(true);
+    return;
+  }
+  AchieUnlock();
+  PlayNextLevel();
+}
+
+void CanvasManager::AchieUnlock() {
+  Achie = engine().prefs().GetInt(PrefKeys::kLevelCount);
+  for (const Mark& m : kMarks)
+    if (m.levelCount == Achie) engine().prefs().SetInt(PrefKeys::AchievementKey(m.achievement), 1);
+}
+
+void CanvasManager::SlideToLevel(float out, float in, int level) {
+  engine::Camera* cam = engine::Camera::main(engine());
+  engine::Ref<engine::Camera> camera = cam;
+  const float y = cam->transform().position().y;
+  engine::TweenEngine::Of(engine())
+      .Move(cam->transform(), {out, y, -10.f}, kSlide, /*snapping=*/false)
+      .SetLink(*this)
+      .OnComplete([this, camera, in, level] {
+        if (!camera) return;
+        const float y2 = camera->transform().position().y;
+        camera->transform().SetPosition({in, y2, -10.f});
+        camera->orthographicSize = 20.f;
+        PlayLevel(level);
+        engine::TweenEngine::Of(engine()).Move(camera->transform(), {0.f, y2, -10.f}, kSlide,
+                                               false);
+      });
+}
+
+void CanvasManager::PlayNextLevel() {
+  SlideToLevel(50.f, -50.f, lastLevel() + 1);
+}
+
+void CanvasManager::OnClickedButtonPreviousLevel() {
+  int previous = lastLevel() - 1;
+  if (previous <= 0) previous = 1;
+  SlideToLevel(-50.f, 50.f, previous);
+}
+
+void CanvasManager::ReplayCurrentLevel(int level) {
+  engine::Camera* cam = engine::Camera::main(engine());
+  const float y = cam->transform().position().y;
+  engine::TweenEngine::Of(engine())
+      .Move(cam->transform(), {0.f, y, -10.f}, kSlide, /*snapping=*/false)
+      .SetLink(*this)
+      .OnComplete([this, level] { PlayLevel(level); });
+}
+
+// ---- The intro screen ---------------------------------------------------------------------
+
+void CanvasManager::SetButtons() {
+  engine::Transform* container = buttonSetting->transform().parent();
+  const int count = container->childCount();
+  for (engine::Transform* child : container->children()) {
+    if (auto* canvas = child->object().GetComponent<engine::Canvas>())
+      canvas->sortingOrder = count - child->GetSiblingIndex();
+  }
+  container->object().SetActive(false);
+  container->object().SetActive(true);
+
+  gridLayoutGroup = buttonSetting->object().GetComponentInParent<engine::GridLayoutGroup>();
+  gridLayoutGroup->spacing = {0.f, kShut};
+  buttonSetting->onClick.AddListener([this] { OnClickedSetting(); });
+  buttonPlayIntro->onClick.AddListener([this] { OnPlayClicked(); });
+  const bool on = engine().prefs().GetInt(PrefKeys::kSoundOn, 1) != 0;
+  if (on)
+    music()->Play();
+  else
+    music()->Stop();
+  ShowSoundState(on);
+  buttonSoundIntro->onClick.AddListener([this] { OnClickedSound(); });
+}
+
+void CanvasManager::ShowSoundState(bool on) {
+  buttonSoundIntro->object().GetChild(1).SetActive(on);
+  buttonSoundIntro->object().GetChild(2).SetActive(!on);
+}
+
+void CanvasManager::OnPlayClicked() {
+  StartTheGame();
+  engine::Ref<engine::SceneObject> circle = centerCircle;
+  introMenu()->AnimationIntroToGame([this, circle] {
+    if (engine::Ref<IntroMenu> intro = introMenu()) intro->object().SetActive(false);
+    if (circle) circle->SetActive(true);
+  });
+}
+
+void CanvasManager::OnClickedSound() {
+  auto& prefs = engine().prefs();
+  if (prefs.GetInt(PrefKeys::kSoundOn, 1) == 1) {
+    music()->Stop();
+    prefs.SetInt(PrefKeys::kSoundOn, 0);
+    ShowSoundState(false);
+  } else {
+    music()->Play();
+    prefs.SetInt(PrefKeys::kSoundOn, 1);
+    ShowSoundState(true);
+  }
+  prefs.Save();
+}
+
+void CanvasManager::OnClickedSetting() {
+  buttonSetting->set_enabled(false);
+  const bool shut = gridLayoutGroup->spacing.y == kShut;
+  auto& tweens = engine::TweenEngine::Of(engine());
+  tweens.RotateTo(buttonSetting->transform(), {0.f, 0.f, shut ? 360.f : -360.f}, 1.f,
+                  engine::RotateMode::FullAngle);
+  engine::Ref<engine::GridLayoutGroup> grid = gridLayoutGroup;
+  engine::Ref<engine::Button> button = buttonSetting;
+  tweens
+      .Value(shut ? kShut : kOpen, shut ? kOpen : kShut, 1.f,
+             [grid](float v) {
+               if (grid) grid->spacing = {0.f, v};
+             })
+      .OnComplete([button] {
+        if (button) button->set_enabled(true);
+      });
+}
+
+void CanvasManager::OnClickedLike() {
+  engine::Log::Info("TODO: replace your like links here");
+}
+void CanvasManager::OnClickedShare() {
+  engine::Log::Info("TODO: put your share code here");
+}
+void CanvasManager::OnClickedMoreGame() {
+  engine::Log::Info("TODO: replace the link here");
+}
+
+void CanvasManager::SetButtonActive(engine::Button& b, bool isActive) {
+  if (auto* image = b.object().GetComponent<engine::Image>()) {
+    glm::vec4 c = image->color();
+    c.a = isActive ? 1.f : 0.f;
+    image->SetColor(c);
+  }
+  b.interactable = isActive;
+}
+
+}  // namespace Quorvel::ABC
