@@ -22,12 +22,30 @@ using Quorvel::ABC::DotManager;
 using Quorvel::ABC::GameManager;
 
 constexpr float kFlight = 0.1f;
+// Clearance the plan keeps between every pair of neighbours for the pins still to come.
+constexpr float kPlanningMargin = 0.08f;
 constexpr double kFirstPress = 0.8;  // seconds after the start: the intro has opened
 constexpr double kPressAgain = 1.0;
-// How close to the even split of its gap a landing must be: strict at first, then less so the
-// longer the pin has waited, so that a turn whose fast part skips the good spots still ends.
+// How much of the best spread a landing may give away: little at first, more the longer the
+// pin has waited, so that a rim whose fast turns skip the best spots still gets its pins.
 float SpacingTolerance(double waited) {
-  return static_cast<float>(std::max(0.6, 0.92 - 0.01 * waited));
+  return static_cast<float>(std::max(0.5, 0.97 - 0.004 * waited));
+}
+
+// The smallest gap left when `pins` more are shared among `gaps` (degrees) as evenly as can
+// be: giving each pin to the gap whose pieces are largest is optimal for this.
+float BestSmallestGap(const std::vector<float>& gaps, int pins) {
+  std::vector<int> share(gaps.size(), 0);
+  auto piece = [&](std::size_t i) { return gaps[i] / static_cast<float>(share[i] + 1); };
+  for (int k = 0; k < pins; ++k) {
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < gaps.size(); ++i)
+      if (piece(i) > piece(best)) best = i;
+    ++share[best];
+  }
+  float smallest = 360.f;
+  for (std::size_t i = 0; i < gaps.size(); ++i) smallest = std::min(smallest, piece(i));
+  return smallest;
 }
 
 // Degrees in (-180, 180].
@@ -145,26 +163,22 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, double waited) con
       before = -rel[i];
     }
   }
-  // Share the pins still to come among the gaps so that the smallest piece is largest, and
-  // land where this pin's gap splits evenly for its share.
+  // The landing is good when the pins still to come can still be spread about as evenly as
+  // before it: the smallest gap of the best spread afterwards stays near the best possible
+  // now, and never below the separation that keeps neighbours clear.
   const int remaining = static_cast<int>(gm->waitingDots().size());
-  std::vector<int> share(m, 0);
-  for (int k = 0; k < remaining; ++k) {
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < m; ++i)
-      if (gaps[i] / static_cast<float>(share[i] + 1) >
-          gaps[best] / static_cast<float>(share[best] + 1))
-        best = i;
-    ++share[best];
-  }
-  const int n = share[landingGap];
-  if (n == 0) return std::nullopt;
-  const float g = gaps[landingGap];
-  const float piece = g / static_cast<float>(n + 1);
-  const float near = std::min(before, g - before), far = std::max(before, g - before);
-  const float tolerance = SpacingTolerance(waited);
-  if (near < tolerance * piece || far < tolerance * piece * static_cast<float>(n))
-    return std::nullopt;
+  const float separation =
+      2.f *
+      glm::degrees(std::asin(std::min(1.f, (2.f * pinRadius + kPlanningMargin) / (2.f * radius))));
+  std::vector<float> after;
+  for (std::size_t i = 0; i < m; ++i)
+    if (i != landingGap) after.push_back(gaps[i]);
+  after.push_back(before);
+  after.push_back(gaps[landingGap] - before);
+  const float bestNow = BestSmallestGap(gaps, remaining);
+  const float bestAfter = BestSmallestGap(after, remaining - 1);
+  if (bestAfter < separation && bestNow >= separation) return std::nullopt;
+  if (bestAfter < SpacingTolerance(waited) * bestNow) return std::nullopt;
   return worst;
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/auto_player.h"
 #include "app/engine_setup.h"
+#include "core/pref_keys.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -61,6 +62,16 @@ class ScreenshotTaker : public engine::EngineSystem {
   std::size_t next_ = 0;
 };
 
+// A first run starts with three lives. The splash scene, which does this when it opens, does
+// not exist yet; until it does, a run that opens the game scene does it first, the same way.
+void PrepareFirstRun(engine::PrefStore& prefs) {
+  namespace keys = Quorvel::ABC::PrefKeys;
+  if (prefs.GetInt(keys::kIsFirstTime) > 0) return;
+  prefs.SetInt(keys::kLife, 3);
+  prefs.SetInt(keys::kVideoCount, 0);
+  prefs.SetInt(keys::kBackMain, 0);
+}
+
 bool RunIsOver(const engine::Engine& e, const RunOptions& o) {
   if (o.frames && e.time().frameCount >= *o.frames) return true;
   if (o.seconds && e.time().realtimeSinceStartup >= *o.seconds - 1e-9) return true;
@@ -105,7 +116,9 @@ int RunGame(const RunOptions& options) {
     engine.AddSystem(std::make_unique<ScreenshotTaker>(options.screenshots));
 
   RegisterScenes(engine);
-  engine.LoadScene(options.scene.empty() ? FirstScene(engine) : options.scene);
+  const std::string first = options.scene.empty() ? FirstScene(engine) : options.scene;
+  if (first == "GamePlay") PrepareFirstRun(engine.prefs());
+  engine.LoadScene(first);
   engine.time().targetFrameRate = options.fps;
 
   const double step = 1.0 / options.fps;

@@ -33,7 +33,7 @@ namespace {
 using Quorvel::ABC::GameManager;
 namespace keys = Quorvel::ABC::PrefKeys;
 
-constexpr double kGiveUpAfter = 600;  // seconds of game time
+constexpr double kGiveUpAfter = 1800;  // seconds of game time
 
 // Listens for the first outcome of the attempt.
 struct Outcome {

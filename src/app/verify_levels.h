@@ -15,7 +15,7 @@ struct LevelVerdict {
 };
 
 /// Plays `level` headless with the bot, from a fresh store and engine, and reports the outcome.
-/// An attempt that reaches no outcome within ten minutes of game time counts as lost.
+/// An attempt that reaches no outcome within half an hour of game time counts as lost.
 LevelVerdict VerifyLevel(int level);
 
 /// `vorlix verify-levels [FROM [TO]]`: one line per level and a summary on `out`, progress on

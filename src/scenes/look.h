@@ -28,6 +28,6 @@ inline constexpr float kCenterDisc = 1.8f;
 /// A rim pin's line, from the pin toward the centre. The pin's line is scaled 500 long and
 /// LINE_WIDHT wide, so its native size is the drawn size divided by those.
 inline constexpr float kLineLength = 2.1f;
-inline constexpr float kLineWidth = 0.05f;
+inline constexpr float kLineWidth = 0.08f;
 
 }  // namespace vorlix::look

@@ -8,14 +8,25 @@
 
 #include "engine/render/affine2.h"
 #include "engine/render/shape.h"
+#include "engine/render/shape_cache.h"
 
 namespace engine {
 
-/// One frame's drawing, in order: coloured triangles (anti-aliased shapes) and textured quads
-/// (text). Coordinates are pixels of the target's viewport, origin top left, y down.
-/// Consecutive shapes go to the renderer as one geometry call.
+/// One frame's drawing, in order: anti-aliased shapes and textured quads (text). Coordinates
+/// are pixels of the target's viewport, origin top left, y down.
+///
+/// With a shape cache, shapes that land on the pixel grid upright take the fast paths:
+/// rectangles as solid fills (opaque ones without blending; their fractional edges as one-pixel
+/// strips of the coverage they have), discs, rings and rounded rectangles as cached coverage
+/// rasters drawn unscaled at the shape's pixel size, tinted. Circles and circular rings do so
+/// at any rotation. Everything else, and everything without a cache, is drawn as feathered
+/// triangles; consecutive triangle shapes go to the renderer as one geometry call.
 class DrawList {
  public:
+  /// `shapes` (not owned, may be null) must outlive the list and belong to the renderer that
+  /// Submit draws on.
+  explicit DrawList(ShapeCache* shapes = nullptr) : shapes_(shapes) {}
+
   void Clear();
 
   /// A shape filling the rectangle [lo, lo + size] of a local frame that `toPixels` maps to the
@@ -40,16 +51,25 @@ class DrawList {
   static int SegmentsFor(float radiusPx, float turns = 1.f);
 
  private:
+  enum class Kind { Triangles, Fill, Raster, Texture };
   struct Command {
-    SDL_Texture* texture = nullptr;  // null: a run of coloured triangles
-    int firstIndex = 0;
+    Kind kind = Kind::Triangles;
+    SDL_Texture* texture = nullptr;  // Raster, Texture
+    int firstIndex = 0;              // Triangles
     int indexCount = 0;
-    SDL_FRect dst{};
+    SDL_Rect rect{};  // Fill, Raster: whole pixels
+    SDL_FRect dst{};  // Texture
     double angle = 0;
     SDL_RendererFlip flip = SDL_FLIP_NONE;
     SDL_Color color{};
   };
 
+  /// The fast paths; false when the shape does not lie upright on the grid (or no raster).
+  bool AddAligned(Shape shape, glm::vec2 lo, glm::vec2 size, const Affine2& toPixels,
+                  SDL_Color color, float ringThickness, float cornerRadius);
+  /// The pixel box [lo, hi] filled, its partly covered rows and columns with the alpha of
+  /// their coverage.
+  void FillBox(glm::vec2 lo, glm::vec2 hi, SDL_Color color);
   /// A convex polygon (pixels), feathered outward and inward by half a pixel.
   void FillConvex(const std::vector<glm::vec2>& pts, SDL_Color color, float thicknessPx);
   /// The band between two closed outlines of the same point count.
@@ -59,6 +79,7 @@ class DrawList {
   void AddTriangle(int a, int b, int c);
   Command& GeometryCommand();
 
+  ShapeCache* shapes_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   std::vector<Command> commands_;

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/render/shape.h"
+
+namespace engine {
+
+/// Anti-aliased rasters of axis-aligned shapes (discs, ellipses, rings, rounded rectangles) as
+/// textures of one renderer: white, with the pixel's coverage as alpha, so one raster serves
+/// every colour (the draw tints it with the texture's colour and alpha mods). A raster is the
+/// exact pixel size of the shape and is drawn without scaling, so its edges stay feathered
+/// over one pixel at any size.
+///
+/// Rasters unused for `kKeepFrames` frames are freed, and when the rasters hold more than
+/// `kPixelBudget` pixels those not used in the current frame go at once. A raster handed out in
+/// the current frame is never freed before the next BeginFrame, so a draw list may hold it
+/// until it is submitted. Owns its textures; must go before the renderer.
+class ShapeCache {
+ public:
+  /// A shape's raster, in fixed point so that equal keys give equal pictures. The shape fills
+  /// the box [phase, phase + size] of the raster (pixels, origin top left).
+  struct Key {
+    Shape shape = Shape::Disc;
+    int width8 = 0;   // the box, in eighths of a pixel
+    int height8 = 0;
+    int phaseX4 = 0;  // where the box starts inside the first pixel, in quarters (0..3)
+    int phaseY4 = 0;
+    int param = 0;  // ring: band width in 1/1024 of the radius; rounded: radius in 1/8 px
+    bool operator<(const Key& o) const {
+      return std::tie(shape, width8, height8, phaseX4, phaseY4, param) <
+             std::tie(o.shape, o.width8, o.height8, o.phaseX4, o.phaseY4, o.param);
+    }
+  };
+  struct Raster {
+    SDL_Texture* texture = nullptr;
+    int width = 0;  // texture pixels
+    int height = 0;
+  };
+
+  static constexpr std::int64_t kKeepFrames = 120;
+  static constexpr std::int64_t kPixelBudget = 8 << 20;
+  /// Shapes wider or taller than this many pixels are not rasterised (Get gives no texture).
+  static constexpr int kMaxExtent = 2048;
+
+  explicit ShapeCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  ~ShapeCache();
+  ShapeCache(const ShapeCache&) = delete;
+  ShapeCache& operator=(const ShapeCache&) = delete;
+
+  /// Starts a frame: what was handed out before may be freed from now on.
+  void BeginFrame();
+  /// The raster of `key`, made now if needed; no texture when the key is empty or too large,
+  /// or when the renderer cannot make one.
+  Raster Get(const Key& key);
+
+  /// The raster's pixels of `key` as the texture would hold them (ARGB, alpha = coverage);
+  /// empty under the same conditions as Get. Exposed so that tests can read coverages.
+  static std::vector<Uint32> Rasterise(const Key& key, int* width, int* height);
+
+  std::size_t size() const { return entries_.size(); }
+  /// How many rasters were ever made (tests watch this stay flat for a still picture).
+  std::int64_t rasterCount() const { return rasterCount_; }
+
+ private:
+  struct Entry {
+    Raster raster;
+    std::int64_t lastUsed = 0;
+  };
+  void Free(std::int64_t olderThan);
+
+  SDL_Renderer* renderer_;
+  std::map<Key, Entry> entries_;
+  std::int64_t frame_ = 0;
+  std::int64_t pixels_ = 0;
+  std::int64_t rasterCount_ = 0;
+};
+
+}  // namespace engine
