@@ -7,6 +7,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/render/affine2.h"
+#include "engine/render/pixel_blend.h"
 #include "engine/render/shape.h"
 #include "engine/render/shape_cache.h"
 
@@ -21,11 +22,20 @@ namespace engine {
 /// rasters drawn unscaled at the shape's pixel size, tinted. Circles and circular rings do so
 /// at any rotation. Everything else, and everything without a cache, is drawn as feathered
 /// triangles; consecutive triangle shapes go to the renderer as one geometry call.
+///
+/// With a `target` too (the 32-bit ARGB8888 surface a software renderer draws into), the list
+/// blends fills, rasters and upright text into the target's pixels itself, which is many
+/// times faster than the software renderer's blending, and rasterises turned shapes there too
+/// (under maps that keep angles and proportions); only the rest goes through the renderer, in
+/// order.
 class DrawList {
  public:
   /// `shapes` (not owned, may be null) must outlive the list and belong to the renderer that
-  /// Submit draws on.
-  explicit DrawList(ShapeCache* shapes = nullptr) : shapes_(shapes) {}
+  /// Submit draws on; so must `target` (may be null), which must be that renderer's target.
+  explicit DrawList(ShapeCache* shapes = nullptr, SDL_Surface* target = nullptr)
+      : shapes_(shapes),
+        target_(shapes && target && target->format->format == SDL_PIXELFORMAT_ARGB8888 ? target
+                                                                                       : nullptr) {}
 
   void Clear();
 
@@ -36,9 +46,11 @@ class DrawList {
                 float ringThickness = 0.2f, float cornerRadius = 0.f);
 
   /// A texture drawn on the parallelogram that `toPixels` makes of [lo, lo + size], modulated by
-  /// `color`. The texture is not owned and must live until Submit.
+  /// `color`. The texture is not owned and must live until Submit. `coverage` (may be null,
+  /// not owned, lives as long) is the texture's alpha, `width` x `height` bytes, for a white
+  /// texture such as text: with it, upright unscaled draws are blended by the list itself.
   void AddTexture(SDL_Texture* texture, glm::vec2 lo, glm::vec2 size, const Affine2& toPixels,
-                  glm::vec4 color);
+                  glm::vec4 color, const Uint8* coverage = nullptr, int width = 0, int height = 0);
 
   /// Draws everything on `renderer`, in order.
   void Submit(SDL_Renderer* renderer) const;
@@ -51,14 +63,16 @@ class DrawList {
   static int SegmentsFor(float radiusPx, float turns = 1.f);
 
  private:
-  enum class Kind { Triangles, Fill, Raster, Texture };
+  enum class Kind { Triangles, Fill, Raster, Turned, Texture };
   struct Command {
     Kind kind = Kind::Triangles;
-    SDL_Texture* texture = nullptr;  // Raster, Texture
-    int firstIndex = 0;              // Triangles
+    SDL_Texture* texture = nullptr;   // Raster (without a target), Texture
+    const Uint8* coverage = nullptr;  // Raster (with a target), Texture (may be null)
+    int firstIndex = 0;               // Triangles
     int indexCount = 0;
-    SDL_Rect rect{};  // Fill, Raster: whole pixels
-    SDL_FRect dst{};  // Texture
+    std::size_t turnedOffset = 0;  // Turned: where its coverages start in turned_
+    SDL_Rect rect{};               // Fill, Raster, Turned: whole pixels; Texture: its size
+    SDL_FRect dst{};               // Texture
     double angle = 0;
     SDL_RendererFlip flip = SDL_FLIP_NONE;
     SDL_Color color{};
@@ -70,6 +84,12 @@ class DrawList {
   /// The pixel box [lo, hi] filled, its partly covered rows and columns with the alpha of
   /// their coverage.
   void FillBox(glm::vec2 lo, glm::vec2 hi, SDL_Color color);
+  /// A shape turned on the grid, rasterised now into turned_: `centre` in pixels, `u` and `v`
+  /// its unit axes, `half` its half extents and `param` as ShapeCache::Coverage takes them.
+  /// False when it is too large.
+  bool AddTurned(Shape shape, glm::vec2 centre, glm::vec2 u, glm::vec2 v, glm::vec2 half,
+                 float param, SDL_Color color);
+  void SubmitDirect(SDL_Renderer* renderer) const;
   /// A convex polygon (pixels), feathered outward and inward by half a pixel.
   void FillConvex(const std::vector<glm::vec2>& pts, SDL_Color color, float thicknessPx);
   /// The band between two closed outlines of the same point count.
@@ -80,7 +100,9 @@ class DrawList {
   Command& GeometryCommand();
 
   ShapeCache* shapes_;
+  SDL_Surface* target_;
   std::vector<SDL_Vertex> vertices_;
+  std::vector<Uint8> turned_;
   std::vector<int> indices_;
   std::vector<Command> commands_;
   std::vector<glm::vec2> scratchA_, scratchB_, scratchC_, scratchD_;

@@ -50,7 +50,7 @@ PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions
     return;
   }
   error_.clear();
-  scene_ = std::make_unique<SceneRenderer>(renderer_);
+  scene_ = std::make_unique<SceneRenderer>(renderer_, target_);
   UpdateArea(engine);
 }
 

@@ -28,13 +28,17 @@ glm::vec4 ButtonTint(const Button& b, bool groupsInteractable) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
-    : renderer_(renderer), texts_(std::make_unique<TextCache>(renderer)) {}
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SDL_Surface* target)
+    : renderer_(renderer),
+      texts_(std::make_unique<TextCache>(renderer)),
+      shapes_(renderer),
+      list_(&shapes_, target) {}
 
 SceneRenderer::~SceneRenderer() = default;
 
 void SceneRenderer::Draw(Engine& engine, const GameRect& area) {
   const std::int64_t frame = engine.time().frameCount;
+  shapes_.BeginFrame();
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);  // opaque fills take the fast path
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -138,7 +142,7 @@ void SceneRenderer::DrawBatch(const UITree::Batch& batch, const Affine2& flip, s
     const float vy = VerticalFraction(text->alignment);
     const glm::vec2 lo{n.rect.min.x + (n.rect.size.x - size.x) * hx,
                        n.rect.min.y + (n.rect.size.y - size.y) * vy};
-    list_.AddTexture(r.texture, lo, size, m, color);
+    list_.AddTexture(r.texture, lo, size, m, color, r.coverage, r.width, r.height);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/render/draw_list.h"
 #include "engine/render/letterbox.h"
+#include "engine/render/shape_cache.h"
 #include "engine/render/text_cache.h"
 #include "engine/ui/ui_tree.h"
 
@@ -17,10 +18,12 @@ class Engine;
 /// Draws one frame of an engine on an SDL renderer: the game area's background (the main
 /// camera's colour; black without a camera), the sprites and world-space canvases by sorting
 /// order, then the screen-space canvases by sorting order. Outside the game area the target is
-/// black. Holds the text rasters of that renderer.
+/// black. Holds the text and shape rasters of that renderer.
 class SceneRenderer {
  public:
-  explicit SceneRenderer(SDL_Renderer* renderer);
+  /// `target` (may be null) is the surface a software `renderer` draws into: with it, shapes
+  /// and text are blended into its pixels directly (see DrawList).
+  explicit SceneRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -29,6 +32,7 @@ class SceneRenderer {
   void Draw(Engine& engine, const GameRect& area);
 
   const TextCache& texts() const { return *texts_; }
+  const ShapeCache& shapes() const { return shapes_; }
   const DrawList& drawList() const { return list_; }
 
  private:
@@ -36,7 +40,8 @@ class SceneRenderer {
 
   SDL_Renderer* renderer_;
   std::unique_ptr<TextCache> texts_;
-  DrawList list_;
+  ShapeCache shapes_;
+  DrawList list_;  // draws with shapes_, so it comes after it
   UITree ui_;
 };
 

@@ -30,7 +30,7 @@ float RoundedBoxDistance(glm::vec2 p, glm::vec2 half, float radius) {
 // Coverage of the pixel whose centre is `d` pixels outside an edge: full one half pixel
 // inside, none one half pixel outside. A shape thinner than a pixel (`thickness`) fades by the
 // coverage it really has and ramps down from its middle, so it never turns inside out.
-float Coverage(float d, float thickness) {
+float EdgeCoverage(float d, float thickness) {
   const float inner = std::min(0.5f, thickness * 0.5f);
   const float fade = std::clamp(thickness, 0.f, 1.f);
   return std::clamp((0.5f - d) / (0.5f + inner), 0.f, 1.f) * fade;
@@ -60,82 +60,89 @@ void ShapeCache::Free(std::int64_t olderThan) {
   }
 }
 
-std::vector<Uint32> ShapeCache::Rasterise(const Key& key, int* width, int* height) {
+float ShapeCache::Coverage(Shape shape, glm::vec2 p, glm::vec2 half, float param) {
+  const float thickness = 2.f * std::min(half.x, half.y);
+  switch (shape) {
+    case Shape::Disc:
+      return EdgeCoverage(EllipseDistance(p, half), thickness);
+    case Shape::Ring: {
+      // The band is what the outer disc covers and the hole does not.
+      const float outer = EdgeCoverage(EllipseDistance(p, half), thickness);
+      const float band = std::clamp(param, 0.f, 1.f);
+      const float hole = std::clamp(0.5f - EllipseDistance(p, half * (1.f - band)), 0.f, 1.f);
+      return std::max(outer - hole, 0.f);
+    }
+    case Shape::RoundedRectangle:
+      return EdgeCoverage(
+          RoundedBoxDistance(p, half, std::clamp(param, 0.f, std::min(half.x, half.y))), thickness);
+    case Shape::Rectangle:
+      return EdgeCoverage(RoundedBoxDistance(p, half, 0.f), thickness);
+  }
+  return 0.f;
+}
+
+std::vector<Uint8> ShapeCache::Rasterise(const Key& key, int* width, int* height) {
   *width = *height = 0;
   if (key.width8 <= 0 || key.height8 <= 0) return {};
-  const glm::vec2 size{static_cast<float>(key.width8) / 8.f,
-                       static_cast<float>(key.height8) / 8.f};
+  const glm::vec2 size{static_cast<float>(key.width8) / 8.f, static_cast<float>(key.height8) / 8.f};
   const glm::vec2 phase{static_cast<float>(key.phaseX4) / 4.f,
                         static_cast<float>(key.phaseY4) / 4.f};
   const int w = static_cast<int>(std::ceil(phase.x + size.x));
   const int h = static_cast<int>(std::ceil(phase.y + size.y));
   if (w > kMaxExtent || h > kMaxExtent) return {};
   const glm::vec2 centre = phase + size * 0.5f;
-  const glm::vec2 radius = size * 0.5f;
-  const float thickness = std::min(size.x, size.y);
-  const float band = std::clamp(static_cast<float>(key.param) / 1024.f, 0.f, 1.f);
-  const float corner =
-      std::clamp(static_cast<float>(key.param) / 8.f, 0.f, std::min(radius.x, radius.y));
-
-  std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  const glm::vec2 half = size * 0.5f;
+  const float param = key.shape == Shape::Ring ? static_cast<float>(key.param) / 1024.f
+                                               : static_cast<float>(key.param) / 8.f;
+  std::vector<Uint8> coverage(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const glm::vec2 p = glm::vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f} -
-                          centre;
-      float c = 0.f;
-      switch (key.shape) {
-        case Shape::Disc:
-          c = Coverage(EllipseDistance(p, radius), thickness);
-          break;
-        case Shape::Ring: {
-          // The band is what the outer disc covers and the hole does not.
-          const float outer = Coverage(EllipseDistance(p, radius), thickness);
-          const float hole = std::clamp(0.5f - EllipseDistance(p, radius * (1.f - band)), 0.f, 1.f);
-          c = std::max(outer - hole, 0.f);
-          break;
-        }
-        case Shape::RoundedRectangle:
-          c = Coverage(RoundedBoxDistance(p, radius, corner), thickness);
-          break;
-        case Shape::Rectangle:
-          c = Coverage(RoundedBoxDistance(p, radius, 0.f), thickness);
-          break;
-      }
-      const auto alpha = static_cast<Uint32>(std::lround(c * 255.f));
-      pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-             static_cast<std::size_t>(x)] = (alpha << 24) | 0x00FFFFFFu;
+      const glm::vec2 p =
+          glm::vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f} - centre;
+      coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+               static_cast<std::size_t>(x)] =
+          static_cast<Uint8>(std::lround(Coverage(key.shape, p, half, param) * 255.f));
     }
   }
   *width = w;
   *height = h;
-  return pixels;
+  return coverage;
 }
 
-ShapeCache::Raster ShapeCache::Get(const Key& key) {
-  if (auto it = entries_.find(key); it != entries_.end()) {
-    it->second.lastUsed = frame_;
-    return it->second.raster;
+ShapeCache::Raster ShapeCache::Get(const Key& key, bool texture) {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) {
+    int w = 0, h = 0;
+    std::vector<Uint8> coverage = Rasterise(key, &w, &h);
+    if (coverage.empty()) return {};
+    const std::int64_t area = static_cast<std::int64_t>(w) * h;
+    if (pixels_ + area > kPixelBudget) Free(frame_);
+    Entry e;
+    e.coverage = std::move(coverage);
+    e.raster.width = w;
+    e.raster.height = h;
+    pixels_ += area;
+    ++rasterCount_;
+    it = entries_.emplace(key, std::move(e)).first;
+    it->second.raster.coverage = it->second.coverage.data();
   }
-  int w = 0, h = 0;
-  const std::vector<Uint32> pixels = Rasterise(key, &w, &h);
-  if (pixels.empty()) return {};
-  const std::int64_t area = static_cast<std::int64_t>(w) * h;
-  if (pixels_ + area > kPixelBudget) Free(frame_);
-  Entry e;
+  Entry& e = it->second;
   e.lastUsed = frame_;
-  e.raster.texture =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-  if (!e.raster.texture) return {};
-  if (SDL_UpdateTexture(e.raster.texture, nullptr, pixels.data(), w * 4) != 0) {
-    SDL_DestroyTexture(e.raster.texture);
-    return {};
+  if (texture && !e.raster.texture) {
+    const int w = e.raster.width, h = e.raster.height;
+    std::vector<Uint32> argb(e.coverage.size());
+    for (std::size_t i = 0; i < argb.size(); ++i)
+      argb[i] = (Uint32{e.coverage[i]} << 24) | 0x00FFFFFFu;
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return {};
+    if (SDL_UpdateTexture(t, nullptr, argb.data(), w * 4) != 0) {
+      SDL_DestroyTexture(t);
+      return {};
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    e.raster.texture = t;
   }
-  SDL_SetTextureBlendMode(e.raster.texture, SDL_BLENDMODE_BLEND);
-  e.raster.width = w;
-  e.raster.height = h;
-  pixels_ += area;
-  ++rasterCount_;
-  entries_.emplace(key, e);
   return e.raster;
 }
 

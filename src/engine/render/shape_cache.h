@@ -6,16 +6,17 @@
 #include <vector>
 
 #include <SDL.h>
+#include <glm/vec2.hpp>
 
 #include "engine/render/shape.h"
 
 namespace engine {
 
-/// Anti-aliased rasters of axis-aligned shapes (discs, ellipses, rings, rounded rectangles) as
-/// textures of one renderer: white, with the pixel's coverage as alpha, so one raster serves
-/// every colour (the draw tints it with the texture's colour and alpha mods). A raster is the
-/// exact pixel size of the shape and is drawn without scaling, so its edges stay feathered
-/// over one pixel at any size.
+/// Anti-aliased rasters of upright shapes (discs, ellipses, rings, rounded rectangles): each
+/// pixel's coverage, 0..255, so one raster serves every colour. On request also as a texture
+/// of one renderer, white with the coverage as alpha (the draw tints it with the texture's
+/// colour and alpha mods). A raster is the exact pixel size of the shape and is drawn without
+/// scaling, so its edges stay feathered over one pixel at any size.
 ///
 /// Rasters unused for `kKeepFrames` frames are freed, and when the rasters hold more than
 /// `kPixelBudget` pixels those not used in the current frame go at once. A raster handed out in
@@ -27,7 +28,7 @@ class ShapeCache {
   /// the box [phase, phase + size] of the raster (pixels, origin top left).
   struct Key {
     Shape shape = Shape::Disc;
-    int width8 = 0;   // the box, in eighths of a pixel
+    int width8 = 0;  // the box, in eighths of a pixel
     int height8 = 0;
     int phaseX4 = 0;  // where the box starts inside the first pixel, in quarters (0..3)
     int phaseY4 = 0;
@@ -38,8 +39,9 @@ class ShapeCache {
     }
   };
   struct Raster {
-    SDL_Texture* texture = nullptr;
-    int width = 0;  // texture pixels
+    SDL_Texture* texture = nullptr;   // only when asked for
+    const Uint8* coverage = nullptr;  // width x height, row after row
+    int width = 0;
     int height = 0;
   };
 
@@ -55,13 +57,18 @@ class ShapeCache {
 
   /// Starts a frame: what was handed out before may be freed from now on.
   void BeginFrame();
-  /// The raster of `key`, made now if needed; no texture when the key is empty or too large,
-  /// or when the renderer cannot make one.
-  Raster Get(const Key& key);
+  /// The raster of `key`, made now if needed, with its texture when `texture` is set; an
+  /// empty raster when the key is empty or too large, or (with `texture`) when the renderer
+  /// cannot make one.
+  Raster Get(const Key& key, bool texture);
 
-  /// The raster's pixels of `key` as the texture would hold them (ARGB, alpha = coverage);
-  /// empty under the same conditions as Get. Exposed so that tests can read coverages.
-  static std::vector<Uint32> Rasterise(const Key& key, int* width, int* height);
+  /// The coverages of `key`'s raster; empty under the same conditions as Get.
+  static std::vector<Uint8> Rasterise(const Key& key, int* width, int* height);
+
+  /// How much of the pixel whose centre is `p` a shape covers (0..1): `p` is relative to the
+  /// shape's centre along its own axes, `half` its half extents, `param` the ring's band
+  /// fraction or the corner radius, all lengths in pixels. Edges are feathered over a pixel.
+  static float Coverage(Shape shape, glm::vec2 p, glm::vec2 half, float param);
 
   std::size_t size() const { return entries_.size(); }
   /// How many rasters were ever made (tests watch this stay flat for a still picture).
@@ -70,6 +77,7 @@ class ShapeCache {
  private:
   struct Entry {
     Raster raster;
+    std::vector<Uint8> coverage;
     std::int64_t lastUsed = 0;
   };
   void Free(std::int64_t olderThan);

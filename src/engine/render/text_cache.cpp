@@ -4,6 +4,28 @@
 
 namespace engine {
 
+namespace {
+
+// The alpha of every pixel of a 32-bit surface; empty for other formats.
+std::vector<Uint8> Alphas(SDL_Surface* surface) {
+  const SDL_PixelFormat* f = surface->format;
+  if (f->BytesPerPixel != 4 || f->Amask == 0 || SDL_LockSurface(surface) != 0) return {};
+  std::vector<Uint8> out(static_cast<std::size_t>(surface->w) *
+                         static_cast<std::size_t>(surface->h));
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                        static_cast<std::ptrdiff_t>(y) * surface->pitch);
+    for (int x = 0; x < surface->w; ++x)
+      out[static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->w) +
+          static_cast<std::size_t>(x)] = static_cast<Uint8>((row[x] & f->Amask) >> f->Ashift);
+  }
+  SDL_UnlockSurface(surface);
+  return out;
+}
+
+}  // namespace
+
 TextCache::~TextCache() {
   for (auto& [key, e] : entries_)
     if (e.raster.texture) SDL_DestroyTexture(e.raster.texture);
@@ -28,14 +50,16 @@ TextCache::Raster TextCache::Get(const Key& key, std::int64_t frame) {
       e.raster.texture = SDL_CreateTextureFromSurface(renderer_, surface);
       e.raster.width = surface->w;
       e.raster.height = surface->h;
+      e.coverage = Alphas(surface);
       SDL_FreeSurface(surface);
       if (e.raster.texture) SDL_SetTextureBlendMode(e.raster.texture, SDL_BLENDMODE_BLEND);
       ++rasterCount_;
     }
   }
   // A failed raster is remembered too, so a bad text costs one attempt, not one per frame.
-  entries_.emplace(key, e);
-  return e.raster;
+  Entry& kept = entries_.emplace(key, std::move(e)).first->second;
+  if (!kept.coverage.empty()) kept.raster.coverage = kept.coverage.data();
+  return kept.raster;
 }
 
 void TextCache::Sweep(std::int64_t frame) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <SDL.h>
 
@@ -11,13 +12,15 @@
 
 namespace engine {
 
-/// Rasterised texts as textures of one renderer, white on transparent (the draw tints them).
+/// Rasterised texts as textures of one renderer, white on transparent (the draw tints them),
+/// and their alpha as bytes (for drawing straight into a software target).
 /// A text is rasterised once per distinct content and kept while it is drawn; textures unused
 /// for `kKeepFrames` frames are freed. Owns its textures; must go before the renderer.
 class TextCache {
  public:
   struct Raster {
     SDL_Texture* texture = nullptr;
+    const Uint8* coverage = nullptr;  // width x height alphas, row after row; lives as long
     int width = 0;
     int height = 0;
   };
@@ -53,6 +56,7 @@ class TextCache {
  private:
   struct Entry {
     Raster raster;
+    std::vector<Uint8> coverage;
     std::int64_t lastUsed = 0;
   };
   SDL_Renderer* renderer_;
