@@ -71,7 +71,7 @@ void CanvasManager::OnDisable() {
 engine::AudioSource* CanvasManager::music() {
   if (!_music) {
     engine::Camera* cam = engine::Camera::main(engine());
-    _music = cam ? cam->object().GetComponentInChildren<engine::AudioSource>(true) : nullptr;
+    _music = cam ? cam->object().GetComponentInChildren<engine::AudioSource>() : nullptr;
   }
   return _music.get();
 }
