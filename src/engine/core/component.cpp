@@ -7,8 +7,12 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
-Engine& Component::engine() const { return object_->engine(); }
+Transform& Component::transform() const {
+  return object_->transform();
+}
+Engine& Component::engine() const {
+  return object_->engine();
+}
 
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;

@@ -52,7 +52,9 @@ Engine::~Engine() {
   Log::SetClock(g_current ? &g_current->time_ : nullptr);
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+  return g_current;
+}
 
 // ---- Objects ------------------------------------------------------------------------------
 
@@ -111,7 +113,9 @@ void Engine::Destroy(SceneObject& object) {
   destroyQueue_.push_back(&object);
 }
 
-void Engine::DontDestroyOnLoad(SceneObject& object) { object.transform().root().object().kept_ = true; }
+void Engine::DontDestroyOnLoad(SceneObject& object) {
+  object.transform().root().object().kept_ = true;
+}
 
 SceneObject* Engine::Find(std::string_view name) const {
   for (auto& o : objects_)
@@ -132,7 +136,9 @@ void Engine::ForEachActiveComponent(const std::function<void(Component&)>& f) {
 
 // ---- Lifecycle ----------------------------------------------------------------------------
 
-Engine::BuildScope::BuildScope(Engine& e) : e_(e) { ++e_.buildDepth_; }
+Engine::BuildScope::BuildScope(Engine& e) : e_(e) {
+  ++e_.buildDepth_;
+}
 
 Engine::BuildScope::~BuildScope() {
   if (--e_.buildDepth_ == 0) e_.EndBuild();
@@ -295,7 +301,9 @@ void Engine::RegisterScene(std::string name, SceneBuilder builder) {
   scenes_[std::move(name)] = std::move(builder);
 }
 
-bool Engine::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+bool Engine::HasScene(std::string_view name) const {
+  return scenes_.find(name) != scenes_.end();
+}
 
 std::vector<std::string> Engine::sceneNames() const {
   std::vector<std::string> names;

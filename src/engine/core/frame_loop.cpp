@@ -106,7 +106,8 @@ void Engine::Shutdown() {
 void Engine::AdvanceClocks(double realDelta) {
   if (realDelta < 0) realDelta = 0;
   time_.realtimeSinceStartup += realDelta;
-  time_.unscaledDeltaTime = static_cast<float>(std::min<double>(realDelta, Time::kMaximumDeltaTime));
+  time_.unscaledDeltaTime =
+      static_cast<float>(std::min<double>(realDelta, Time::kMaximumDeltaTime));
   time_.deltaTime = time_.unscaledDeltaTime * time_.timeScale;
   time_.unscaledTime += time_.unscaledDeltaTime;
   time_.time += time_.deltaTime;

@@ -46,10 +46,18 @@ void Log::Write(std::string_view message) {
   }
 }
 
-bool Log::tracing() { return State().tracing; }
-void Log::SetTracing(bool on) { State().tracing = on; }
-void Log::SetStderr(bool on) { State().toStderr = on; }
-void Log::SetClock(const Time* time) { State().clock = time; }
+bool Log::tracing() {
+  return State().tracing;
+}
+void Log::SetTracing(bool on) {
+  State().tracing = on;
+}
+void Log::SetStderr(bool on) {
+  State().toStderr = on;
+}
+void Log::SetClock(const Time* time) {
+  State().clock = time;
+}
 
 bool Log::OpenFile(const std::filesystem::path& path, std::string* error) {
   LogState& s = State();

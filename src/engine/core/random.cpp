@@ -9,7 +9,9 @@ std::mt19937_64& Random::generator() {
   return gen;
 }
 
-void Random::Seed(std::uint64_t seed) { generator().seed(seed); }
+void Random::Seed(std::uint64_t seed) {
+  generator().seed(seed);
+}
 
 void Random::SeedFromClock() {
   Seed(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -25,6 +27,8 @@ float Random::Range(float min, float max) {
   return std::uniform_real_distribution<float>(min, max)(generator());
 }
 
-float Random::Value() { return Range(0.f, 1.f); }
+float Random::Value() {
+  return Range(0.f, 1.f);
+}
 
 }  // namespace engine

@@ -27,8 +27,8 @@ class Ref {
   Ref(T* object) : ptr_(object), life_(object ? LifeOf(object) : nullptr) {}
   Ref(T& object) : Ref(&object) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : ptr_(other.ptr_), life_(other.life_) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : ptr_(other.ptr_), life_(other.life_) {}
 
   explicit operator bool() const { return ptr_ != nullptr && life_->alive; }
   /// The object, or nullptr when the handle is empty or its object is gone.

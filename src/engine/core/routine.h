@@ -70,7 +70,9 @@ void BeginWait(Routine::promise_type& p, WaitKind kind, double seconds);
 /// `co_await NextFrame{}`: resume in the next frame's routine phase.
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const { detail::BeginWait(h.promise(), WaitKind::Frame, 0); }
+  void await_suspend(Routine::Handle h) const {
+    detail::BeginWait(h.promise(), WaitKind::Frame, 0);
+  }
   void await_resume() const noexcept {}
 };
 

@@ -9,7 +9,8 @@ namespace engine {
 SceneObject::SceneObject(Engine& engine, std::string name, bool rect)
     : engine_(&engine),
       name_(std::move(name)),
-      transform_(rect ? std::make_unique<RectTransform>(*this) : std::make_unique<Transform>(*this)) {}
+      transform_(rect ? std::make_unique<RectTransform>(*this)
+                      : std::make_unique<Transform>(*this)) {}
 
 SceneObject::~SceneObject() {
   components_.clear();
@@ -25,7 +26,9 @@ SceneObject* SceneObject::parent() const {
   return p ? &p->object() : nullptr;
 }
 
-SceneObject& SceneObject::GetChild(int index) const { return transform_->GetChild(index).object(); }
+SceneObject& SceneObject::GetChild(int index) const {
+  return transform_->GetChild(index).object();
+}
 
 SceneObject* SceneObject::FindChild(std::string_view name) const {
   Transform* t = transform_->Find(name);

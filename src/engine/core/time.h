@@ -14,13 +14,13 @@ struct Time {
   float deltaTime = 0.f;          // scaled seconds of this frame
   float unscaledDeltaTime = 0.f;  // real seconds of this frame, at most kMaximumDeltaTime
   float timeScale = 1.f;
-  double time = 0.0;               // scaled seconds since start
-  double unscaledTime = 0.0;       // sum of unscaled deltas
+  double time = 0.0;                  // scaled seconds since start
+  double unscaledTime = 0.0;          // sum of unscaled deltas
   double realtimeSinceStartup = 0.0;  // real seconds since start, not capped
-  double fixedTime = 0.0;          // scaled time of the last fixed step
+  double fixedTime = 0.0;             // scaled time of the last fixed step
   float fixedDeltaTime = kFixedDeltaTime;
-  std::int64_t frameCount = 0;     // frames begun so far; the first frame is 1
-  int targetFrameRate = -1;        // -1: as fast as the display allows
+  std::int64_t frameCount = 0;  // frames begun so far; the first frame is 1
+  int targetFrameRate = -1;     // -1: as fast as the display allows
 };
 
 /// Size of the game area in pixels (the letterboxed 9:16 rectangle in the window).

@@ -54,7 +54,9 @@ const glm::mat4& Transform::localToWorld() const {
   return world_;
 }
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
+glm::vec3 Transform::position() const {
+  return glm::vec3(localToWorld()[3]);
+}
 
 void Transform::SetPosition(glm::vec3 p) {
   SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);

@@ -53,7 +53,9 @@ class Transform : public Object {
   /// Re-parents; with keepWorld the world position, rotation and scale stay as they were.
   /// A null parent makes the object a root. Parenting under one's own descendant is refused.
   void SetParent(Transform* parent, bool keepWorld = true);
-  void SetParent(Ref<Transform> parent, bool keepWorld = true) { SetParent(parent.get(), keepWorld); }
+  void SetParent(Ref<Transform> parent, bool keepWorld = true) {
+    SetParent(parent.get(), keepWorld);
+  }
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform& GetChild(int index) const;
   /// The first direct child with that name, or nullptr.

@@ -11,7 +11,9 @@
 
 namespace engine {
 
-std::string ScriptError::ToString() const { return fmt::format("line {}: {}", line, message); }
+std::string ScriptError::ToString() const {
+  return fmt::format("line {}: {}", line, message);
+}
 
 namespace {
 
@@ -38,15 +40,19 @@ bool ParseNumber(std::string_view word, double& out) {
 }
 
 bool ParseOnOff(std::string_view word, bool& out) {
-  if (word == "on") out = true;
-  else if (word == "off") out = false;
-  else return false;
+  if (word == "on")
+    out = true;
+  else if (word == "off")
+    out = false;
+  else
+    return false;
   return true;
 }
 
 }  // namespace
 
-std::optional<std::vector<ScriptEvent>> ParseInputScript(std::string_view text, ScriptError* error) {
+std::optional<std::vector<ScriptEvent>> ParseInputScript(std::string_view text,
+                                                         ScriptError* error) {
   std::vector<ScriptEvent> events;
   int lineNo = 0;
   auto fail = [&](std::string message) -> std::optional<std::vector<ScriptEvent>> {
@@ -78,7 +84,7 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(std::string_view text, 
       return true;
     };
     if (kind == "tap" || kind == "down" || kind == "up") {
-      ev.kind = kind == "tap" ? ScriptEvent::Kind::Tap
+      ev.kind = kind == "tap"    ? ScriptEvent::Kind::Tap
                 : kind == "down" ? ScriptEvent::Kind::Down
                                  : ScriptEvent::Kind::Up;
       if (!point()) return fail(fmt::format("'{}' needs two numbers, X and Y", kind));
@@ -93,9 +99,12 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(std::string_view text, 
       ev.key = KeyFromName(name);
       if (name.empty()) return fail("'key' needs a key name and down or up");
       if (ev.key == Key::Count) return fail(fmt::format("unknown key '{}'", name));
-      if (state == "down") ev.on = true;
-      else if (state == "up") ev.on = false;
-      else return fail(fmt::format("key state must be down or up, not '{}'", state));
+      if (state == "down")
+        ev.on = true;
+      else if (state == "up")
+        ev.on = false;
+      else
+        return fail(fmt::format("key state must be down or up, not '{}'", state));
       if (!Trim(rest).empty()) return fail("unexpected words after the key state");
     } else if (kind == "text") {
       ev.kind = ScriptEvent::Kind::Text;
@@ -154,7 +163,8 @@ void InputScriptPlayer::PollEvents(Engine& engine) {
         if (at)
           in.InjectTap(*at);
         else
-          Log::Info("input script line {}: no active UI object named '{}' to press", e.line, e.name);
+          Log::Info("input script line {}: no active UI object named '{}' to press", e.line,
+                    e.name);
         break;
       }
       case ScriptEvent::Kind::Key:

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-#include <functional>
 
 #include <glm/vec2.hpp>
 
@@ -21,7 +21,7 @@ struct ScriptEvent {
   glm::vec2 position{0.f};
   std::string name;  // Press: object name; Text: the text
   Key key = Key::Count;
-  bool on = false;   // Key: down; Focus: gained; Pause: paused
+  bool on = false;  // Key: down; Focus: gained; Pause: paused
   int line = 0;
 };
 

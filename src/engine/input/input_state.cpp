@@ -6,8 +6,12 @@
 namespace engine {
 
 namespace {
-constexpr std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
-bool ValidButton(int b) { return b >= 0 && b < 3; }
+constexpr std::size_t Index(Key k) {
+  return static_cast<std::size_t>(k);
+}
+bool ValidButton(int b) {
+  return b >= 0 && b < 3;
+}
 }  // namespace
 
 Key KeyFromName(std::string_view name) {
@@ -30,9 +34,15 @@ Key KeyFromName(std::string_view name) {
   return Key::Count;
 }
 
-bool InputState::GetMouseButtonDown(int b) const { return ValidButton(b) && buttonsDown_[b]; }
-bool InputState::GetMouseButton(int b) const { return ValidButton(b) && buttons_[b]; }
-bool InputState::GetMouseButtonUp(int b) const { return ValidButton(b) && buttonsUp_[b]; }
+bool InputState::GetMouseButtonDown(int b) const {
+  return ValidButton(b) && buttonsDown_[b];
+}
+bool InputState::GetMouseButton(int b) const {
+  return ValidButton(b) && buttons_[b];
+}
+bool InputState::GetMouseButtonUp(int b) const {
+  return ValidButton(b) && buttonsUp_[b];
+}
 
 glm::vec2 InputState::pointerPosition() const {
   if (mobile_ && !touches_.empty()) return touches_.front().position;
@@ -48,7 +58,9 @@ void InputState::InjectTouchMove(int finger, glm::vec2 p) {
 void InputState::InjectTouchUp(int finger, glm::vec2 p) {
   queue_.push_back({Kind::TouchUp, finger, false, p, {}});
 }
-void InputState::InjectMouseMove(glm::vec2 p) { queue_.push_back({Kind::MouseMove, 0, false, p, {}}); }
+void InputState::InjectMouseMove(glm::vec2 p) {
+  queue_.push_back({Kind::MouseMove, 0, false, p, {}});
+}
 void InputState::InjectMouseButton(int button, bool down) {
   if (ValidButton(button)) queue_.push_back({Kind::MouseButton, button, down, {}, {}});
 }

@@ -10,7 +10,11 @@
 
 namespace engine {
 
-enum class Reachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class Reachability {
+  NotReachable,
+  ReachableViaCarrierDataNetwork,
+  ReachableViaLocalAreaNetwork
+};
 
 /// Application services: quit, links, reachability, the cache folder, platform flags, and the
 /// pause / focus / quit notifications that the frame loop hands to components.

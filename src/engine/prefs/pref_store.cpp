@@ -70,7 +70,9 @@ bool WriteAll(int fd, const std::string& data) {
 
 }  // namespace
 
-PrefStore::PrefStore(fs::path file) : file_(std::move(file)) { Load(); }
+PrefStore::PrefStore(fs::path file) : file_(std::move(file)) {
+  Load();
+}
 
 std::optional<std::string> PrefStore::CheckUsable(const fs::path& file) {
   std::error_code ec;
@@ -113,9 +115,10 @@ void PrefStore::Load() {
     aside += ".unreadable-" + Timestamp();
     fs::rename(file_, aside, ec);
     if (ec) {
-      Log::Info("preferences '{}' are unreadable ({}) and could not be moved aside ({}); starting "
-                "from defaults",
-                file_.string(), problem, ec.message());
+      Log::Info(
+          "preferences '{}' are unreadable ({}) and could not be moved aside ({}); starting "
+          "from defaults",
+          file_.string(), problem, ec.message());
     } else {
       setAside_ = aside;
       Log::Info("preferences '{}' are unreadable ({}); moved aside to '{}'; starting from defaults",
@@ -145,20 +148,26 @@ std::string PrefStore::GetString(std::string_view key, std::string_view fallback
   return std::string(fallback);
 }
 
-void PrefStore::SetInt(std::string_view key, int value) { values_[std::string(key)] = value; }
+void PrefStore::SetInt(std::string_view key, int value) {
+  values_[std::string(key)] = value;
+}
 
 void PrefStore::SetString(std::string_view key, std::string_view value) {
   values_[std::string(key)] = std::string(value);
 }
 
-bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PrefStore::HasKey(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
 
 void PrefStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it != values_.end()) values_.erase(it);
 }
 
-void PrefStore::DeleteAll() { values_.clear(); }
+void PrefStore::DeleteAll() {
+  values_.clear();
+}
 
 bool PrefStore::Save() {
   if (file_.empty()) return true;  // a store in memory only has nowhere to go

@@ -70,16 +70,16 @@ TEST(FrameLoop, PhasesRunInTheDocumentedOrder) {
   g_phases.clear();
   e.Destroy(doomed);
   e.Frame(0.02);
-  EXPECT_THAT(g_phases, ElementsAre("poll", "input", "fixed", "physics", "update", "routine",
-                                    "tweens", "late", "destroy", "render", "end-of-frame",
-                                    "present"));
+  EXPECT_THAT(g_phases,
+              ElementsAre("poll", "input", "fixed", "physics", "update", "routine", "tweens",
+                          "late", "destroy", "render", "end-of-frame", "present"));
 }
 
 TEST(FrameLoop, ClocksCapTheDeltaAndFixedStepsFollowScaledTime) {
   g_phases.clear();
   Engine e;
   e.CreateObject("o").AddComponent<PhaseComponent>();
-  e.Frame(0);  // starts the component; fixed updates wait for its start like updates do
+  e.Frame(0);    // starts the component; fixed updates wait for its start like updates do
   e.Frame(5.0);  // a long stall counts as a third of a second
   EXPECT_FLOAT_EQ(e.time().unscaledDeltaTime, 1.f / 3.f);
   EXPECT_DOUBLE_EQ(e.time().realtimeSinceStartup, 5.0);
@@ -94,7 +94,8 @@ TEST(FrameLoop, ClocksCapTheDeltaAndFixedStepsFollowScaledTime) {
 
 TEST(FrameLoop, PauseNoticeReachesComponentsAndFlushesTheStore) {
   g_phases.clear();
-  auto file = std::filesystem::temp_directory_path() / ("vorlix-pause-" + std::to_string(::getpid()) + ".json");
+  auto file = std::filesystem::temp_directory_path() /
+              ("vorlix-pause-" + std::to_string(::getpid()) + ".json");
   std::filesystem::remove(file);
   Engine e;
   e.SetPrefs(PrefStore(file));

@@ -119,9 +119,8 @@ TEST_F(Lifecycle, DestroyKillsHandlesAtOnceAndRunsHooksAtEndOfUpdateStep) {
   auto& killer = engine.CreateObject("killer");
   killer.AddComponent<Destroyer>().target = &victim;
   Frame();
-  EXPECT_THAT(Take(), ElementsAre("create:victim", "enable:victim", "start:victim",
-                                  "update:victim", "handle-dead", "disable:victim",
-                                  "destroy:victim"));
+  EXPECT_THAT(Take(), ElementsAre("create:victim", "enable:victim", "start:victim", "update:victim",
+                                  "handle-dead", "disable:victim", "destroy:victim"));
   EXPECT_FALSE(rec);
   EXPECT_FALSE(childRef) << "children go with their parent";
   EXPECT_EQ(engine.objectCount(), 1u);
@@ -144,7 +143,8 @@ TEST_F(Lifecycle, SceneLoadDestroysAllButKeptObjects) {
   Take();
   engine.LoadScene("B");
   Frame();
-  EXPECT_THAT(Take(), ElementsAre("disable:dropped", "destroy:dropped", "update:kept", "late:kept"));
+  EXPECT_THAT(Take(),
+              ElementsAre("disable:dropped", "destroy:dropped", "update:kept", "late:kept"));
   EXPECT_TRUE(kept);
   EXPECT_TRUE(keptChild);
   EXPECT_FALSE(dropped);

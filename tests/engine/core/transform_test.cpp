@@ -51,7 +51,8 @@ TEST(TransformTest, SetParentKeepsWorldPlacement) {
 TEST(TransformTest, ReportedAnglesAreNormalised) {
   Engine e;
   auto& t = e.CreateObject("t").transform();
-  const std::pair<float, float> cases[] = {{-400, 320}, {360, 0}, {725, 5}, {-0.0f, 0}, {359.5f, 359.5f}};
+  const std::pair<float, float> cases[] = {
+      {-400, 320}, {360, 0}, {725, 5}, {-0.0f, 0}, {359.5f, 359.5f}};
   for (auto [set, want] : cases) {
     t.SetLocalAngle(set);
     EXPECT_NEAR(t.localEulerAngles().z, want, 1e-3) << set;
