@@ -55,15 +55,6 @@ float Wrap(float degrees) {
   return a - 180.f;
 }
 
-// The rim's angle at scaled time `t`, or nothing past the end of the planned turn.
-std::optional<float> RimAngleAt(const GameManager::RimTurn& turn, double t) {
-  const double intoTurn = t - turn.launchTime - turn.pulse;
-  if (intoTurn <= 0) return turn.from;
-  if (intoTurn >= turn.duration) return std::nullopt;
-  const float eased = engine::Evaluate(turn.ease, static_cast<float>(intoTurn / turn.duration));
-  return turn.from + (turn.to - turn.from) * eased;
-}
-
 }  // namespace
 
 void AutoPlayer::PollEvents(engine::Engine& e) {
@@ -131,7 +122,7 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, double waited) con
     const float progress = std::min(1.f, static_cast<float>(k * dt / kFlight));
     const glm::vec2 pin{0.f, startY + (-radius - startY) * progress};
     for (double t : {shotTime + k * dt, shotTime + (k - 1) * dt}) {
-      std::optional<float> rimAngle = RimAngleAt(gm->rimTurn(), t);
+      std::optional<float> rimAngle = gm->rimTurn().AngleAt(t);
       if (!rimAngle) return std::nullopt;
       for (float o : offsets) {
         const float a = glm::radians(o + *rimAngle);
@@ -143,7 +134,7 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, double waited) con
   if (worst < margin_) return std::nullopt;
 
   // Angles of the rim pins seen from the landing point (straight below the centre).
-  std::optional<float> landingAngle = RimAngleAt(gm->rimTurn(), shotTime + kFlight);
+  std::optional<float> landingAngle = gm->rimTurn().AngleAt(shotTime + kFlight);
   if (!landingAngle) return std::nullopt;
   std::vector<float> rel;
   for (float o : offsets) rel.push_back(Wrap(o + *landingAngle + 90.f));

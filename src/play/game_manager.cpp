@@ -36,6 +36,13 @@ void GameManager::SetLevel(int level) {
   if (textNumLevel) textNumLevel->SetText(std::to_string(level));
 }
 
+std::optional<float> GameManager::RimTurn::AngleAt(double t) const {
+  const double intoTurn = t - launchTime - pulse;
+  if (intoTurn <= 0) return from;
+  if (intoTurn >= duration) return std::nullopt;
+  return from + (to - from) * engine::Evaluate(ease, static_cast<float>(intoTurn / duration));
+}
+
 float GameManager::positionTouchBorder() const {
   engine::Camera* cam = engine::Camera::main(const_cast<GameManager*>(this)->engine());
   const float h = 2.f * cam->orthographicSize;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -104,6 +105,10 @@ class GameManager : public SceneHelper {
     float to = 0;
     float duration = 0;
     engine::Ease ease = engine::Ease::Linear;
+
+    /// The rim's angle at scaled time `t` as planned (degrees, not normalised), or nothing
+    /// past the end of the turn, where the next turn's random angle is not yet drawn.
+    std::optional<float> AngleAt(double t) const;
   };
 
   // Read by the bot and the tests.

@@ -36,15 +36,6 @@ constexpr float kClearMargin = 0.3f;
 // How near a rim pin must pass the landing point for a shot meant to hit it.
 constexpr float kHitDistance = 0.1f;
 
-// The rim's angle at scaled time `t` as its planned turn has it, or nothing past its end.
-std::optional<float> RimAngleAt(const GameManager::RimTurn& turn, double t) {
-  const double intoTurn = t - turn.launchTime - turn.pulse;
-  if (intoTurn <= 0) return turn.from;
-  if (intoTurn >= turn.duration) return std::nullopt;
-  const float eased = engine::Evaluate(turn.ease, static_cast<float>(intoTurn / turn.duration));
-  return turn.from + (turn.to - turn.from) * eased;
-}
-
 }  // namespace
 
 // ---- OutcomeLog ---------------------------------------------------------------------------
@@ -210,7 +201,7 @@ std::optional<float> GameFixture::ClosestApproachOfNextShot() {
   const double now = engine.time().time;
   float closest = std::numeric_limits<float>::infinity();
   for (int j = 1; j <= kJudgedFrames; ++j) {
-    std::optional<float> rim = RimAngleAt(turn, now + j * kFrame);
+    std::optional<float> rim = turn.AngleAt(now + j * kFrame);
     if (!rim) return std::nullopt;
     const float progress = std::clamp(static_cast<float>(j - 1) / kFlightFrames, 0.f, 1.f);
     const glm::vec2 flying{0.f, -2.f * s - r + 2.f * s * progress};
