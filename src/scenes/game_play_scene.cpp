@@ -190,7 +190,7 @@ void Glyph(Engine& e, std::string name, SceneObject& button, std::string glyph, 
 
 /// A small picture of the game: a ring with pins in it, turned by RotateIntroButtons.
 void MakeIntroDecor(Engine& e, SceneObject& container) {
-  SceneObject& decor = Rect(e, "IntroDecor", container, {0.5f, 0.5f}, {0.f, 230.f}, {520.f, 520.f});
+  SceneObject& decor = Rect(e, "IntroDecor", container, {0.5f, 0.5f}, {0.f, 180.f}, {480.f, 480.f});
   SceneObject& ring = FullRect(e, "Ring", decor);
   auto& ringImage = AddImage(ring, engine::Shape::Ring, look::kInk);
   ringImage.ringThickness = 0.025f;
@@ -200,7 +200,7 @@ void MakeIntroDecor(Engine& e, SceneObject& container) {
       .raycastTarget = false;
   for (int i = 0; i < 7; ++i) {
     const float a = glm::radians(90.f + 360.f / 7.f * static_cast<float>(i));
-    glm::vec2 at{std::cos(a) * 260.f, std::sin(a) * 260.f};
+    glm::vec2 at{std::cos(a) * 240.f, std::sin(a) * 240.f};
     AddImage(Rect(e, "Pin" + std::to_string(i), decor, {0.5f, 0.5f}, at, {54.f, 54.f}),
              engine::Shape::Disc, i == 0 ? look::kSuccess : look::kInk)
         .raycastTarget = false;
@@ -226,7 +226,7 @@ IntroParts MakeIntro(Engine& e) {
   AddImage(container, engine::Shape::Rectangle, look::kBackground);
   AddText(Rect(e, "Title", container, {0.5f, 1.f}, {0.f, -300.f}, {1000.f, 200.f}), "VORLIX", 168,
           look::kInk, true);
-  AddText(Rect(e, "Tagline", container, {0.5f, 1.f}, {0.f, -440.f}, {1000.f, 80.f}),
+  AddText(Rect(e, "Tagline", container, {0.5f, 1.f}, {0.f, -430.f}, {1000.f, 80.f}),
           "One tap, one pin. Never let two touch.", 46, look::kMuted);
   MakeIntroDecor(e, container);
 
@@ -251,7 +251,9 @@ IntroParts MakeIntro(Engine& e) {
   Glyph(e, "Icon", play.object(), "\u25B6", look::kPaper, 88);
 
   // Last child, so it is drawn over the content it covers.
+  // A little wider than the screen, so that beside the content it leaves no soft edge in view.
   SceneObject& hider = FullRect(e, "PanelHidder", intro);
+  hider.rectTransform()->sizeDelta = {16.f, 0.f};
   AddImage(hider, engine::Shape::Rectangle, look::kInk);
   AddText(Rect(e, "Mark", hider, {0.5f, 0.5f}, {0.f, 0.f}, {900.f, 200.f}), "VORLIX", 150,
           look::kBackground, true);
