@@ -29,19 +29,43 @@ struct Note {
 
 // Adds one note. Its envelope rises from zero and falls back to zero within its duration, so
 // notes never click at their edges, whatever else is sounding.
+//
+// The tone is a rotating phasor (cos, sin of the phase) rather than a sine per sample, and the
+// exponential decay and the glide are running products: the clips are made at start-up, and
+// this keeps that to a few milliseconds.
 void AddNote(std::vector<float>& out, const Note& n) {
   const auto first = static_cast<std::size_t>(n.start * kSampleRate);
   const auto count = static_cast<std::size_t>(n.duration * kSampleRate);
-  double phase = 0;
+  const double dt = 1.0 / kSampleRate;
+  const double decayStep = n.decay > 0 ? std::exp(-dt / n.decay) : 1.0;
+  const double glideStep = std::pow(2.0, -n.glide * dt);
+  double decay = 1.0;  // exp(-(t - attack) / decay) once past the attack
+  double hz = n.hz;    // hz * 2^(-glide t)
+  double c = 1.0, s = 0.0;
+  double stepC = std::cos(kTwoPi * hz * dt), stepS = std::sin(kTwoPi * hz * dt);
   for (std::size_t i = 0; i < count && first + i < out.size(); ++i) {
-    const double t = static_cast<double>(i) / kSampleRate;
+    const double t = static_cast<double>(i) * dt;
+    if (n.glide != 0) {
+      stepC = std::cos(kTwoPi * hz * dt);
+      stepS = std::sin(kTwoPi * hz * dt);
+      hz *= glideStep;
+    }
+    const double nc = c * stepC - s * stepS;
+    s = s * stepC + c * stepS;
+    c = nc;
+    if ((i & 1023) == 1023) {  // rounding would slowly change the phasor's length
+      const double len = std::sqrt(c * c + s * s);
+      c /= len;
+      s /= len;
+    }
     double env = n.attack > 0 ? std::min(1.0, t / n.attack) : 1.0;
-    if (n.decay > 0 && t > n.attack) env *= std::exp(-(t - n.attack) / n.decay);
+    if (n.decay > 0 && t > n.attack) {
+      env *= decay;
+      decay *= decayStep;
+    }
     env *= std::clamp((n.duration - t) / n.release, 0.0, 1.0);
-    const double hz = n.hz * std::pow(2.0, -n.glide * t);
-    phase += kTwoPi * hz / kSampleRate;
-    const double wave = std::sin(phase) + n.brightness * std::sin(2 * phase) +
-                        n.brightness / 3 * std::sin(3 * phase);
+    // sin 2x = 2 sin x cos x; sin 3x = sin x (3 - 4 sin^2 x).
+    const double wave = s + n.brightness * (2 * s * c) + n.brightness / 3 * (s * (3 - 4 * s * s));
     out[first + i] += static_cast<float>(n.amplitude * env * wave);
   }
 }
