@@ -18,8 +18,8 @@ GameManager* DotManager::gameManager() {
   return _gameManager.get();
 }
 
-engine::Collider2D* DotManager::collider() const {
-  return GetComponent<engine::Collider2D>();
+engine::Collider2D& DotManager::collider() const {
+  return engine::Required(GetComponent<engine::Collider2D>());
 }
 
 void DotManager::SetScale() {
@@ -42,14 +42,14 @@ void DotManager::SetNum(int num) {
 
 void DotManager::ActivateLine() {
   SetScale();
-  collider()->set_enabled(true);
+  collider().set_enabled(true);
   line->SetActive(true);
   engine::Ref<DotManager> self = this;
   engine::TweenEngine::Of(engine()).DelayedCall(
       0.01f,
       [self] {
         if (!self) return;
-        self->collider()->set_enabled(true);
+        self->collider().set_enabled(true);
         self->line->SetActive(true);
       },
       /*realTime=*/true);
@@ -66,9 +66,9 @@ void DotManager::Reset() {
       sprite->SetColor(constant()->DotColor);
   }
   DotSprite->SetColor(constant()->DotColor);
-  engine::Collider2D* c = collider();
-  c->set_enabled(false);
-  c->isTrigger = isTrigger;
+  engine::Collider2D& c = collider();
+  c.set_enabled(false);
+  c.isTrigger = isTrigger;
   StopAllRoutines();
   if (!GetComponent<engine::Rigidbody2D>()) object().AddComponent<engine::Rigidbody2D>();
   SetScale();
@@ -80,7 +80,7 @@ void DotManager::GameOverLogic(engine::SceneObject& other) {
   GameManager* gm = gameManager();
   if (!gm || gm->isGameOver) return;
   if (other.name().find("Dot") == std::string::npos) return;
-  collider()->set_enabled(false);
+  collider().set_enabled(false);
   if (auto* otherCollider = other.GetComponent<engine::Collider2D>())
     otherCollider->set_enabled(false);
   gm->AnimationCameraGameOver();

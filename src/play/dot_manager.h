@@ -54,7 +54,7 @@ class DotManager : public SceneHelper {
 
  private:
   GameManager* gameManager();
-  engine::Collider2D* collider() const;
+  engine::Collider2D& collider() const;
   void Reset();
   void GameOverLogic(engine::SceneObject& other);
 

@@ -25,7 +25,10 @@ namespace Quorvel::ABC {
 
 namespace {
 engine::Collider2D& ColliderOf(DotManager& d) {
-  return *d.GetComponent<engine::Collider2D>();
+  return engine::Required(d.GetComponent<engine::Collider2D>());
+}
+DotManager& DotOf(engine::SceneObject& pin) {
+  return engine::Required(pin.GetComponent<DotManager>());
 }
 }  // namespace
 
@@ -94,9 +97,9 @@ void GameManager::PreparePoolDots() {
     if (!copy) continue;
     copy->SetActive(true);
     copy->transform().SetAngle(0.f);
-    auto* dot = copy->GetComponent<DotManager>();
-    dot->SetScale();
-    dot->ActivateLine();
+    DotManager& dot = DotOf(*copy);
+    dot.SetScale();
+    dot.ActivateLine();
     copy->transform().SetParent(&transform());
     copy->transform().SetPosition({0.f, farAbove, 0.f});
     copy->SetActive(false);
@@ -104,6 +107,8 @@ void GameManager::PreparePoolDots() {
 }
 
 engine::SceneObject* GameManager::SpawnDot() {
+  // A level needs at most 15 pins and the pool holds up to 30, so it never runs dry; if it
+  // did, the dead handle would stop the program with a message.
   engine::Ref<engine::SceneObject> dot =
       ObjectPoolingManager::Instance().GetObject(DotTemplate->name());
   dot->transform().SetParent(CircleTransform.get());
@@ -114,9 +119,9 @@ void GameManager::DespawnAll() {
   for (const auto& copy : ObjectPoolingManager::Instance().GetObjects(DotTemplate->name())) {
     if (!copy || !copy->activeInHierarchy()) continue;
     copy->transform().SetAngle(0.f);
-    auto* dot = copy->GetComponent<DotManager>();
-    dot->SetScale();
-    dot->DesactivateLine();
+    DotManager& dot = DotOf(*copy);
+    dot.SetScale();
+    dot.DesactivateLine();
     copy->transform().SetParent(CircleTransform.get());
     copy->SetActive(false);
   }
@@ -155,23 +160,23 @@ void GameManager::CreateDotOnCircle() {
     pin->transform().SetParent(CircleBorder.get());
     pin->transform().SetAngle(0.f);
     pin->SetActive(true);
-    auto* dot = pin->GetComponent<DotManager>();
-    ColliderOf(*dot).set_enabled(true);
-    dot->ActivateLine();
-    dot->ActivateNum(false);
+    DotManager& dot = DotOf(*pin);
+    ColliderOf(dot).set_enabled(true);
+    dot.ActivateLine();
+    dot.ActivateNum(false);
   }
 }
 
 void GameManager::CreateListDots() {
   for (int k = 1; k <= LEVEL->numberDotsToCreate; ++k) {
-    auto* dot = SpawnDot()->GetComponent<DotManager>();
-    dot->SetNum(k);
-    dot->ActivateNum(true);
-    ColliderOf(*dot).set_enabled(false);
-    dot->transform().SetParent(CircleTransform.get());
+    DotManager& dot = DotOf(*SpawnDot());
+    dot.SetNum(k);
+    dot.ActivateNum(true);
+    ColliderOf(dot).set_enabled(false);
+    dot.transform().SetParent(CircleTransform.get());
     // The first waiting pin ever made fixes the spacing for the life of the scene.
-    if (sizeDot == 0.f) sizeDot = dot->DotSprite->bounds().size.x * 1.1f;
-    Dots.emplace_back(dot);
+    if (sizeDot == 0.f) sizeDot = dot.DotSprite->bounds().size.x * 1.1f;
+    Dots.emplace_back(&dot);
   }
 }
 

@@ -73,7 +73,7 @@ engine::AudioSource* CanvasManager::music() {
     engine::Camera* cam = engine::Camera::main(engine());
     _music = cam ? cam->object().GetComponentInChildren<engine::AudioSource>() : nullptr;
   }
-  return _music.get();
+  return &engine::Required(_music.get());
 }
 
 int CanvasManager::maxLevel() const {

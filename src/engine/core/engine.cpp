@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <exception>
 #include <unordered_set>
 
 #include "engine/core/log.h"
@@ -37,18 +38,26 @@ Engine::Engine() : previous_(g_current) {
 Engine::~Engine() {
   // Components get their OnDisable / OnDestroy (they unsubscribe from process-wide events
   // there) before the systems they may call go away.
+  // Destroy marks every handle dead first, so hooks that destroy what is already going (a child
+  // of a root) find it gone instead of queueing it a second time.
   std::vector<SceneObject*> roots;
   for (auto& o : objects_)
     if (!o->parent()) roots.push_back(o.get());
-  for (SceneObject* r : roots) {
-    if (!r->destroyQueued_) {
-      r->destroyQueued_ = true;
-      destroyQueue_.push_back(r);
-    }
-  }
+  for (SceneObject* r : roots) Destroy(*r);
   DestroyQueued();
   systems_.clear();
-  if (g_current == this) g_current = previous_;
+  // Engines may end in any order (a fixture replacing its engine makes the new one first):
+  // unlink this one from the chain wherever it is, so nothing keeps naming it.
+  if (g_current == this) {
+    g_current = previous_;
+  } else {
+    for (Engine* e = g_current; e; e = e->previous_) {
+      if (e->previous_ == this) {
+        e->previous_ = previous_;
+        break;
+      }
+    }
+  }
   Log::SetClock(g_current ? &g_current->time_ : nullptr);
 }
 
@@ -101,7 +110,9 @@ SceneObject& Engine::Instantiate(const SceneObject& original, glm::vec3 position
 }
 
 void Engine::Destroy(SceneObject& object) {
-  if (object.destroyQueued_) return;
+  // Dead without being queued itself: it goes with a destroyed ancestor, and may already have
+  // been released when this is called from that ancestor's hooks.
+  if (object.destroyQueued_ || !object.alive()) return;
   std::vector<SceneObject*> subtree;
   CollectAll(object, subtree);
   for (SceneObject* o : subtree) {
@@ -111,6 +122,10 @@ void Engine::Destroy(SceneObject& object) {
   }
   object.destroyQueued_ = true;
   destroyQueue_.push_back(&object);
+  // Routines end with the call, like the handles: none resumes on a destroyed object. One
+  // that is running now (it destroyed its own object) ends at its next wait.
+  for (SceneObject* o : subtree)
+    for (auto& c : o->components_) c->StopAllRoutines();
 }
 
 void Engine::DontDestroyOnLoad(SceneObject& object) {
@@ -136,12 +151,17 @@ void Engine::ForEachActiveComponent(const std::function<void(Component&)>& f) {
 
 // ---- Lifecycle ----------------------------------------------------------------------------
 
-Engine::BuildScope::BuildScope(Engine& e) : e_(e) {
+Engine::BuildScope::BuildScope(Engine& e) : e_(e), uncaught_(std::uncaught_exceptions()) {
   ++e_.buildDepth_;
 }
 
-Engine::BuildScope::~BuildScope() {
-  if (--e_.buildDepth_ == 0) e_.EndBuild();
+Engine::BuildScope::~BuildScope() noexcept(false) {
+  if (--e_.buildDepth_ != 0) return;
+  // Left by an exception from the build: running hooks now could throw again and end the
+  // program, so the waiting objects are created when the next build ends instead.
+  if (std::uncaught_exceptions() > uncaught_) return;
+  // A hook's exception reaches the caller, as it does outside builds.
+  e_.EndBuild();
 }
 
 void Engine::EndBuild() {
@@ -169,10 +189,15 @@ void Engine::EndBuild() {
 }
 
 void Engine::Attached(Component& c) {
+  SceneObject& o = c.object();
+  if (!o.alive()) {
+    // The object is destroyed: the component goes with it, never created.
+    c.MarkDead();
+    return;
+  }
   updateList_.push_back(&c);
   lateUpdateList_.push_back(&c);
   fixedUpdateList_.push_back(&c);
-  SceneObject& o = c.object();
   if (!o.activeInHierarchy()) return;
   if (buildDepth_ > 0) {
     if (!o.pendingBuild_) {
@@ -233,9 +258,12 @@ void Engine::Deactivated(SceneObject& root) {
   for (SceneObject* o : objects) o->activeInHierarchy_ = false;
   for (SceneObject* o : objects) {
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      // A hook may have turned this object back on: what it enabled stays enabled.
+      if (o->activeInHierarchy()) break;
       Component& c = *o->components_[i];
-      if (c.enabledCalled_) DisableComponent(c);
+      // Routines end before OnDisable, so that those a reactivation starts survive.
       c.StopAllRoutines();
+      if (c.enabledCalled_) DisableComponent(c);
     }
   }
 }

@@ -85,12 +85,14 @@ class Engine {
   class BuildScope {
    public:
     explicit BuildScope(Engine& e);
-    ~BuildScope();
+    /// Runs the waiting creation and enabling; exceptions from those hooks propagate.
+    ~BuildScope() noexcept(false);
     BuildScope(const BuildScope&) = delete;
     BuildScope& operator=(const BuildScope&) = delete;
 
    private:
     Engine& e_;
+    int uncaught_;
   };
 
   // Scenes.

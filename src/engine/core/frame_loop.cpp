@@ -23,14 +23,32 @@
 // frame's phase 5, before that frame's tweens and delayed calls run in phase 8.
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
 namespace engine {
 
+namespace {
+// Runs `f` when the scope ends, by return or by an exception from game code: a hook's
+// exception propagates to the caller of Frame and leaves the engine usable for the next one.
+template <class F>
+class OnExit {
+ public:
+  explicit OnExit(F f) : f_(std::move(f)) {}
+  ~OnExit() { f_(); }
+  OnExit(const OnExit&) = delete;
+  OnExit& operator=(const OnExit&) = delete;
+
+ private:
+  F f_;
+};
+}  // namespace
+
 void Engine::Frame(double realDelta) {
   inFrame_ = true;
+  OnExit endFrame([this] { inFrame_ = false; });
   ++time_.frameCount;
 
   // 1
@@ -63,8 +81,6 @@ void Engine::Frame(double realDelta) {
   for (auto& s : systems_) s->EndOfFrame(*this);
   // 13
   for (auto& s : systems_) s->Present(*this);
-
-  inFrame_ = false;
 }
 
 void Engine::DispatchNotices() {
@@ -129,6 +145,10 @@ void Engine::RunFixedSteps() {
 void Engine::RunStarts() {
   const std::size_t n = startList_.size();
   bool removed = false;
+  // The slots emptied below go even when an OnStart throws.
+  OnExit compact([&] {
+    if (removed) std::erase(startList_, nullptr);
+  });
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = startList_[i];
     if (!c->enabledCalled_ || !c->alive()) continue;  // waits for a later frame
@@ -138,12 +158,14 @@ void Engine::RunStarts() {
     c->started_ = true;
     c->OnStart();
   }
-  if (removed) std::erase(startList_, nullptr);
 }
 
 void Engine::RunHook(std::vector<Component*>& list, unsigned bit, void (Component::*hook)()) {
   const std::size_t n = list.size();
   bool removed = false;
+  OnExit compact([&] {
+    if (removed) std::erase(list, nullptr);
+  });
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = list[i];
     if (!(c->hooks_ & bit)) {
@@ -153,7 +175,6 @@ void Engine::RunHook(std::vector<Component*>& list, unsigned bit, void (Componen
     }
     if (c->enabledCalled_ && c->started_ && c->alive()) (c->*hook)();
   }
-  if (removed) std::erase(list, nullptr);
 }
 
 }  // namespace engine

@@ -87,6 +87,14 @@ std::shared_ptr<const Liveness> Ref<T>::LifeOf(const Object* object) {
   return object->life_;
 }
 
+/// `*object`, for a lookup the caller relies on (a component the scene must provide): a missing
+/// one is a wiring error and stops the program with a message, like a dead handle.
+template <class T>
+T& Required(T* object) {
+  if (!object) DeadHandleAccess("component the scene does not provide");
+  return *object;
+}
+
 /// A handle of another type to the same object when it is one (dynamic cast), else empty.
 template <class To, class From>
 Ref<To> RefCast(const Ref<From>& from) {

@@ -92,14 +92,24 @@ void RoutineScheduler::ResumeUpdateWaits() {
       case WaitKind::RealSeconds:
         ready = time_->realtimeSinceStartup >= p.until - kTimeTolerance;
         break;
-      case WaitKind::Until:
+      case WaitKind::Until: {
+        // The predicate lives in the routine's frame: while it runs, the routine counts as
+        // running, so that stopping it (the predicate deactivated its object) only marks it
+        // and the frame goes once the predicate has returned.
+        Routine::Handle h = entries_[i].handle;
+        running_.push_back(h);
         ready = p.predicate();
+        running_.pop_back();
+        if (entries_[i].cancelled) {
+          Finish(entries_[i]);
+          continue;
+        }
         break;
+      }
       case WaitKind::None:
       case WaitKind::EndOfFrame:
         break;
     }
-    // A predicate may have stopped this very routine.
     if (ready && !entries_[i].ended) Resume(i);
   }
   --walking_;

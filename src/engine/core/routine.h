@@ -107,6 +107,8 @@ struct WaitEndOfFrame {
 };
 
 /// `co_await WaitUntil{pred}`: resume in the first later frame's routine phase where pred holds.
+/// GCC 12 destroys a temporary awaiter with a non-trivial member twice; with a predicate that
+/// captures by value, name the awaiter first (`WaitUntil w{...}; co_await w;`).
 struct WaitUntil {
   std::function<bool()> predicate;
   bool await_ready() const noexcept { return false; }

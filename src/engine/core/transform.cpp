@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/mat4x4.hpp>
 
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -102,6 +103,12 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent == parent_) return;
   if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+  if (parent && !parent->alive()) {
+    // It is released at the end of the update step; a new child would keep a dangling parent.
+    Log::Info("'{}' not moved under '{}': that object is destroyed", owner_->name(),
+              parent->object().name());
+    return;
+  }
   const glm::vec3 worldPos = position();
   const float worldAngle = angle();
   const glm::vec3 worldScale = lossyScale();

@@ -111,6 +111,12 @@ void InputState::BeginFrame() {
     switch (e.kind) {
       case Kind::TouchDown: {
         auto it = findTouch(e.code);
+        if (it != touches_.end() && it->phase == TouchPhase::Ended) {
+          // The finger was lifted in this frame and is down again: a new touch, seen in the
+          // next frame once the lift has been.
+          later.push_back(std::move(e));
+          break;
+        }
         if (it != touches_.end()) {  // a repeated down of a finger already on the screen
           it->position = e.position;
           break;

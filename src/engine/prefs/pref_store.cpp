@@ -10,6 +10,8 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -111,9 +113,13 @@ void PrefStore::Load() {
   json doc = json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
   std::string problem = doc.is_discarded() ? "it is not valid JSON" : ShapeProblem(doc);
   if (!problem.empty()) {
-    fs::path aside = file_;
-    aside += ".unreadable-" + Timestamp();
-    fs::rename(file_, aside, ec);
+    // Never onto an earlier set-aside file (rename would replace it): a second unreadable
+    // file within the same second gets a counter.
+    const std::string stem = file_.string() + ".unreadable-" + Timestamp();
+    fs::path aside = stem;
+    for (int n = 2; fs::exists(aside, ec) && n <= 1000; ++n) aside = stem + "-" + std::to_string(n);
+    if (!ec && fs::exists(aside, ec)) ec = std::make_error_code(std::errc::file_exists);
+    if (!ec) fs::rename(file_, aside, ec);
     if (ec) {
       Log::Info(
           "preferences '{}' are unreadable ({}) and could not be moved aside ({}); starting "

@@ -305,7 +305,10 @@ int TweenEngine::Kill(const Object& target, bool complete) {
   auto matches = [&target](const Node& n) {
     return n.state == State::Live && n.hasTarget && n.target == &target;
   };
-  for (std::size_t i = 0; i < active_.size(); ++i) {
+  // Only what is live now: a completion callback that starts a new tween on the same target
+  // (a pulse that restarts itself) would otherwise be killed and completed without end.
+  const std::size_t end = active_.size();
+  for (std::size_t i = 0; i < end; ++i) {
     Node* n = active_[i];
     if (n->state != State::Live || n->parent) continue;
     if (!n->isSequence) {

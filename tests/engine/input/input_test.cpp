@@ -30,6 +30,25 @@ TEST(InputStateTest, TouchPhasesAcrossFrames) {
   EXPECT_EQ(in.GetTouch(0).fingerId, 1);
 }
 
+// A finger lifted and put down again between two frames (SDL reuses finger ids) is two touches:
+// the lift shows as Ended in one frame, the new touch as Began in the next.
+TEST(InputStateTest, LiftAndNewTouchOfOneFingerInOneFrameAreSeenInTwo) {
+  InputState in;
+  in.SetMobilePlatform(true);
+  in.InjectTouchDown(0, {1, 1});
+  in.BeginFrame();
+  in.InjectTouchUp(0, {1, 1});
+  in.InjectTouchDown(0, {7, 8});
+  in.BeginFrame();
+  ASSERT_EQ(in.touchCount(), 1);
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(in.GetTouch(0).position, glm::vec2(1, 1));
+  in.BeginFrame();
+  ASSERT_EQ(in.touchCount(), 1);
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(in.GetTouch(0).position, glm::vec2(7, 8));
+}
+
 TEST(InputStateTest, PressAndReleaseInOneFrameAreSeenInTwo) {
   InputState in;
   in.InjectTap({5, 6});

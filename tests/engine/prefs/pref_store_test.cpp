@@ -92,6 +92,21 @@ TEST_F(PrefStoreTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
   }
 }
 
+TEST_F(PrefStoreTest, EachUnreadableFileIsKeptEvenWhenTwoAreSetAsideAtOnce) {
+  Write("{first");
+  PrefStore first(file);
+  Write("{second");
+  PrefStore second(file);
+  ASSERT_FALSE(first.setAsidePath().empty());
+  ASSERT_FALSE(second.setAsidePath().empty());
+  EXPECT_NE(first.setAsidePath(), second.setAsidePath());
+  std::stringstream a, b;
+  a << std::ifstream(first.setAsidePath()).rdbuf();
+  b << std::ifstream(second.setAsidePath()).rdbuf();
+  EXPECT_EQ(a.str(), "{first");
+  EXPECT_EQ(b.str(), "{second");
+}
+
 TEST_F(PrefStoreTest, MissingFolderIsCreatedAtSave) {
   PrefStore s(dir / "a" / "b" / "prefs.json");
   s.SetInt("LEVEL", 2);

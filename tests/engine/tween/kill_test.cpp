@@ -1,4 +1,5 @@
 // Killing: by handle, by target, all; from inside callbacks; destroyed targets.
+#include <functional>
 #include <vector>
 
 #include "tween_fixture.h"
@@ -109,6 +110,23 @@ TEST_F(KillTest, KillByTargetWithCompletion) {
   EXPECT_EQ(a.position(), glm::vec3(3.f, 4.f, 0.f));
   EXPECT_EQ(c.completions, 1);
   EXPECT_EQ(c.updates, 0);
+}
+
+// A completion callback that starts the next tween on the same target (a pulse that restarts
+// itself): killing by target ends what was live at the call, not what its callbacks made.
+TEST_F(KillTest, KillByTargetWithCompletionSparesTweensItsCallbacksMake) {
+  Transform& a = NewTransform();
+  int completions = 0;
+  std::function<void()> pulse = [&] {
+    tweens.ScaleTo(a, 2.f, 1.f).OnComplete([&] {
+      ++completions;
+      if (completions < 5) pulse();
+    });
+  };
+  pulse();
+  EXPECT_EQ(tweens.Kill(a, /*complete=*/true), 1);
+  EXPECT_EQ(completions, 1);
+  EXPECT_TRUE(tweens.IsTweening(a)) << "the restarted pulse plays on";
 }
 
 TEST_F(KillTest, KillByTargetInsideASequenceStopsOnlyThatPart) {
