@@ -1,6 +1,7 @@
 #include "app/engine_setup.h"
 
 #include "engine/audio/audio_mixer.h"
+#include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/presentation.h"
 #include "engine/tween/tween_engine.h"
@@ -11,6 +12,13 @@ namespace vorlix {
 void InstallEngineSystems(engine::Engine& engine, bool headless, int width, int height, bool draw) {
   engine.headless = headless;
   engine.screen() = {width, height};
+  if (headless) {
+    // A run without a window opens no browser: it says what it was asked to open.
+    engine.app().SetUrlOpener([](std::string_view url) {
+      engine::Log::Info("headless run: not opening '{}'", url);
+      return false;
+    });
+  }
   if (draw)
     engine::InstallPresentation(engine, {headless, width, height, "Vorlix"});
   else

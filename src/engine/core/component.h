@@ -97,16 +97,13 @@ class Component : public Object {
   bool startQueued_ = false;
 };
 
-/// Calls the protected hooks from engine systems (physics contacts, notifications).
+/// Calls the protected contact hooks from engine systems (the physics step).
 class ComponentHooks {
  public:
   static void CollisionEnter(Component& c, SceneObject& o) { c.OnCollisionEnter(o); }
   static void CollisionStay(Component& c, SceneObject& o) { c.OnCollisionStay(o); }
   static void TriggerEnter(Component& c, SceneObject& o) { c.OnTriggerEnter(o); }
   static void TriggerStay(Component& c, SceneObject& o) { c.OnTriggerStay(o); }
-  static void ApplicationPause(Component& c, bool p) { c.OnApplicationPause(p); }
-  static void ApplicationFocus(Component& c, bool f) { c.OnApplicationFocus(f); }
-  static void ApplicationQuit(Component& c) { c.OnApplicationQuit(); }
 };
 
 }  // namespace engine
