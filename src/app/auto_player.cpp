@@ -21,7 +21,7 @@ namespace {
 using Quorvel::ABC::DotManager;
 using Quorvel::ABC::GameManager;
 
-constexpr float kFlight = 0.1f;
+constexpr float kFlight = GameManager::kShotDuration;
 // Clearance the plan keeps between every pair of neighbours for the pins still to come.
 constexpr float kPlanningMargin = 0.08f;
 constexpr double kFirstPress = 0.8;  // seconds after the start: the intro has opened

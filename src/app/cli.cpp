@@ -84,8 +84,10 @@ std::optional<std::string> Validate(RunOptions& o, const std::string& size,
     std::stringstream text;
     text << in.rdbuf();
     engine::ScriptError error;
-    if (!engine::ParseInputScript(text.str(), &error))
+    auto events = engine::ParseInputScript(text.str(), &error);
+    if (!events)
       return fmt::format("input script '{}', {}", o.inputScript.string(), error.ToString());
+    o.inputEvents = std::move(*events);
   }
   return std::nullopt;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/input_script.h"
+
 namespace vorlix {
 
 /// A PNG of the frame at a moment of the run (`--screenshot T:FILE`).
@@ -25,6 +27,7 @@ struct RunOptions {
   std::optional<long long> frames;
   std::optional<double> seconds;
   std::filesystem::path inputScript;
+  std::vector<engine::ScriptEvent> inputEvents;  // the script, parsed by the command line
   std::vector<ScreenshotRequest> screenshots;
   bool autoplay = false;
 };

@@ -4,8 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <fstream>
-#include <sstream>
 
 #include <SDL.h>
 
@@ -100,16 +98,9 @@ int RunGame(const RunOptions& options) {
     engine.SetPrefs(engine::PrefStore(prefsFile));
 
   InstallEngineSystems(engine, options.headless, options.width, options.height);
-  if (!options.inputScript.empty()) {
-    std::ifstream in(options.inputScript);
-    std::stringstream text;
-    text << in.rdbuf();
-    engine::ScriptError error;
-    auto events = engine::ParseInputScript(text.str(), &error);
-    if (events)
-      engine.AddSystem(
-          std::make_unique<engine::InputScriptPlayer>(std::move(*events), engine::LocateUIObject));
-  }
+  if (!options.inputEvents.empty())
+    engine.AddSystem(
+        std::make_unique<engine::InputScriptPlayer>(options.inputEvents, engine::LocateUIObject));
 
   if (options.autoplay) engine.AddSystem(std::make_unique<AutoPlayer>());
   if (!options.screenshots.empty())

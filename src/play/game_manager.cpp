@@ -47,7 +47,7 @@ std::optional<float> GameManager::RimTurn::AngleAt(double t) const {
 }
 
 float GameManager::positionTouchBorder() const {
-  engine::Camera* cam = engine::Camera::main(const_cast<GameManager*>(this)->engine());
+  engine::Camera* cam = engine::Camera::main(engine());
   const float h = 2.f * cam->orthographicSize;
   const float w = h * cam->aspect();
   return std::min(w, h) * 0.25f * 0.5f * LEVEL->lineRadius;
@@ -204,21 +204,22 @@ void GameManager::LaunchRotateCircle() {
       if (auto* dot = child->object().GetComponent<DotManager>()) pins.emplace_back(dot);
     }
     sequence.Append(tweens
-                        .Value(static_cast<float>(Constant::LINE_WIDHT), 18.f, 0.2f,
+                        .Value(static_cast<float>(Constant::LINE_WIDHT), 18.f, kPulseStep,
                                [pins](float width) {
                                  for (const auto& pin : pins)
                                    if (pin) pin->SetLineScale(width);
                                })
-                        .SetLoops(6, engine::LoopType::Yoyo));
+                        .SetLoops(kPulseLoops, engine::LoopType::Yoyo));
   }
   const int d = engine::Random::Range(360, 500);
   const glm::vec3 target = LEVEL->rotateVector() * static_cast<float>(d);
   sequence.Append(
       tweens.RotateTo(*CircleBorder, target, LEVEL->rotateDelay, engine::RotateMode::FullAngle)
           .SetEase(LEVEL->rotateEase));
-  rimTurn_ = {engine().time().time,  constant()->AnimLineAtEachTurn ? 6 * 0.2f : 0.f,
-              CircleBorder->angle(), target.z,
-              LEVEL->rotateDelay,    LEVEL->rotateEase};
+  rimTurn_ = {
+      engine().time().time,  constant()->AnimLineAtEachTurn ? kPulseLoops * kPulseStep : 0.f,
+      CircleBorder->angle(), target.z,
+      LEVEL->rotateDelay,    LEVEL->rotateEase};
   sequence.SetLoops(LEVEL->rotateLoopType == engine::LoopType::Incremental ? 1 : 2,
                     LEVEL->rotateLoopType);
   sequence.SetLink(*this).OnLoop([this] { LaunchRotateCircle(); });
@@ -250,7 +251,7 @@ void GameManager::ShootDot(engine::Ref<DotManager> d) {
   d->transform().SetPosition({0.f, -2.f * sizeDot - positionTouchBorder(), 0.f});
   auto& tweens = engine::TweenEngine::Of(engine());
   tweens.Kill(d->transform());
-  tweens.MoveY(d->transform(), -positionTouchBorder(), 0.1f, /*snapping=*/false)
+  tweens.MoveY(d->transform(), -positionTouchBorder(), kShotDuration, /*snapping=*/false)
       .SetEase(engine::Ease::Linear)
       .SetLink(*this)
       .OnUpdate([this, d] {

@@ -61,6 +61,12 @@ class GameManager : public SceneHelper {
     OnFailComplete.Unsubscribe(h);
   }
 
+  /// Seconds of a shot's flight up to the rim.
+  static constexpr float kShotDuration = 0.1f;
+  /// The line pulse at the start of every turn: loops of one step from LINE_WIDHT to 18.
+  static constexpr int kPulseLoops = 6;
+  static constexpr float kPulseStep = 0.2f;
+
   // Scene-set references and state, in the order the class has always had them.
   engine::Ref<engine::Text> textNumLevel;
   bool playerCanShoot = false;

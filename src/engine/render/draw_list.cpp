@@ -413,6 +413,12 @@ void DrawList::AddTexture(SDL_Texture* texture, glm::vec2 lo, glm::vec2 size, co
   commands_.push_back(cmd);
 }
 
+void DrawList::SubmitTriangles(SDL_Renderer* renderer, const Command& c) const {
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                     indices_.data() + c.firstIndex, c.indexCount);
+}
+
 void DrawList::Submit(SDL_Renderer* renderer) const {
   if (target_) {
     SubmitDirect(renderer);
@@ -421,12 +427,7 @@ void DrawList::Submit(SDL_Renderer* renderer) const {
   for (const Command& c : commands_) {
     switch (c.kind) {
       case Kind::Triangles:
-        if (c.indexCount > 0) {
-          SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-          SDL_RenderGeometry(renderer, nullptr, vertices_.data(),
-                             static_cast<int>(vertices_.size()), indices_.data() + c.firstIndex,
-                             c.indexCount);
-        }
+        if (c.indexCount > 0) SubmitTriangles(renderer, c);
         break;
       case Kind::Fill:
         // Opaque fills overwrite, which the software renderer does many times faster.
@@ -481,10 +482,7 @@ void DrawList::SubmitDirect(SDL_Renderer* renderer) const {
     switch (c.kind) {
       case Kind::Triangles:
         if (c.indexCount > 0) {
-          SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-          SDL_RenderGeometry(renderer, nullptr, vertices_.data(),
-                             static_cast<int>(vertices_.size()), indices_.data() + c.firstIndex,
-                             c.indexCount);
+          SubmitTriangles(renderer, c);
           queued = true;
         }
         break;

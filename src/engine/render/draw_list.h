@@ -90,6 +90,7 @@ class DrawList {
   bool AddTurned(Shape shape, glm::vec2 centre, glm::vec2 u, glm::vec2 v, glm::vec2 half,
                  float param, SDL_Color color);
   void SubmitDirect(SDL_Renderer* renderer) const;
+  void SubmitTriangles(SDL_Renderer* renderer, const Command& c) const;
   /// A convex polygon (pixels), feathered outward and inward by half a pixel.
   void FillConvex(const std::vector<glm::vec2>& pts, SDL_Color color, float thicknessPx);
   /// The band between two closed outlines of the same point count.
