@@ -32,6 +32,7 @@ void CollectAll(SceneObject& root, std::vector<SceneObject*>& out) {
 
 Engine::Engine() : previous_(g_current) {
   g_current = this;
+  app_ = &AddSystem(std::make_unique<Application>());
   Log::SetClock(&time_);
 }
 

@@ -46,7 +46,7 @@ class Engine {
   PrefStore& prefs() { return prefs_; }
   /// Replaces the store (the app opens the file, tests give a temporary one).
   void SetPrefs(PrefStore store) { prefs_ = std::move(store); }
-  Application& app() { return app_; }
+  Application& app() { return *app_; }
   RoutineScheduler& routines() { return routines_; }
   bool headless = true;
 
@@ -118,6 +118,9 @@ class Engine {
 
   /// Tells the components the application ends (OnApplicationQuit), once.
   void NotifyQuit();
+  /// OnApplicationPause / OnApplicationFocus of every active component.
+  void NotifyPause(bool paused);
+  void NotifyFocus(bool focused);
   /// A normal end of the process: the quit notification, then the store is flushed.
   void Shutdown();
 
@@ -138,7 +141,6 @@ class Engine {
   void EndBuild();
 
   // Frame phases (frame_loop.cpp).
-  void DispatchNotices();
   void PerformSceneLoad();
   void AdvanceClocks(double realDelta);
   void RunFixedSteps();
@@ -151,7 +153,7 @@ class Engine {
   Screen screen_;
   InputState input_;
   PrefStore prefs_;
-  Application app_;
+  Application* app_;  // the first of systems_
   RoutineScheduler routines_{time_};
 
   std::vector<std::unique_ptr<SceneObject>> objects_;

@@ -14,6 +14,9 @@ class EngineSystem {
   virtual void PollEvents(Engine&) {}
   /// Phase 1, once the input of this frame is in place: UI clicks and the like.
   virtual void AfterInput(Engine&) {}
+  /// Phase 1, last: the notifications the system queued since the last frame (platform
+  /// services, platform_service.h).
+  virtual void DeliverNotices(Engine&) {}
   /// Phase 2: the world is about to lose every object not kept across the load.
   virtual void BeforeSceneUnload(Engine&) {}
   /// Phase 4: one fixed step, after the components' OnFixedUpdate.

@@ -1,7 +1,9 @@
 // The frame loop, written once. One frame runs, in this order:
 //
 //  1. Poll platform events into the input state (systems' PollEvents, then the input's
-//     BeginFrame, then AfterInput for UI clicks); dispatch focus / pause / quit notifications.
+//     BeginFrame, then AfterInput for UI clicks); then every system delivers the notices it
+//     queued (DeliverNotices): the application's focus / pause / quit first, then the other
+//     platform services' (ads, game services, share sheet), in the order they were added.
 //  2. If a scene load was requested: destroy every object not kept across loads, build the
 //     new scene, run its creation (all OnCreate) and enabling (all OnEnable).
 //  3. Advance the clocks: unscaled delta = real elapsed, at most 1/3 s; scaled delta = that x
@@ -55,7 +57,7 @@ void Engine::Frame(double realDelta) {
   for (auto& s : systems_) s->PollEvents(*this);
   input_.BeginFrame();
   for (auto& s : systems_) s->AfterInput(*this);
-  DispatchNotices();
+  for (auto& s : systems_) s->DeliverNotices(*this);
   // 2
   if (loadRequested_) PerformSceneLoad();
   // 3
@@ -83,35 +85,18 @@ void Engine::Frame(double realDelta) {
   for (auto& s : systems_) s->Present(*this);
 }
 
-void Engine::DispatchNotices() {
-  for (Application::Notice n : app_.TakeNotices()) {
-    switch (n) {
-      case Application::Notice::Pause:
-        ForEachActiveComponent([](Component& c) { c.OnApplicationPause(true); });
-        // Flushing on the way to the background is the platform's duty, not the game's.
-        prefs_.Save();
-        break;
-      case Application::Notice::Resume:
-        ForEachActiveComponent([](Component& c) { c.OnApplicationPause(false); });
-        break;
-      case Application::Notice::FocusGained:
-        ForEachActiveComponent([](Component& c) { c.OnApplicationFocus(true); });
-        break;
-      case Application::Notice::FocusLost:
-        ForEachActiveComponent([](Component& c) { c.OnApplicationFocus(false); });
-        break;
-      case Application::Notice::Quit:
-        NotifyQuit();
-        app_.Quit();
-        break;
-    }
-  }
-}
-
 void Engine::NotifyQuit() {
   if (quitNotified_) return;
   quitNotified_ = true;
   ForEachActiveComponent([](Component& c) { c.OnApplicationQuit(); });
+}
+
+void Engine::NotifyPause(bool paused) {
+  ForEachActiveComponent([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Engine::NotifyFocus(bool focused) {
+  ForEachActiveComponent([focused](Component& c) { c.OnApplicationFocus(focused); });
 }
 
 void Engine::Shutdown() {

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -53,6 +54,28 @@ std::filesystem::path Application::temporaryCachePath() const {
   std::filesystem::create_directories(p, ec);
   if (ec) Log::Info("cache folder '{}' could not be created: {}", p.string(), ec.message());
   return p;
+}
+
+void Application::Deliver(Engine& engine, const Notice& n) {
+  switch (n) {
+    case Notice::Pause:
+      engine.NotifyPause(true);
+      engine.prefs().Save();
+      break;
+    case Notice::Resume:
+      engine.NotifyPause(false);
+      break;
+    case Notice::FocusGained:
+      engine.NotifyFocus(true);
+      break;
+    case Notice::FocusLost:
+      engine.NotifyFocus(false);
+      break;
+    case Notice::Quit:
+      engine.NotifyQuit();
+      Quit();
+      break;
+  }
 }
 
 }  // namespace engine

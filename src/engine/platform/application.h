@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/platform_service.h"
+
 namespace engine {
 
 enum class Reachability {
@@ -16,11 +18,14 @@ enum class Reachability {
   ReachableViaLocalAreaNetwork
 };
 
+enum class ApplicationNotice { Pause, Resume, FocusGained, FocusLost, Quit };
+
 /// Application services: quit, links, reachability, the cache folder, platform flags, and the
-/// pause / focus / quit notifications that the frame loop hands to components.
-class Application {
+/// pause / focus / quit notifications, delivered to the active components on the main thread.
+/// Owned by the engine, its first system, so that its notices come before any other service's.
+class Application : public PlatformService<ApplicationNotice> {
  public:
-  enum class Notice { Pause, Resume, FocusGained, FocusLost, Quit };
+  using Notice = ApplicationNotice;
 
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -41,16 +46,16 @@ class Application {
 
   bool isEditor = false;
 
-  /// Queues a notification; the frame loop dispatches it at the start of the next frame.
-  void Post(Notice n) { notices_.push_back(n); }
-  std::vector<Notice> TakeNotices() { return std::exchange(notices_, {}); }
+ protected:
+  /// Pause and resume, focus, quit: the matching hook of every active component. Pause also
+  /// flushes the store (the platform's duty, not the game's); quit also asks the run to end.
+  void Deliver(Engine& engine, const Notice& n) override;
 
  private:
   std::function<bool(std::string_view)> opener_;
   std::vector<std::string> opened_;
   std::optional<Reachability> reachability_;
   std::filesystem::path cachePath_;
-  std::vector<Notice> notices_;
   bool quitRequested_ = false;
 };
 
