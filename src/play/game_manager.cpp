@@ -18,8 +18,6 @@
 #include "play/input_touch.h"
 #include "play/level.h"
 #include "play/level_manager.h"
-#include "screens/canvas_manager.h"
-#include "screens/intro_menu.h"
 
 namespace Quorvel::ABC {
 
@@ -77,13 +75,16 @@ void GameManager::OnStart() {
 }
 
 void GameManager::OnEnable() {
-  InputTouch::SubscribeOnTouchScreen(engine::Bind<&GameManager::OnTouch>(this));
-  CanvasManager::SubscribeCreateGame(engine::Bind<&GameManager::CreateGame>(this));
+  ListenToTheScene(true);
 }
 
 void GameManager::OnDisable() {
-  InputTouch::UnsubscribeOnTouchScreen(engine::Bind<&GameManager::OnTouch>(this));
-  CanvasManager::UnsubscribeCreateGame(engine::Bind<&GameManager::CreateGame>(this));
+  ListenToTheScene(false);
+}
+
+void GameManager::ListenToTheScene(bool on) {
+  GameEvents::OnTouchScreen.SetSubscribed(engine::Bind<&GameManager::OnTouch>(this), on);
+  GameEvents::CreateGame.SetSubscribed(engine::Bind<&GameManager::CreateGame>(this), on);
 }
 
 // ---- The pool -----------------------------------------------------------------------------
@@ -229,8 +230,8 @@ void GameManager::LaunchRotateCircle() {
 
 void GameManager::OnTouch(glm::vec2 /*touchPos*/) {
   // The position of the pointer now is what counts, not the one the event carried.
-  engine::Ref<IntroMenu> intro = introMenu();
-  if (!intro || intro->object().activeInHierarchy()) return;
+  engine::SceneObject* intro = introMenuObject();
+  if (!intro || intro->activeInHierarchy()) return;
   const glm::vec2 pointer = engine().input().pointerPosition();
   const auto& screen = engine().screen();
   if (!(pointer.y < static_cast<float>(screen.height)) ||
@@ -297,7 +298,7 @@ void GameManager::AnimationCameraGameOver() {
   }
   StopAllRoutines();
   playerCanShoot = false;
-  if (OnFailStart.HasSubscribers()) OnFailStart.Raise();
+  GameEvents::OnFailStart.RaiseIfSubscribed();
 
   const glm::vec4 c0 = constant()->BackgroundColor;
   const float baseDelay = 0.3f;
@@ -309,10 +310,7 @@ void GameManager::AnimationCameraGameOver() {
       .OnComplete([this, camera, c0, baseDelay] {
         auto& tw = engine::TweenEngine::Of(engine());
         tw.DelayedCall(
-              baseDelay,
-              [] {
-                if (OnFailComplete.HasSubscribers()) OnFailComplete.Raise();
-              },
+              baseDelay, [] { GameEvents::OnFailComplete.RaiseIfSubscribed(); },
               /*realTime=*/true)
             .SetLink(*this);
         if (!camera) return;
@@ -334,7 +332,7 @@ void GameManager::AnimationCameraSuccess() {
   playerCanShoot = false;
   soundManager()->PlaySoundSuccess();
   isGameOver = true;
-  if (OnSuccessStart.HasSubscribers()) OnSuccessStart.Raise();
+  GameEvents::OnSuccessStart.RaiseIfSubscribed();
 
   const glm::vec4 c0 = constant()->BackgroundColor;
   const float baseDelay = 0.1f;
@@ -353,7 +351,7 @@ void GameManager::AnimationCameraSuccess() {
               if (camera)
                 engine::TweenEngine::Of(engine()).BackgroundColorTo(*camera, c0, baseDelay);
             });
-        if (OnSuccessComplete.HasSubscribers()) OnSuccessComplete.Raise();
+        GameEvents::OnSuccessComplete.RaiseIfSubscribed();
       });
 }
 

@@ -5,9 +5,9 @@
 
 #include <glm/vec2.hpp>
 
+#include "core/game_events.h"
 #include "core/scene_helper.h"
 #include "engine/core/ref.h"
-#include "engine/core/static_event.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/sequence.h"
 
@@ -35,31 +35,23 @@ class Level;
 /// run on the main thread.
 class GameManager : public SceneHelper {
  public:
-  using SuccessStart = void();
-  using SuccessComplete = void();
-  using FailStart = void();
-  using FailComplete = void();
+  using SuccessStart = GameEvents::Outcome;
+  using SuccessComplete = GameEvents::Outcome;
+  using FailStart = GameEvents::Outcome;
+  using FailComplete = GameEvents::Outcome;
+  using Handler = engine::Delegate<GameEvents::Outcome>;
 
-  static void SubscribeSuccessStart(engine::Delegate<SuccessStart> h) {
-    OnSuccessStart.Subscribe(h);
+  // The four outcome events live in core/game_events.h; these are their owner's operations.
+  static void SubscribeSuccessStart(Handler h) { GameEvents::OnSuccessStart.Subscribe(h); }
+  static void UnsubscribeSuccessStart(Handler h) { GameEvents::OnSuccessStart.Unsubscribe(h); }
+  static void SubscribeSuccessComplete(Handler h) { GameEvents::OnSuccessComplete.Subscribe(h); }
+  static void UnsubscribeSuccessComplete(Handler h) {
+    GameEvents::OnSuccessComplete.Unsubscribe(h);
   }
-  static void UnsubscribeSuccessStart(engine::Delegate<SuccessStart> h) {
-    OnSuccessStart.Unsubscribe(h);
-  }
-  static void SubscribeSuccessComplete(engine::Delegate<SuccessComplete> h) {
-    OnSuccessComplete.Subscribe(h);
-  }
-  static void UnsubscribeSuccessComplete(engine::Delegate<SuccessComplete> h) {
-    OnSuccessComplete.Unsubscribe(h);
-  }
-  static void SubscribeFailStart(engine::Delegate<FailStart> h) { OnFailStart.Subscribe(h); }
-  static void UnsubscribeFailStart(engine::Delegate<FailStart> h) { OnFailStart.Unsubscribe(h); }
-  static void SubscribeFailComplete(engine::Delegate<FailComplete> h) {
-    OnFailComplete.Subscribe(h);
-  }
-  static void UnsubscribeFailComplete(engine::Delegate<FailComplete> h) {
-    OnFailComplete.Unsubscribe(h);
-  }
+  static void SubscribeFailStart(Handler h) { GameEvents::OnFailStart.Subscribe(h); }
+  static void UnsubscribeFailStart(Handler h) { GameEvents::OnFailStart.Unsubscribe(h); }
+  static void SubscribeFailComplete(Handler h) { GameEvents::OnFailComplete.Subscribe(h); }
+  static void UnsubscribeFailComplete(Handler h) { GameEvents::OnFailComplete.Unsubscribe(h); }
 
   /// Seconds of a shot's flight up to the rim.
   static constexpr float kShotDuration = 0.1f;
@@ -132,12 +124,8 @@ class GameManager : public SceneHelper {
   void OnDisable() override;
 
  private:
-  static inline engine::StaticEvent<SuccessStart> OnSuccessStart{"GameManager.OnSuccessStart"};
-  static inline engine::StaticEvent<SuccessComplete> OnSuccessComplete{
-      "GameManager.OnSuccessComplete"};
-  static inline engine::StaticEvent<FailStart> OnFailStart{"GameManager.OnFailStart"};
-  static inline engine::StaticEvent<FailComplete> OnFailComplete{"GameManager.OnFailComplete"};
-
+  /// Taps and level builds, heard while enabled.
+  void ListenToTheScene(bool on);
   void PreparePoolDots();
   void CreateDotOnCircle();
   void CreateListDots();

@@ -5,8 +5,6 @@
 
 namespace Quorvel::ABC {
 
-engine::StaticEvent<void(glm::vec2)> InputTouch::OnTouchScreen{"InputTouch.OnTouchScreen"};
-
 void InputTouch::OnUpdate() {
   if (BLOCK_INPUT) return;
   const engine::InputState& input = engine().input();
@@ -14,10 +12,10 @@ void InputTouch::OnUpdate() {
     if (input.touchCount() == 0) return;
     const engine::Touch& touch = input.GetTouch(0);
     if (touch.phase != engine::TouchPhase::Began) return;
-    if (OnTouchScreen.HasSubscribers()) OnTouchScreen.Raise(touch.position);
+    GameEvents::OnTouchScreen.RaiseIfSubscribed(touch.position);
   } else {
     if (!input.GetMouseButtonDown(0)) return;
-    if (OnTouchScreen.HasSubscribers()) OnTouchScreen.Raise(input.mousePosition());
+    GameEvents::OnTouchScreen.RaiseIfSubscribed(input.mousePosition());
   }
 }
 

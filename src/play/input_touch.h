@@ -2,9 +2,9 @@
 
 #include <glm/vec2.hpp>
 
+#include "core/game_events.h"
 #include "engine/core/component.h"
 #include "engine/core/delegate.h"
-#include "engine/core/static_event.h"
 
 namespace Quorvel::ABC {
 
@@ -14,10 +14,15 @@ namespace Quorvel::ABC {
 class InputTouch : public engine::Component {
  public:
   /// A handler of `OnTouchScreen`, taking the tap's screen position.
-  using TouchScreen = engine::Delegate<void(glm::vec2 position)>;
+  using TouchScreen = engine::Delegate<GameEvents::TouchScreen>;
 
-  static void SubscribeOnTouchScreen(TouchScreen handler) { OnTouchScreen.Subscribe(handler); }
-  static void UnsubscribeOnTouchScreen(TouchScreen handler) { OnTouchScreen.Unsubscribe(handler); }
+  // The event lives in core/game_events.h; these are its owner's operations.
+  static void SubscribeOnTouchScreen(TouchScreen handler) {
+    GameEvents::OnTouchScreen.Subscribe(handler);
+  }
+  static void UnsubscribeOnTouchScreen(TouchScreen handler) {
+    GameEvents::OnTouchScreen.Unsubscribe(handler);
+  }
 
   /// When true the component raises nothing. No code writes it; the scene may.
   bool BLOCK_INPUT = false;
@@ -26,9 +31,6 @@ class InputTouch : public engine::Component {
   /// On a touch screen only the first touch of the list is looked at, so a second finger
   /// landing while the first is held raises nothing.
   void OnUpdate() override;
-
- private:
-  static engine::StaticEvent<void(glm::vec2)> OnTouchScreen;
 };
 
 }  // namespace Quorvel::ABC

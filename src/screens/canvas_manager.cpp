@@ -14,7 +14,6 @@
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "play/game_manager.h"
 #include "screens/intro_menu.h"
 
 namespace Quorvel::ABC {
@@ -55,17 +54,19 @@ void CanvasManager::OnCreate() {
 }
 
 void CanvasManager::OnEnable() {
-  GameManager::SubscribeSuccessStart(engine::Bind<&CanvasManager::OnSuccessStart>(this));
-  GameManager::SubscribeSuccessComplete(engine::Bind<&CanvasManager::OnSuccessComplete>(this));
-  GameManager::SubscribeFailStart(engine::Bind<&CanvasManager::OnFailStart>(this));
-  GameManager::SubscribeFailComplete(engine::Bind<&CanvasManager::OnFailComplete>(this));
+  ListenToOutcomes(true);
 }
 
 void CanvasManager::OnDisable() {
-  GameManager::UnsubscribeSuccessStart(engine::Bind<&CanvasManager::OnSuccessStart>(this));
-  GameManager::UnsubscribeSuccessComplete(engine::Bind<&CanvasManager::OnSuccessComplete>(this));
-  GameManager::UnsubscribeFailStart(engine::Bind<&CanvasManager::OnFailStart>(this));
-  GameManager::UnsubscribeFailComplete(engine::Bind<&CanvasManager::OnFailComplete>(this));
+  ListenToOutcomes(false);
+}
+
+void CanvasManager::ListenToOutcomes(bool on) {
+  using engine::Bind;
+  GameEvents::OnSuccessStart.SetSubscribed(Bind<&CanvasManager::OnSuccessStart>(this), on);
+  GameEvents::OnSuccessComplete.SetSubscribed(Bind<&CanvasManager::OnSuccessComplete>(this), on);
+  GameEvents::OnFailStart.SetSubscribed(Bind<&CanvasManager::OnFailStart>(this), on);
+  GameEvents::OnFailComplete.SetSubscribed(Bind<&CanvasManager::OnFailComplete>(this), on);
 }
 
 engine::AudioSource* CanvasManager::music() {
@@ -101,7 +102,7 @@ void CanvasManager::PlayLevel(int level) {
   if (maxLevel() < level) prefs.SetInt(PrefKeys::kLevel, level);
   prefs.SetInt(PrefKeys::kLevelPlayed, level);
   prefs.Save();
-  if (OnCreateGame.HasSubscribers()) OnCreateGame.Raise(level);
+  GameEvents::CreateGame.RaiseIfSubscribed(level);
 }
 
 void CanvasManager::SetLevelText(int level) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/game_events.h"
 #include "core/scene_helper.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
-#include "engine/core/static_event.h"
 
 namespace engine {
 class AudioSource;
@@ -24,9 +24,14 @@ class InputTouch;
 /// and shows the final panel from level count 250 on. Levels are built by raising CreateGame.
 class CanvasManager : public SceneHelper {
  public:
-  using CreateGame = void(int level);
-  static void SubscribeCreateGame(engine::Delegate<CreateGame> h) { OnCreateGame.Subscribe(h); }
-  static void UnsubscribeCreateGame(engine::Delegate<CreateGame> h) { OnCreateGame.Unsubscribe(h); }
+  using CreateGame = GameEvents::CreateGameHandler;
+  // The event lives in core/game_events.h; these are its owner's operations.
+  static void SubscribeCreateGame(engine::Delegate<CreateGame> h) {
+    GameEvents::CreateGame.Subscribe(h);
+  }
+  static void UnsubscribeCreateGame(engine::Delegate<CreateGame> h) {
+    GameEvents::CreateGame.Unsubscribe(h);
+  }
 
   // Scene-set references.
   engine::Ref<engine::Text> m_levelText;
@@ -50,8 +55,8 @@ class CanvasManager : public SceneHelper {
   void OnDisable() override;
 
  private:
-  static inline engine::StaticEvent<CreateGame> OnCreateGame{"CanvasManager.OnCreateGame"};
-
+  /// GameManager's four outcome events, heard while enabled.
+  void ListenToOutcomes(bool on);
   engine::AudioSource* music();
   int maxLevel() const;
   int lastLevel() const;

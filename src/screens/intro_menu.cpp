@@ -10,6 +10,11 @@
 
 namespace Quorvel::ABC {
 
+engine::SceneObject* SceneHelper::introMenuObject() {
+  engine::Ref<IntroMenu> intro = introMenu();
+  return intro ? &intro->object() : nullptr;
+}
+
 void IntroMenu::OnCreate() {
   auto* canvas = GetComponent<engine::Canvas>();
   canvas->overrideSorting = true;

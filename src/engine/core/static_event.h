@@ -43,6 +43,13 @@ class StaticEvent<void(Args...)> {
       return false;
     });
   }
+  /// Subscribe when `on`, else Unsubscribe: one call for the enable / disable pair.
+  void SetSubscribed(Handler h, bool on) {
+    if (on)
+      Subscribe(h);
+    else
+      Unsubscribe(h);
+  }
   bool HasSubscribers() const {
     auto list = list_.load();
     return list && !list->empty();
@@ -57,6 +64,10 @@ class StaticEvent<void(Args...)> {
     Log::Trace("event {} raised", name_);
     if (!list) return;
     for (const Handler& h : *list) h(args...);
+  }
+  /// Raises only when there is a subscriber, so an event nobody hears leaves no trace line.
+  void RaiseIfSubscribed(Args... args) const {
+    if (HasSubscribers()) Raise(args...);
   }
   const char* name() const { return name_; }
 
