@@ -43,6 +43,7 @@ class Engine {
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
   InputState& input() { return input_; }
+  const InputState& input() const { return input_; }
   PrefStore& prefs() { return prefs_; }
   /// Replaces the store (the app opens the file, tests give a temporary one).
   void SetPrefs(PrefStore store) { prefs_ = std::move(store); }
