@@ -27,6 +27,7 @@
 #include "play/input_touch.h"
 #include "play/level_manager.h"
 #include "scenes/look.h"
+#include "scenes/scene_kit.h"
 #include "screens/canvas_manager.h"
 #include "screens/intro_menu.h"
 
@@ -35,72 +36,10 @@ namespace vorlix {
 namespace {
 
 using engine::Engine;
-using engine::RectTransform;
 using engine::SceneObject;
 using engine::TextAnchor;
 using namespace Quorvel::ABC;
-
-// ---- Small builders -----------------------------------------------------------------------
-
-/// A UI object anchored at `anchor` of its parent, `size` reference units big, its centre
-/// `offset` away from the anchor.
-SceneObject& Rect(Engine& e, std::string name, SceneObject& parent, glm::vec2 anchor,
-                  glm::vec2 offset, glm::vec2 size) {
-  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
-  RectTransform& r = *o.rectTransform();
-  r.SetAnchors(anchor, anchor);
-  r.sizeDelta = size;
-  r.SetAnchoredPosition(offset);
-  return o;
-}
-
-/// A UI object stretched over its whole parent.
-SceneObject& FullRect(Engine& e, std::string name, SceneObject& parent) {
-  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
-  o.rectTransform()->Fill();
-  return o;
-}
-
-engine::Text& AddText(SceneObject& o, std::string text, int size, glm::vec4 color,
-                      bool bold = false) {
-  auto& t = o.AddComponent<engine::Text>();
-  t.SetText(std::move(text));
-  t.fontSize = size;
-  t.SetColor(color);
-  t.alignment = TextAnchor::MiddleCenter;
-  t.fontStyle = bold ? engine::Text::Style::Bold : engine::Text::Style::Normal;
-  t.raycastTarget = false;
-  return t;
-}
-
-engine::Image& AddImage(SceneObject& o, engine::Shape shape, glm::vec4 color) {
-  auto& i = o.AddComponent<engine::Image>();
-  i.shape = shape;
-  i.SetColor(color);
-  return i;
-}
-
-engine::SpriteRenderer& AddSprite(SceneObject& o, engine::Shape shape, glm::vec2 size,
-                                  glm::vec4 color, int order) {
-  auto& s = o.AddComponent<engine::SpriteRenderer>();
-  s.shape = shape;
-  s.size = size;
-  s.SetColor(color);
-  s.sortingOrder = order;
-  return s;
-}
-
-/// A label that rides on a world object: a world-space canvas 100 reference units = 1 world unit.
-engine::Text& WorldLabel(Engine& e, std::string name, SceneObject& parent, float worldSize,
-                         int fontSize, glm::vec4 color, int order) {
-  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
-  auto& canvas = o.AddComponent<engine::Canvas>();
-  canvas.renderMode = engine::Canvas::RenderMode::WorldSpace;
-  canvas.sortingOrder = order;
-  o.rectTransform()->sizeDelta = glm::vec2(worldSize * 100.f);
-  o.transform().SetLocalScale(glm::vec3(0.01f));
-  return AddText(o, "", fontSize, color, /*bold=*/true);
-}
+using namespace kit;
 
 // ---- World --------------------------------------------------------------------------------
 
@@ -157,53 +96,20 @@ SceneObject& MakeCircle(Engine& e) {
   return circle;
 }
 
-// ---- Game canvas --------------------------------------------------------------------------
-
-SceneObject& MakePanel(Engine& e, SceneObject& canvas, std::string name, glm::vec4 shade,
-                       std::string title, std::string line) {
-  SceneObject& panel = FullRect(e, std::move(name), canvas);
-  AddImage(panel, engine::Shape::Rectangle, shade);
-  SceneObject& card = Rect(e, "Card", panel, {0.5f, 0.5f}, {0.f, 80.f}, {860.f, 520.f});
-  auto& cardImage = AddImage(card, engine::Shape::RoundedRectangle, look::kPaper);
-  cardImage.cornerRadius = 48.f;
-  AddText(Rect(e, "Title", card, {0.5f, 0.5f}, {0.f, 90.f}, {800.f, 160.f}), std::move(title), 104,
-          look::kInk, true);
-  AddText(Rect(e, "Message", card, {0.5f, 0.5f}, {0.f, -70.f}, {780.f, 120.f}), std::move(line), 48,
-          look::kMuted);
-  panel.SetActive(false);
-  return panel;
-}
-
 // ---- Intro canvas -------------------------------------------------------------------------
-
-engine::Button& RoundButton(Engine& e, std::string name, SceneObject& parent, glm::vec4 color) {
-  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
-  o.AddComponent<engine::Canvas>();  // its stacking order in the column is set by the canvas
-  AddImage(o, engine::Shape::Disc, color);
-  return o.AddComponent<engine::Button>();
-}
-
-void Glyph(Engine& e, std::string name, SceneObject& button, std::string glyph, glm::vec4 color,
-           int size = 96) {
-  AddText(FullRect(e, std::move(name), button), std::move(glyph), size, color, true);
-}
 
 /// A small picture of the game: a ring with pins in it, turned by RotateIntroButtons.
 void MakeIntroDecor(Engine& e, SceneObject& container) {
   SceneObject& decor = Rect(e, "IntroDecor", container, {0.5f, 0.5f}, {0.f, 180.f}, {480.f, 480.f});
   SceneObject& ring = FullRect(e, "Ring", decor);
-  auto& ringImage = AddImage(ring, engine::Shape::Ring, look::kInk);
-  ringImage.ringThickness = 0.025f;
-  ringImage.raycastTarget = false;
-  AddImage(Rect(e, "Hub", decor, {0.5f, 0.5f}, {0.f, 0.f}, {150.f, 150.f}), engine::Shape::Disc,
-           look::kInk)
-      .raycastTarget = false;
+  AddDecor(ring, engine::Shape::Ring, look::kInk).ringThickness = 0.025f;
+  AddDecor(Rect(e, "Hub", decor, {0.5f, 0.5f}, {0.f, 0.f}, {150.f, 150.f}), engine::Shape::Disc,
+           look::kInk);
   for (int i = 0; i < 7; ++i) {
     const float a = glm::radians(90.f + 360.f / 7.f * static_cast<float>(i));
     glm::vec2 at{std::cos(a) * 240.f, std::sin(a) * 240.f};
-    AddImage(Rect(e, "Pin" + std::to_string(i), decor, {0.5f, 0.5f}, at, {54.f, 54.f}),
-             engine::Shape::Disc, i == 0 ? look::kSuccess : look::kInk)
-        .raycastTarget = false;
+    AddDecor(Rect(e, "Pin" + std::to_string(i), decor, {0.5f, 0.5f}, at, {54.f, 54.f}),
+             engine::Shape::Disc, i == 0 ? look::kSuccess : look::kInk);
   }
   decor.AddComponent<RotateIntroButtons>();
 }
@@ -216,9 +122,7 @@ struct IntroParts {
 };
 
 IntroParts MakeIntro(Engine& e) {
-  SceneObject& intro = e.CreateUIObject("IntroMenuGO");
-  intro.rectTransform()->Fill();  // the reference rectangle, so that sizes below read true
-  intro.AddComponent<engine::Canvas>();
+  SceneObject& intro = ScreenCanvas(e, "IntroMenuGO");
   intro.AddComponent<engine::CanvasGroup>();
   intro.AddComponent<IntroMenu>();
 
@@ -246,7 +150,7 @@ IntroParts MakeIntro(Engine& e) {
   Glyph(e, "Note", off, "\u266B", look::kMuted);
   SceneObject& slash = Rect(e, "Slash", off, {0.5f, 0.5f}, {0.f, 0.f}, {130.f, 12.f});
   slash.transform().SetLocalAngle(45.f);
-  AddImage(slash, engine::Shape::Rectangle, look::kFail).raycastTarget = false;
+  AddDecor(slash, engine::Shape::Rectangle, look::kFail);
   engine::Button& play = RoundButton(e, "buttonPlayIntro", column, look::kSuccess);
   Glyph(e, "Icon", play.object(), "\u25B6", look::kPaper, 88);
 
@@ -293,18 +197,17 @@ void BuildGamePlay(Engine& e) {
   auto& inputTouch = touch.AddComponent<InputTouch>();
 
   // The game canvas: labels, and the panels that cover the game.
-  SceneObject& canvas = e.CreateUIObject("Canvas");
-  canvas.rectTransform()->Fill();
-  canvas.AddComponent<engine::Canvas>();
+  SceneObject& canvas = ScreenCanvas(e, "Canvas");
   auto& levelText =
       AddText(Rect(e, "m_levelText", canvas, {0.5f, 1.f}, {0.f, -150.f}, {1000.f, 110.f}), "", 64,
               look::kInk, true);
   auto& lifeText = AddText(Rect(e, "lifeCount", canvas, {0.5f, 1.f}, {0.f, -250.f}, {1000.f, 80.f}),
                            "", 46, look::kMuted);
   SceneObject& gameOver =
-      MakePanel(e, canvas, "gameOver", look::kShade, "Game Over", "No lives left");
-  SceneObject& levelComplete = MakePanel(e, canvas, "levelComplete", look::Hex(0x30A46C, 0.9f),
-                                         "Well played!", "Every level is complete");
+      *MakePanel(e, canvas, "gameOver", look::kShade, "Game Over", "No lives left").root;
+  SceneObject& levelComplete = *MakePanel(e, canvas, "levelComplete", look::Hex(0x30A46C, 0.9f),
+                                          "Well played!", "Every level is complete")
+                                    .root;
   IntroParts intro = MakeIntro(e);
 
   auto& canvasManager = canvas.AddComponent<CanvasManager>();

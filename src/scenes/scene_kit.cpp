@@ -1,0 +1,142 @@
+#include "scenes/scene_kit.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "engine/core/engine.h"
+#include "engine/core/rect_transform.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+namespace vorlix::kit {
+
+using engine::Engine;
+using engine::SceneObject;
+
+SceneObject& Rect(Engine& e, std::string name, SceneObject& parent, glm::vec2 anchor,
+                  glm::vec2 offset, glm::vec2 size) {
+  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
+  engine::RectTransform& r = *o.rectTransform();
+  r.SetAnchors(anchor, anchor);
+  r.sizeDelta = size;
+  r.SetAnchoredPosition(offset);
+  return o;
+}
+
+SceneObject& FullRect(Engine& e, std::string name, SceneObject& parent) {
+  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
+  o.rectTransform()->Fill();
+  return o;
+}
+
+SceneObject& ScreenCanvas(Engine& e, std::string name) {
+  SceneObject& o = e.CreateUIObject(std::move(name));
+  o.rectTransform()->Fill();  // the reference rectangle, so that sizes below read true
+  o.AddComponent<engine::Canvas>();
+  return o;
+}
+
+engine::Text& AddText(SceneObject& o, std::string text, int size, glm::vec4 color, bool bold) {
+  auto& t = o.AddComponent<engine::Text>();
+  t.SetText(std::move(text));
+  t.fontSize = size;
+  t.SetColor(color);
+  t.alignment = engine::TextAnchor::MiddleCenter;
+  t.fontStyle = bold ? engine::Text::Style::Bold : engine::Text::Style::Normal;
+  t.raycastTarget = false;
+  return t;
+}
+
+engine::Image& AddImage(SceneObject& o, engine::Shape shape, glm::vec4 color) {
+  auto& i = o.AddComponent<engine::Image>();
+  i.shape = shape;
+  i.SetColor(color);
+  return i;
+}
+
+engine::Image& AddDecor(SceneObject& o, engine::Shape shape, glm::vec4 color) {
+  engine::Image& i = AddImage(o, shape, color);
+  i.raycastTarget = false;
+  return i;
+}
+
+engine::SpriteRenderer& AddSprite(SceneObject& o, engine::Shape shape, glm::vec2 size,
+                                  glm::vec4 color, int order) {
+  auto& s = o.AddComponent<engine::SpriteRenderer>();
+  s.shape = shape;
+  s.size = size;
+  s.SetColor(color);
+  s.sortingOrder = order;
+  return s;
+}
+
+engine::Text& WorldLabel(Engine& e, std::string name, SceneObject& parent, float worldSize,
+                         int fontSize, glm::vec4 color, int order) {
+  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
+  auto& canvas = o.AddComponent<engine::Canvas>();
+  canvas.renderMode = engine::Canvas::RenderMode::WorldSpace;
+  canvas.sortingOrder = order;
+  o.rectTransform()->sizeDelta = glm::vec2(worldSize * 100.f);
+  o.transform().SetLocalScale(glm::vec3(0.01f));
+  return AddText(o, "", fontSize, color, /*bold=*/true);
+}
+
+engine::Button& RoundButton(Engine& e, std::string name, SceneObject& parent, glm::vec4 color) {
+  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
+  o.AddComponent<engine::Canvas>();  // its stacking order in a layout is set by the canvas
+  AddImage(o, engine::Shape::Disc, color);
+  return o.AddComponent<engine::Button>();
+}
+
+void Glyph(Engine& e, std::string name, SceneObject& button, std::string glyph, glm::vec4 color,
+           int size) {
+  AddText(FullRect(e, std::move(name), button), std::move(glyph), size, color, true);
+}
+
+engine::Button& LabelButton(Engine& e, std::string name, SceneObject& parent, glm::vec2 anchor,
+                            glm::vec2 offset, glm::vec2 size, std::string label, glm::vec4 color) {
+  SceneObject& o = Rect(e, std::move(name), parent, anchor, offset, size);
+  AddImage(o, engine::Shape::RoundedRectangle, color).cornerRadius = size.y / 2.f;
+  auto& button = o.AddComponent<engine::Button>();
+  AddText(FullRect(e, "Text", o), std::move(label), 52, look::kPaper, true);
+  return button;
+}
+
+Panel MakePanel(Engine& e, SceneObject& parent, std::string name, glm::vec4 shade,
+                std::string title, std::string line, std::initializer_list<PanelButton> buttons) {
+  if (buttons.size() > 3) throw std::invalid_argument("a panel has at most three buttons");
+  Panel p;
+  p.root = &FullRect(e, std::move(name), parent);
+  AddImage(*p.root, engine::Shape::Rectangle, shade);
+  // With buttons the card grows downward by their row; without, it keeps its text-only layout.
+  const bool withButtons = buttons.size() > 0;
+  const float rowHeight = withButtons ? 220.f : 0.f;
+  p.card = &Rect(e, "Card", *p.root, {0.5f, 0.5f}, {0.f, 80.f - rowHeight / 2.f},
+                 {860.f, 520.f + rowHeight});
+  AddImage(*p.card, engine::Shape::RoundedRectangle, look::kPaper).cornerRadius = 48.f;
+  const float textLift = rowHeight / 2.f;
+  p.title =
+      &AddText(Rect(e, "Title", *p.card, {0.5f, 0.5f}, {0.f, 90.f + textLift}, {800.f, 160.f}),
+               std::move(title), 104, look::kInk, true);
+  p.message =
+      &AddText(Rect(e, "Message", *p.card, {0.5f, 0.5f}, {0.f, -70.f + textLift}, {780.f, 120.f}),
+               std::move(line), 48, look::kMuted);
+  const float gap = 24.f;
+  const float width = buttons.size() == 0 ? 0.f
+                                          : (780.f - gap * static_cast<float>(buttons.size() - 1)) /
+                                                static_cast<float>(buttons.size());
+  int i = 0;
+  for (const PanelButton& b : buttons) {
+    const float x = -390.f + width / 2.f + static_cast<float>(i) * (width + gap);
+    p.buttons[static_cast<std::size_t>(i)] =
+        &LabelButton(e, b.name, *p.card, {0.5f, 0.f}, {x, 130.f}, {width, 140.f}, b.label, b.color);
+    ++i;
+  }
+  p.root->SetActive(false);
+  return p;
+}
+
+}  // namespace vorlix::kit

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <array>
+#include <initializer_list>
+#include <string>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/render/shape.h"
+#include "scenes/look.h"
+
+namespace engine {
+class Button;
+class Engine;
+class Image;
+class SceneObject;
+class SpriteRenderer;
+class Text;
+}  // namespace engine
+
+/// The builders every scene is made of: UI rectangles, texts, images, sprites, world labels,
+/// buttons and panels, in the palette and sizes of look.h. UI sizes and offsets are units of
+/// the 1080×1920 reference canvas; world sizes are units of the camera.
+namespace vorlix::kit {
+
+/// A UI object anchored at `anchor` of its parent, `size` reference units big, its centre
+/// `offset` away from the anchor.
+engine::SceneObject& Rect(engine::Engine& e, std::string name, engine::SceneObject& parent,
+                          glm::vec2 anchor, glm::vec2 offset, glm::vec2 size);
+/// A UI object stretched over its whole parent.
+engine::SceneObject& FullRect(engine::Engine& e, std::string name, engine::SceneObject& parent);
+/// A root UI object over the whole reference rectangle with a screen-space canvas.
+engine::SceneObject& ScreenCanvas(engine::Engine& e, std::string name);
+
+/// A centred label that takes no clicks.
+engine::Text& AddText(engine::SceneObject& o, std::string text, int size, glm::vec4 color,
+                      bool bold = false);
+engine::Image& AddImage(engine::SceneObject& o, engine::Shape shape, glm::vec4 color);
+/// An image that takes no clicks (decoration).
+engine::Image& AddDecor(engine::SceneObject& o, engine::Shape shape, glm::vec4 color);
+engine::SpriteRenderer& AddSprite(engine::SceneObject& o, engine::Shape shape, glm::vec2 size,
+                                  glm::vec4 color, int order);
+
+/// A label that rides on a world object: a world-space canvas, 100 reference units = 1 world
+/// unit, `worldSize` units square.
+engine::Text& WorldLabel(engine::Engine& e, std::string name, engine::SceneObject& parent,
+                         float worldSize, int fontSize, glm::vec4 color, int order);
+
+/// A disc button with its own canvas (so that a layout group may order it), no face yet.
+engine::Button& RoundButton(engine::Engine& e, std::string name, engine::SceneObject& parent,
+                            glm::vec4 color);
+/// A glyph or short word stretched over `button`, drawn in `color`.
+void Glyph(engine::Engine& e, std::string name, engine::SceneObject& button, std::string glyph,
+           glm::vec4 color, int size = 96);
+/// A rounded button with a label, placed like Rect.
+engine::Button& LabelButton(engine::Engine& e, std::string name, engine::SceneObject& parent,
+                            glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, std::string label,
+                            glm::vec4 color = look::kInk);
+
+/// One button of a panel: its object's name (the operation it is bound to), its label, colour.
+struct PanelButton {
+  std::string name;
+  std::string label;
+  glm::vec4 color = look::kInk;
+};
+
+/// A panel's parts, for the scene to wire.
+struct Panel {
+  engine::SceneObject* root = nullptr;
+  engine::SceneObject* card = nullptr;
+  engine::Text* title = nullptr;
+  engine::Text* message = nullptr;
+  std::array<engine::Button*, 3> buttons{};
+};
+
+/// A dialog: a shade over its whole parent, a card with a title, a line of text and up to three
+/// buttons in a row below them (in the order given, left to right). It starts hidden: the game
+/// shows it.
+Panel MakePanel(engine::Engine& e, engine::SceneObject& parent, std::string name, glm::vec4 shade,
+                std::string title, std::string line,
+                std::initializer_list<PanelButton> buttons = {});
+
+}  // namespace vorlix::kit
