@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Fails when an #include crosses the arrows of the layout: app -> scenes -> game folders ->
+# engine, and inside each the rules below. Run by `make test` (a CTest case).
+#   usage: scripts/check-layers.sh [SRC_DIR]   (default: the src/ beside this script)
+set -euo pipefail
+
+src="${1:-$(cd "$(dirname "$0")/.." && pwd)/src}"
+if [ ! -d "$src" ]; then
+  echo "check-layers: no such folder: $src" >&2
+  exit 2
+fi
+
+# Each rule: a folder under src/, then the include prefixes it must not use, then why.
+rules=(
+  "engine|core/ play/ screens/ audio/ services/ scenes/ app/|the engine includes no game code"
+  "engine/core|engine/backend/|only the runners and the backend itself know the SDL backend"
+  "engine/input|engine/backend/|only the runners and the backend itself know the SDL backend"
+  "engine/render|engine/backend/ engine/ui/|render/ is below backend/ and beside ui/"
+  "engine/ui|engine/backend/ engine/render/|ui/ is below backend/ and beside render/"
+  "engine/audio|engine/backend/|only the runners and the backend itself know the SDL backend"
+  "engine/tween|engine/backend/|only the runners and the backend itself know the SDL backend"
+  "engine/physics|engine/backend/|only the runners and the backend itself know the SDL backend"
+  "engine/prefs|engine/backend/|only the runners and the backend itself know the SDL backend"
+  "core|play/ screens/ audio/ services/ scenes/ app/|core/ is the lowest game folder"
+  "play|screens/ scenes/ app/|play/ hears screens/ through core/game_events.h"
+  "screens|play/ scenes/ app/|screens/ hears play/ through core/game_events.h"
+  "audio|play/ screens/ services/ scenes/ app/|audio/ builds on core/ only"
+  "services|play/ screens/ scenes/ app/|services/ builds on core/ and audio/ only"
+  "scenes|app/|nothing below app/ includes it"
+)
+
+status=0
+for rule in "${rules[@]}"; do
+  IFS='|' read -r folder denied why <<<"$rule"
+  [ -d "$src/$folder" ] || continue
+  for prefix in $denied; do
+    # Quoted includes only; system headers (<...>) are never ours.
+    hits=$(grep -rnE --include='*.h' --include='*.cpp' "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"${prefix}" \
+      "$src/$folder" || true)
+    if [ -n "$hits" ]; then
+      while IFS= read -r hit; do
+        echo "check-layers: ${hit#"$src"/}: ${folder}/ may not include ${prefix} (${why})" >&2
+      done <<<"$hits"
+      status=1
+    fi
+  done
+done
+
+if [ "$status" -eq 0 ]; then
+  echo "check-layers: every include follows the layout"
+fi
+exit "$status"
