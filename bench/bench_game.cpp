@@ -9,10 +9,10 @@
 
 #include "app/engine_setup.h"
 #include "core/pref_keys.h"
+#include "engine/backend/ui_locator.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/ui/ui_locator.h"
 #include "play/game_manager.h"
 #include "scenes/scene_list.h"
 

@@ -5,13 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/backend/presentation.h"
 #include "engine/core/engine.h"
-#include "engine/core/rect_transform.h"
 #include "engine/render/camera.h"
-#include "engine/render/presentation.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
 namespace {

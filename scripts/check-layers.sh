@@ -13,6 +13,7 @@ fi
 # Each rule: a folder under src/, then the include prefixes it must not use, then why.
 rules=(
   "engine|core/ play/ screens/ audio/ services/ scenes/ app/|the engine includes no game code"
+  "engine/geometry|engine/core/ engine/input/ engine/prefs/ engine/platform/ engine/tween/ engine/physics/ engine/render/ engine/ui/ engine/audio/ engine/backend/|geometry/ is plain maths below every engine folder"
   "engine/core|engine/backend/|only the runners and the backend itself know the SDL backend"
   "engine/input|engine/backend/|only the runners and the backend itself know the SDL backend"
   "engine/render|engine/backend/ engine/ui/|render/ is below backend/ and beside ui/"
@@ -21,6 +22,7 @@ rules=(
   "engine/tween|engine/backend/|only the runners and the backend itself know the SDL backend"
   "engine/physics|engine/backend/|only the runners and the backend itself know the SDL backend"
   "engine/prefs|engine/backend/|only the runners and the backend itself know the SDL backend"
+  "engine/platform|engine/backend/|only the runners and the backend itself know the SDL backend"
   "core|play/ screens/ audio/ services/ scenes/ app/|core/ is the lowest game folder"
   "play|screens/ scenes/ app/|play/ hears screens/ through core/game_events.h"
   "screens|play/ scenes/ app/|screens/ hears play/ through core/game_events.h"

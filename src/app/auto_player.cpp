@@ -6,10 +6,10 @@
 
 #include <glm/trigonometric.hpp>
 
+#include "engine/backend/ui_locator.h"
 #include "engine/core/engine.h"
 #include "engine/physics/circle_collider2d.h"
 #include "engine/tween/ease.h"
-#include "engine/ui/ui_locator.h"
 #include "play/dot_manager.h"
 #include "play/game_manager.h"
 #include "screens/intro_menu.h"

@@ -1,9 +1,10 @@
 #include "app/engine_setup.h"
 
 #include "engine/audio/audio_mixer.h"
+#include "engine/backend/presentation.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
-#include "engine/render/presentation.h"
+#include "engine/render/camera.h"
 #include "engine/tween/tween_engine.h"
 #include "engine/ui/ui_event_system.h"
 
@@ -22,7 +23,7 @@ void InstallEngineSystems(engine::Engine& engine, bool headless, int width, int 
   if (draw)
     engine::InstallPresentation(engine, {headless, width, height, "Vorlix"});
   else
-    engine.AddSystem(std::make_unique<engine::UIEventSystem>());
+    engine.AddSystem(std::make_unique<engine::UIEventSystem>(engine::MainCameraWorldToGame));
   engine.AddSystem(std::make_unique<engine::TweenEngine>());
   engine::InstallPhysics(engine);
   engine::InstallAudio(engine);

@@ -10,12 +10,12 @@
 #include "app/auto_player.h"
 #include "app/engine_setup.h"
 #include "core/pref_keys.h"
+#include "engine/backend/presentation.h"
+#include "engine/backend/ui_locator.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input_script.h"
-#include "engine/render/presentation.h"
-#include "engine/ui/ui_locator.h"
 #include "scenes/scene_list.h"
 
 namespace vorlix {

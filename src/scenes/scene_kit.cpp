@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/core/engine.h"
-#include "engine/core/rect_transform.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

@@ -7,7 +7,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
-#include "engine/render/shape.h"
+#include "engine/geometry/shape.h"
 #include "scenes/look.h"
 
 namespace engine {

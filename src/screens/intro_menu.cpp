@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
-#include "engine/core/rect_transform.h"
 #include "engine/tween/tween_engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
 
 namespace Quorvel::ABC {
 

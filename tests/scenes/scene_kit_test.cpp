@@ -6,7 +6,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_locator.h"
+#include "engine/backend/ui_locator.h"
 #include "support/engine_fixture.h"
 
 namespace vorlix::kit {

@@ -8,13 +8,13 @@
 #include <glm/trigonometric.hpp>
 
 #include "app/engine_setup.h"
+#include "engine/backend/ui_locator.h"
 #include "engine/core/delegate.h"
 #include "engine/core/random.h"
 #include "engine/physics/circle_collider2d.h"
 #include "engine/render/camera.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween_engine.h"
-#include "engine/ui/ui_locator.h"
 #include "play/dot_manager.h"
 #include "play/game_manager.h"
 #include "scenes/scene_list.h"

@@ -69,14 +69,12 @@ Engine* Engine::Current() {
 // ---- Objects ------------------------------------------------------------------------------
 
 SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
-  objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name), false));
-  SceneObject& o = *objects_.back();
-  if (parent) o.transform().SetParent(&parent->transform(), false);
-  return o;
+  return CreateObjectWith(std::move(name), parent, nullptr);
 }
 
-SceneObject& Engine::CreateUIObject(std::string name, SceneObject* parent) {
-  objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name), true));
+SceneObject& Engine::CreateObjectWith(std::string name, SceneObject* parent,
+                                      TransformMaker makeTransform) {
+  objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name), makeTransform));
   SceneObject& o = *objects_.back();
   if (parent) o.transform().SetParent(&parent->transform(), false);
   return o;

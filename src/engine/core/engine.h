@@ -54,7 +54,8 @@ class Engine {
   // Objects.
   /// A new active root (or child of `parent`) object.
   SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
-  /// As CreateObject, with a RectTransform (a UI object).
+  /// As CreateObject, with a RectTransform (a UI object). Defined by the UI layer
+  /// (engine/ui/rect_transform.cpp), which owns RectTransform.
   SceneObject& CreateUIObject(std::string name, SceneObject* parent = nullptr);
   /// Builds an object by `recipe` and remembers the recipe, so that the object can be copied.
   SceneObject& CreateFromRecipe(Recipe recipe);
@@ -131,6 +132,10 @@ class Engine {
  private:
   friend class SceneObject;
   friend class Component;
+
+  /// CreateObject with the transform `makeTransform` makes (none: a plain Transform).
+  SceneObject& CreateObjectWith(std::string name, SceneObject* parent,
+                                TransformMaker makeTransform);
 
   // Lifecycle, used by SceneObject and Component.
   void Attached(Component& c);

@@ -2,23 +2,17 @@
 
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
-#include "engine/core/rect_transform.h"
 
 namespace engine {
 
-SceneObject::SceneObject(Engine& engine, std::string name, bool rect)
+SceneObject::SceneObject(Engine& engine, std::string name, TransformMaker makeTransform)
     : engine_(&engine),
       name_(std::move(name)),
-      transform_(rect ? std::make_unique<RectTransform>(*this)
-                      : std::make_unique<Transform>(*this)) {}
+      transform_(makeTransform ? makeTransform(*this) : std::make_unique<Transform>(*this)) {}
 
 SceneObject::~SceneObject() {
   components_.clear();
   transform_.reset();
-}
-
-RectTransform* SceneObject::rectTransform() const {
-  return dynamic_cast<RectTransform*>(transform_.get());
 }
 
 SceneObject* SceneObject::parent() const {

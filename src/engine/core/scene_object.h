@@ -14,16 +14,21 @@ namespace engine {
 
 class Component;
 class Engine;
+class RectTransform;
 
 /// What rebuilds an object: a scene builder's function that makes the object (with its
 /// children and components) and returns it. Objects made by a recipe can be copied.
 using Recipe = std::function<SceneObject&(Engine&)>;
 
+/// Makes the transform of a new object. The UI layer gives the maker of its RectTransform
+/// (see Engine::CreateUIObject); without one an object gets a plain Transform.
+using TransformMaker = std::unique_ptr<Transform> (*)(SceneObject& object);
+
 /// A named node of a scene: active flag, transform, components. Owned by the engine's world;
 /// everyone else holds a Ref.
 class SceneObject : public Object {
  public:
-  SceneObject(Engine& engine, std::string name, bool rect);
+  SceneObject(Engine& engine, std::string name, TransformMaker makeTransform = nullptr);
   ~SceneObject() override;
 
   Engine& engine() const { return *engine_; }
@@ -31,8 +36,9 @@ class SceneObject : public Object {
   void set_name(std::string name) { name_ = std::move(name); }
 
   Transform& transform() const { return *transform_; }
-  /// The transform as a RectTransform, or nullptr for plain objects.
-  class RectTransform* rectTransform() const;
+  /// The transform as a RectTransform, or nullptr for plain objects. Defined by the UI layer
+  /// (engine/ui/rect_transform.cpp), which owns RectTransform.
+  RectTransform* rectTransform() const;
 
   /// The object's own flag.
   bool activeSelf() const { return activeSelf_; }

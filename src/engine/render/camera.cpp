@@ -32,6 +32,14 @@ glm::vec3 Camera::ScreenToWorldPoint(glm::vec2 screen) const {
           eye.y + (screen.y - static_cast<float>(s.height) * 0.5f) / ppu, 0.f};
 }
 
+Affine2 Camera::worldToGame() const {
+  const Screen& s = engine().screen();
+  const glm::vec2 screen{static_cast<float>(s.width), static_cast<float>(s.height)};
+  const glm::vec3 eye = transform().position();
+  return Affine2::Translate(screen * 0.5f) * Affine2::Scale(glm::vec2{pixelsPerUnit()}) *
+         Affine2::Translate({-eye.x, -eye.y});
+}
+
 Camera* Camera::main(Engine& engine) {
   for (auto& o : engine.objects()) {
     if (!o->alive() || !o->activeInHierarchy()) continue;
@@ -39,6 +47,11 @@ Camera* Camera::main(Engine& engine) {
       if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled()) return cam;
   }
   return nullptr;
+}
+
+std::optional<Affine2> MainCameraWorldToGame(Engine& engine) {
+  if (const Camera* camera = Camera::main(engine)) return camera->worldToGame();
+  return std::nullopt;
 }
 
 }  // namespace engine

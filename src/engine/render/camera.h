@@ -1,10 +1,13 @@
 #pragma once
 
+#include <optional>
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/core/component.h"
+#include "engine/geometry/affine2.h"
 
 namespace engine {
 
@@ -30,6 +33,8 @@ class Camera : public Component {
   glm::vec2 WorldToScreenPoint(glm::vec3 world) const;
   /// A point of the game area in world coordinates, on the plane z = 0.
   glm::vec3 ScreenToWorldPoint(glm::vec2 screen) const;
+  /// The map that WorldToScreenPoint applies (world x, y to game pixels), as one Affine2.
+  Affine2 worldToGame() const;
 
   /// The first camera, in creation order, that is enabled on an active object; nullptr when
   /// there is none.
@@ -38,5 +43,9 @@ class Camera : public Component {
  private:
   glm::vec4 background_{0.f, 0.f, 0.f, 1.f};
 };
+
+/// The main camera's worldToGame(), or nothing when there is no main camera: the view that
+/// world-space canvases are drawn and hit through.
+std::optional<Affine2> MainCameraWorldToGame(Engine& engine);
 
 }  // namespace engine

@@ -6,9 +6,9 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
-#include "engine/render/affine2.h"
+#include "engine/geometry/affine2.h"
+#include "engine/geometry/shape.h"
 #include "engine/render/pixel_blend.h"
-#include "engine/render/shape.h"
 #include "engine/render/shape_cache.h"
 
 namespace engine {

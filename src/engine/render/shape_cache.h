@@ -8,7 +8,7 @@
 #include <SDL.h>
 #include <glm/vec2.hpp>
 
-#include "engine/render/shape.h"
+#include "engine/geometry/shape.h"
 
 namespace engine {
 

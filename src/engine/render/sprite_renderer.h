@@ -4,8 +4,8 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/component.h"
+#include "engine/geometry/shape.h"
 #include "engine/render/bounds.h"
-#include "engine/render/shape.h"
 
 namespace engine {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/rect_transform.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/layout_element.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 

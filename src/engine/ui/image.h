@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/shape.h"
+#include "engine/geometry/shape.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {

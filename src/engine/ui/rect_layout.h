@@ -2,7 +2,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/render/affine2.h"
+#include "engine/geometry/affine2.h"
 
 namespace engine {
 

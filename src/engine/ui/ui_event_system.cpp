@@ -1,7 +1,6 @@
 #include "engine/ui/ui_event_system.h"
 
 #include "engine/core/engine.h"
-#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 
@@ -78,7 +77,7 @@ void UIEventSystem::AfterInput(Engine& engine) {
     any = p == TouchPhase::Began || p == TouchPhase::Ended || p == TouchPhase::Canceled;
   }
   if (any) {
-    tree_.Build(engine, Camera::main(engine));
+    tree_.Build(engine, worldView_ ? worldView_(engine) : std::nullopt);
     // Releases first: a finger lifted and another put down in one frame are separate taps.
     if (in.GetMouseButtonUp(0)) Release(kMouse, in.mousePosition());
     for (int i = 0; i < in.touchCount(); ++i) {

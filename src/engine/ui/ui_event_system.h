@@ -1,9 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "engine/core/engine_system.h"
 #include "engine/core/ref.h"
+#include "engine/geometry/affine2.h"
 #include "engine/ui/ui_tree.h"
 
 namespace engine {
@@ -18,6 +22,13 @@ class InputField;
 /// consumes it: a tap on a button is still a tap for the game's own polling.
 class UIEventSystem : public EngineSystem {
  public:
+  /// World units to game pixels of the view that world-space canvases are seen through, asked
+  /// for whenever pointers are to be hit-tested; nothing when there is no such view.
+  using WorldView = std::function<std::optional<Affine2>(Engine&)>;
+
+  /// The engine's wiring gives the main camera's view (MainCameraWorldToGame).
+  explicit UIEventSystem(WorldView worldView) : worldView_(std::move(worldView)) {}
+
   void AfterInput(Engine& engine) override;
 
   /// The input field that has the focus, or nullptr.
@@ -29,6 +40,7 @@ class UIEventSystem : public EngineSystem {
   /// The button or input field that takes a pointer at this game point, or nothing.
   Ref<Component> HandlerAt(glm::vec2 at) const;
 
+  WorldView worldView_;
   UITree tree_;
   /// Per pointer (-1 the mouse, else the finger), what it pressed.
   std::map<int, Ref<Component>> pressed_;

@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
-#include "engine/core/rect_transform.h"
-#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
@@ -39,7 +38,7 @@ int UITree::NewBatch(Canvas& canvas, bool world) {
   return static_cast<int>(pending_.size()) - 1;
 }
 
-void UITree::Build(Engine& engine, const Camera* camera) {
+void UITree::Build(Engine& engine, const std::optional<Affine2>& worldToGame) {
   nodes_.clear();
   screen_.clear();
   world_.clear();
@@ -49,13 +48,6 @@ void UITree::Build(Engine& engine, const Camera* camera) {
 
   const glm::vec2 screen{static_cast<float>(engine.screen().width),
                          static_cast<float>(engine.screen().height)};
-  Affine2 worldToGame;
-  if (camera) {
-    const glm::vec3 eye = camera->transform().position();
-    worldToGame = Affine2::Translate(screen * 0.5f) *
-                  Affine2::Scale(glm::vec2{camera->pixelsPerUnit()}) *
-                  Affine2::Translate({-eye.x, -eye.y});
-  }
 
   for (auto& owned : engine.objects()) {
     SceneObject& o = *owned;
@@ -64,9 +56,9 @@ void UITree::Build(Engine& engine, const Camera* camera) {
     if (!canvas || HasCanvasAbove(o)) continue;
     Node top;
     if (canvas->renderMode == Canvas::RenderMode::WorldSpace) {
-      if (!camera) continue;
+      if (!worldToGame) continue;
       const int batch = NewBatch(*canvas, true);
-      const Affine2 toGame = worldToGame * Affine2::FromMat4(o.transform().localToWorld());
+      const Affine2 toGame = *worldToGame * Affine2::FromMat4(o.transform().localToWorld());
       top.canvasScale = toGame.scale();
       LocalRect rect;
       if (auto* rt = o.rectTransform()) rect = {-rt->pivot * rt->sizeDelta, rt->sizeDelta};

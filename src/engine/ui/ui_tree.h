@@ -1,16 +1,16 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <glm/vec2.hpp>
 
-#include "engine/render/affine2.h"
+#include "engine/geometry/affine2.h"
 #include "engine/ui/rect_layout.h"
 
 namespace engine {
 
 class Button;
-class Camera;
 class Canvas;
 class Engine;
 class Graphic;
@@ -44,8 +44,9 @@ class UITree {
     std::vector<int> nodes;  // indices of nodes with a graphic
   };
 
-  /// Rebuilds from the engine's objects; world-space canvases need `camera` (none: skipped).
-  void Build(Engine& engine, const Camera* camera);
+  /// Rebuilds from the engine's objects. World-space canvases are seen through `worldToGame`
+  /// (world units to game pixels, the main camera's view); without it they are skipped.
+  void Build(Engine& engine, const std::optional<Affine2>& worldToGame);
 
   const std::vector<Node>& nodes() const { return nodes_; }
   /// Screen-space batches, lowest sorting order first (ties in tree order).

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "../render/presentation_fixture.h"
+#include "../backend/presentation_fixture.h"
+#include "engine/backend/ui_locator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_locator.h"
 
 namespace engine::testing {
 namespace {

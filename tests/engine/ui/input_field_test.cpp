@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../render/presentation_fixture.h"
+#include "../backend/presentation_fixture.h"
+#include "engine/backend/ui_locator.h"
 #include "engine/ui/ui_event_system.h"
-#include "engine/ui/ui_locator.h"
 
 namespace engine::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/render/scene_renderer.h"
+#include "engine/backend/scene_renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +54,7 @@ void SceneRenderer::Draw(Engine& engine, const GameRect& area) {
     SDL_RenderFillRect(renderer_, nullptr);
   }
 
-  ui_.Build(engine, camera);
+  ui_.Build(engine, camera ? std::optional(camera->worldToGame()) : std::nullopt);
   for (auto& [button, node] : ui_.buttons()) {
     if (Graphic* g = button->stateGraphic())
       g->SetStateTint(

@@ -1,4 +1,4 @@
-#include "engine/render/letterbox.h"
+#include "engine/backend/letterbox.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,9 @@
-#include "engine/render/presentation.h"
+#include "engine/backend/presentation.h"
 
+#include "engine/backend/scene_renderer.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/render/scene_renderer.h"
+#include "engine/render/camera.h"
 #include "engine/ui/ui_event_system.h"
 
 namespace engine {
@@ -133,7 +134,7 @@ PresentationSystem& InstallPresentation(Engine& engine, const PresentationOption
   engine.headless = options.headless;
   auto& p = engine.AddSystem(std::make_unique<PresentationSystem>(engine, options));
   if (!p.ok()) Log::Info("the game runs without pictures: {}", p.error());
-  engine.AddSystem(std::make_unique<UIEventSystem>());
+  engine.AddSystem(std::make_unique<UIEventSystem>(MainCameraWorldToGame));
   return p;
 }
 

@@ -1,4 +1,4 @@
-#include "engine/render/sdl_event_mapper.h"
+#include "engine/backend/sdl_event_mapper.h"
 
 #include <algorithm>
 

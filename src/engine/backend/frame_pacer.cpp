@@ -1,4 +1,4 @@
-#include "engine/render/frame_pacer.h"
+#include "engine/backend/frame_pacer.h"
 
 #include <thread>
 

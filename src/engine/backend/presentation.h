@@ -7,11 +7,11 @@
 
 #include <SDL.h>
 
+#include "engine/backend/frame_pacer.h"
+#include "engine/backend/letterbox.h"
+#include "engine/backend/sdl_event_mapper.h"
 #include "engine/core/engine_system.h"
-#include "engine/render/frame_pacer.h"
-#include "engine/render/letterbox.h"
 #include "engine/render/rgb_image.h"
-#include "engine/render/sdl_event_mapper.h"
 
 namespace engine {
 

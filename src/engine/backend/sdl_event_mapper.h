@@ -6,7 +6,7 @@
 #include <SDL.h>
 #include <glm/vec2.hpp>
 
-#include "engine/render/letterbox.h"
+#include "engine/backend/letterbox.h"
 
 namespace engine {
 

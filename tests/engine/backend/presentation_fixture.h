@@ -6,12 +6,12 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/backend/presentation.h"
 #include "engine/core/engine.h"
-#include "engine/core/rect_transform.h"
 #include "engine/render/camera.h"
-#include "engine/render/presentation.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine::testing {
 

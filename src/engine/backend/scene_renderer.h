@@ -5,8 +5,8 @@
 
 #include <SDL.h>
 
+#include "engine/backend/letterbox.h"
 #include "engine/render/draw_list.h"
-#include "engine/render/letterbox.h"
 #include "engine/render/shape_cache.h"
 #include "engine/render/text_cache.h"
 #include "engine/ui/ui_tree.h"
@@ -18,7 +18,8 @@ class Engine;
 /// Draws one frame of an engine on an SDL renderer: the game area's background (the main
 /// camera's colour; black without a camera), the sprites and world-space canvases by sorting
 /// order, then the screen-space canvases by sorting order. Outside the game area the target is
-/// black. Holds the text and shape rasters of that renderer.
+/// black. Holds the text and shape rasters of that renderer. It puts render/'s sprites and
+/// ui/'s canvases into one draw list, so it lives above both.
 class SceneRenderer {
  public:
   /// `target` (may be null) is the surface a software `renderer` draws into: with it, shapes

@@ -1,9 +1,9 @@
-#include "engine/render/sdl_event_mapper.h"
+#include "engine/backend/sdl_event_mapper.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/backend/presentation.h"
 #include "engine/core/engine.h"
-#include "engine/render/presentation.h"
 
 namespace engine {
 namespace {

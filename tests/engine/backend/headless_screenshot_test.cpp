@@ -5,8 +5,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "engine/render/presentation.h"
-#include "engine/render/scene_renderer.h"
+#include "engine/backend/presentation.h"
+#include "engine/backend/scene_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
