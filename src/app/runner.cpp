@@ -84,11 +84,11 @@ int RunGame(const RunOptions& options) {
 
   engine::Engine engine;
   if (options.seed)
-    engine::Random::Seed(*options.seed);
+    engine.random().Seed(*options.seed);
   else if (options.headless)
-    engine::Random::Seed(1);
+    engine.random().Seed(1);
   else
-    engine::Random::SeedFromClock();
+    engine.random().SeedFromClock();
 
   std::filesystem::path prefsFile =
       options.prefsFile.empty() ? DefaultPrefsFile() : options.prefsFile;

@@ -61,7 +61,7 @@ LevelVerdict VerifyLevel(int level) {
   GameManager::SubscribeFailStart(engine::Bind<&Outcome::Lost>(&outcome));
   {
     engine::Engine e;
-    engine::Random::Seed(static_cast<std::uint64_t>(level));
+    e.random().Seed(static_cast<std::uint64_t>(level));
     auto& prefs = e.prefs();
     prefs.SetInt(keys::kLevel, level);
     prefs.SetInt(keys::kLevelPlayed, level);
