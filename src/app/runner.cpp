@@ -22,6 +22,8 @@ namespace vorlix {
 
 namespace {
 
+// Process-wide because signals are: the handler can reach nothing else. The frame loop turns
+// it into the engine's quit notice.
 std::atomic<bool> g_stopRequested{false};
 
 void OnStopSignal(int) {
