@@ -28,7 +28,7 @@ constexpr double kStep = 1.0 / 60.0;
 class Game {
  public:
   explicit Game(bool draw) {
-    engine::Random::Seed(kLevel);
+    e_.random().Seed(kLevel);
     auto& prefs = e_.prefs();
     prefs.SetInt(keys::kLevel, kLevel);
     prefs.SetInt(keys::kLevelPlayed, kLevel);

@@ -22,6 +22,8 @@ namespace vorlix {
 
 namespace {
 
+// Process-wide because signals are: the handler can reach nothing else. The frame loop turns
+// it into the engine's quit notice.
 std::atomic<bool> g_stopRequested{false};
 
 void OnStopSignal(int) {
@@ -84,11 +86,11 @@ int RunGame(const RunOptions& options) {
 
   engine::Engine engine;
   if (options.seed)
-    engine::Random::Seed(*options.seed);
+    engine.random().Seed(*options.seed);
   else if (options.headless)
-    engine::Random::Seed(1);
+    engine.random().Seed(1);
   else
-    engine::Random::SeedFromClock();
+    engine.random().SeedFromClock();
 
   std::filesystem::path prefsFile =
       options.prefsFile.empty() ? DefaultPrefsFile() : options.prefsFile;

@@ -61,7 +61,7 @@ LevelVerdict VerifyLevel(int level) {
   GameManager::SubscribeFailStart(engine::Bind<&Outcome::Lost>(&outcome));
   {
     engine::Engine e;
-    engine::Random::Seed(static_cast<std::uint64_t>(level));
+    e.random().Seed(static_cast<std::uint64_t>(level));
     auto& prefs = e.prefs();
     prefs.SetInt(keys::kLevel, level);
     prefs.SetInt(keys::kLevelPlayed, level);
@@ -96,7 +96,11 @@ int RunVerifyLevelsCommand(std::optional<int> fromArg, std::optional<int> toArg,
   const int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, count);
   const auto start = std::chrono::steady_clock::now();
 
-  // Each worker is a process of its own: the game's events and pool registry are per process.
+  // Each worker is a process of its own. The engine keeps no process-wide state of its own, but
+  // the game does, by design: its static events (an engine on another thread would hear this
+  // one's outcomes and call into its components), its pool registry keyed by template name
+  // (engines would take each other's pins) and its music keeper. Threads would need those
+  // owned per engine first.
   struct Worker {
     pid_t pid;
     int fd;

@@ -48,6 +48,8 @@ class MusicPlayer : public engine::Component {
   void OnCreate() override;
 
  private:
+  // Process-wide by the game's design: the first music object of the game is the one kept
+  // across scene loads; a handle, so it tests false once its engine has destroyed it.
   static inline engine::Ref<MusicPlayer> instance;
 };
 

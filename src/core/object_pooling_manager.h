@@ -18,6 +18,8 @@ namespace Quorvel::ABC {
 /// The process-wide registry of object pools, each keyed by its template's name (exact,
 /// case-sensitive). It is made on first use and lives as long as the process; its pools, and
 /// the first copies of each, outlive scene changes.
+/// Process-wide by the game's design: any component finds a pool by name alone, with no
+/// engine in hand, so engines that play at the same time need processes of their own.
 ///
 /// Only the making of the registry is guarded (a lock and a second test under it); every other
 /// operation belongs to the main thread, like all game code.

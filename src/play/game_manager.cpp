@@ -212,7 +212,7 @@ void GameManager::LaunchRotateCircle() {
                                })
                         .SetLoops(kPulseLoops, engine::LoopType::Yoyo));
   }
-  const int d = engine::Random::Range(360, 500);
+  const int d = engine().random().Range(360, 500);
   const glm::vec3 target = LEVEL->rotateVector() * static_cast<float>(d);
   sequence.Append(
       tweens.RotateTo(*CircleBorder, target, LEVEL->rotateDelay, engine::RotateMode::FullAngle)

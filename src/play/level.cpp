@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/pref_keys.h"
-#include "engine/core/engine.h"
+#include "engine/prefs/pref_store.h"
 
 namespace Quorvel::ABC {
 namespace {
@@ -17,7 +17,7 @@ bool NameSkippedByTheRule(engine::Ease ease) {
 
 }  // namespace
 
-Level::Level(int level) {
+Level::Level(int level, engine::PrefStore* prefs) {
   const int n = level;
   levelNumber = n;
 
@@ -63,11 +63,9 @@ Level::Level(int level) {
   }
   rotateEase = static_cast<engine::Ease>(e);
 
-  if (n > maxLevel) {
-    if (engine::Engine* running = engine::Engine::Current()) {
-      running->prefs().SetInt(PrefKeys::kLevel, maxLevel);
-      running->prefs().SetInt(PrefKeys::kLevelPlayed, maxLevel);
-    }
+  if (n > maxLevel && prefs) {
+    prefs->SetInt(PrefKeys::kLevel, maxLevel);
+    prefs->SetInt(PrefKeys::kLevelPlayed, maxLevel);
   }
 }
 

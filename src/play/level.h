@@ -7,6 +7,10 @@
 #include "engine/tween/ease.h"
 #include "engine/tween/loop_type.h"
 
+namespace engine {
+class PrefStore;
+}
+
 namespace Quorvel::ABC {
 
 /// One level's parameters, made from the level number by the game's one fixed rule. A plain
@@ -14,9 +18,9 @@ namespace Quorvel::ABC {
 class Level {
  public:
   /// Applies the level rule to `level`. A number above the last level also stores the last
-  /// level under "LEVEL" and "LEVEL_PLAYED" in the running engine's preference store (with no
-  /// engine running there is no store and nothing is written).
-  explicit Level(int level);
+  /// level under "LEVEL" and "LEVEL_PLAYED" in `prefs`, the preference store of the caller's
+  /// engine (with none, nothing is written).
+  explicit Level(int level, engine::PrefStore* prefs = nullptr);
 
   /// The number of levels; numbers run from 1 to this.
   static constexpr int MaxLevel() { return maxLevel; }

@@ -47,13 +47,13 @@ TEST_F(LevelManagerTest, CreationPullsALastPlayedLevelBeyondTheTableBack) {
 }
 
 TEST_F(LevelManagerTest, BuildingALevelBeyondTheLastSavesTheLastLevel) {
-  const Level level(1201);
+  const Level level(1201, &prefs());
   EXPECT_EQ(level.levelNumber, 1201);
   EXPECT_EQ(prefs().GetInt(PrefKeys::kLevel), 1200);
   EXPECT_EQ(prefs().GetInt(PrefKeys::kLevelPlayed), 1200);
 
   prefs().DeleteAll();
-  const Level last(1200);
+  const Level last(1200, &prefs());
   EXPECT_TRUE(prefs().values().empty());
 }
 

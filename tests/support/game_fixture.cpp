@@ -64,7 +64,7 @@ void OutcomeLog::Record(std::vector<OutcomeMoment>& moments) {
 // ---- GameFixture --------------------------------------------------------------------------
 
 GameFixture::GameFixture() {
-  engine::Random::Seed(kSeed);
+  engine.random().Seed(kSeed);
   engine.SetPrefs(engine::PrefStore());
   vorlix::InstallEngineSystems(engine, /*headless=*/true, 540, 960, /*draw=*/false);
   vorlix::RegisterScenes(engine);

@@ -9,8 +9,6 @@
 namespace engine {
 
 namespace {
-Engine* g_current = nullptr;
-
 // Every object of the subtree that is active in the hierarchy once `root` is, in pre-order.
 void CollectActivating(SceneObject& root, std::vector<SceneObject*>& out) {
   out.push_back(&root);
@@ -30,10 +28,9 @@ void CollectAll(SceneObject& root, std::vector<SceneObject*>& out) {
 }
 }  // namespace
 
-Engine::Engine() : previous_(g_current) {
-  g_current = this;
+Engine::Engine() {
+  Log::AttachClock(time_);
   app_ = &AddSystem(std::make_unique<Application>());
-  Log::SetClock(&time_);
 }
 
 Engine::~Engine() {
@@ -47,23 +44,7 @@ Engine::~Engine() {
   for (SceneObject* r : roots) Destroy(*r);
   DestroyQueued();
   systems_.clear();
-  // Engines may end in any order (a fixture replacing its engine makes the new one first):
-  // unlink this one from the chain wherever it is, so nothing keeps naming it.
-  if (g_current == this) {
-    g_current = previous_;
-  } else {
-    for (Engine* e = g_current; e; e = e->previous_) {
-      if (e->previous_ == this) {
-        e->previous_ = previous_;
-        break;
-      }
-    }
-  }
-  Log::SetClock(g_current ? &g_current->time_ : nullptr);
-}
-
-Engine* Engine::Current() {
-  return g_current;
+  Log::DetachClock(time_);
 }
 
 // ---- Objects ------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/engine_system.h"
+#include "engine/core/random.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
@@ -25,8 +26,10 @@ namespace engine {
 /// Builds a scene's objects into the engine. Field values are set here, before creation runs.
 using SceneBuilder = std::function<void(Engine&)>;
 
-/// The world and its services: every scene object, the clocks, input, the preference store,
-/// the application services, the routine scheduler, the registered scenes and systems.
+/// The world and its services: every scene object, the clocks, the random generator, input,
+/// the preference store, the application services, the routine scheduler, the registered
+/// scenes and systems. Each engine owns its services; nothing reaches them but through it (a
+/// component through `engine()`, a system through the engine it was added to).
 /// One frame is `Frame(realDelta)`; its order is written down in frame_loop.cpp.
 class Engine {
  public:
@@ -35,11 +38,9 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  /// The engine most recently made and still alive.
-  static Engine* Current();
-
   Time& time() { return time_; }
   const Time& time() const { return time_; }
+  Random& random() { return random_; }
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
   InputState& input() { return input_; }
@@ -107,6 +108,7 @@ class Engine {
   int sceneLoadCount() const { return sceneLoads_; }
 
   // Systems.
+  /// Takes the system and tells it, once, which engine it belongs to (EngineSystem::Added).
   template <class T>
   T& AddSystem(std::unique_ptr<T> system);
   /// The system of type T, or nullptr.
@@ -156,6 +158,7 @@ class Engine {
   void DestroyNow(SceneObject& object);
 
   Time time_;
+  Random random_;
   Screen screen_;
   InputState input_;
   PrefStore prefs_;
@@ -178,7 +181,6 @@ class Engine {
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;
   bool quitNotified_ = false;
-  Engine* previous_ = nullptr;
 };
 
 template <class T>
@@ -203,6 +205,7 @@ template <class T>
 T& Engine::AddSystem(std::unique_ptr<T> system) {
   T& ref = *system;
   systems_.push_back(std::move(system));
+  static_cast<EngineSystem&>(ref).Added(*this);
   return ref;
 }
 

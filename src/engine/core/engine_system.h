@@ -10,6 +10,9 @@ class Engine;
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
+  /// Once, when the engine takes the system (Engine::AddSystem). A system that needs its
+  /// engine outside the frame hooks keeps it from here; the engine outlives its systems.
+  virtual void Added(Engine&) {}
   /// Phase 1: platform events into the input state and notifications.
   virtual void PollEvents(Engine&) {}
   /// Phase 1, once the input of this frame is in place: UI clicks and the like.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "engine/core/time.h"
 
@@ -15,7 +16,8 @@ struct LogState {
   std::FILE* file = nullptr;
   bool toStderr = true;
   bool tracing = false;
-  const Time* clock = nullptr;
+  /// Attached clocks, oldest first; the last one stamps.
+  std::vector<const Time*> clocks;
   Log::Capture* capture = nullptr;
 };
 
@@ -23,18 +25,25 @@ LogState& State() {
   static LogState state;
   return state;
 }
+
+// With the state's mutex held.
+std::string StampLocked(const LogState& s) {
+  const Time* t = s.clocks.empty() ? nullptr : s.clocks.back();
+  return fmt::format("[frame {} t={:.3f}] ", t ? t->frameCount : 0, t ? t->time : 0.0);
+}
 }  // namespace
 
 std::string Log::Stamp() {
-  const Time* t = State().clock;
-  return fmt::format("[frame {} t={:.3f}] ", t ? t->frameCount : 0, t ? t->time : 0.0);
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  return StampLocked(s);
 }
 
 void Log::Write(std::string_view message) {
   LogState& s = State();
-  std::string line = Stamp();
-  line.append(message);
   std::lock_guard lock(s.mutex);
+  std::string line = StampLocked(s);
+  line.append(message);
   if (s.capture) {
     s.capture->lines_.push_back(line);
   } else if (s.toStderr) {
@@ -55,8 +64,21 @@ void Log::SetTracing(bool on) {
 void Log::SetStderr(bool on) {
   State().toStderr = on;
 }
-void Log::SetClock(const Time* time) {
-  State().clock = time;
+void Log::AttachClock(const Time& time) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.clocks.push_back(&time);
+}
+void Log::DetachClock(const Time& time) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  // The newest match: a clock is attached once per engine.
+  for (auto it = s.clocks.rbegin(); it != s.clocks.rend(); ++it) {
+    if (*it == &time) {
+      s.clocks.erase(std::next(it).base());
+      break;
+    }
+  }
 }
 
 bool Log::OpenFile(const std::filesystem::path& path, std::string* error) {

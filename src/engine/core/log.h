@@ -14,6 +14,11 @@ struct Time;
 /// The debug log. Every line goes to stderr (unless silenced) and, when set, to a log file, and
 /// starts with its stamp, `[frame 123 t=2.050] `: the frame count and the scaled time since
 /// start, so that other tools can read timings from it. Thread-safe.
+///
+/// Process-wide on purpose: stderr, the `--log` file and a test's capture are one per process,
+/// and every part of the program writes to them without being handed anything. What belongs to
+/// an engine, its clock, is only lent: each engine attaches its clock while it lives, and the
+/// stamp reads the newest clock still attached.
 class Log {
  public:
   static void Write(std::string_view message);
@@ -33,8 +38,12 @@ class Log {
   static bool OpenFile(const std::filesystem::path& path, std::string* error = nullptr);
   static void CloseFile();
   static void SetStderr(bool on);
-  /// The clock whose frame and time stamp the lines; null stamps frame 0.
-  static void SetClock(const Time* time);
+  /// From now on the lines are stamped with `time` (an engine's clock), until it is detached;
+  /// with no clock attached they are stamped frame 0.
+  static void AttachClock(const Time& time);
+  /// Stops stamping with `time`; the clock attached before it, if still attached, takes over.
+  /// Clocks may be detached in any order.
+  static void DetachClock(const Time& time);
   static std::string Stamp();
 
   /// Collects the lines written while it lives (for tests); stderr stays quiet meanwhile.

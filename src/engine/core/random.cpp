@@ -4,13 +4,8 @@
 
 namespace engine {
 
-std::mt19937_64& Random::generator() {
-  static std::mt19937_64 gen(0x5eed);
-  return gen;
-}
-
 void Random::Seed(std::uint64_t seed) {
-  generator().seed(seed);
+  generator_.seed(seed);
 }
 
 void Random::SeedFromClock() {
@@ -19,12 +14,12 @@ void Random::SeedFromClock() {
 
 int Random::Range(int min, int max) {
   if (max <= min) return min;
-  return std::uniform_int_distribution<int>(min, max - 1)(generator());
+  return std::uniform_int_distribution<int>(min, max - 1)(generator_);
 }
 
 float Random::Range(float min, float max) {
   if (max <= min) return min;
-  return std::uniform_real_distribution<float>(min, max)(generator());
+  return std::uniform_real_distribution<float>(min, max)(generator_);
 }
 
 float Random::Value() {

@@ -5,19 +5,23 @@
 
 namespace engine {
 
-/// The one engine-wide random generator. Seeded from the clock in windowed runs and from
-/// `--seed` (or the test) in headless ones.
+/// The engine's random generator, one per engine. Seeded from the clock in windowed runs and
+/// from `--seed` (or the test) in headless ones; unseeded, every engine starts from the same
+/// fixed seed.
 class Random {
  public:
-  static void Seed(std::uint64_t seed);
-  static void SeedFromClock();
+  void Seed(std::uint64_t seed);
+  void SeedFromClock();
   /// An integer in [min, max) (max excluded); min when max <= min.
-  static int Range(int min, int max);
+  int Range(int min, int max);
   /// A float in [min, max].
-  static float Range(float min, float max);
+  float Range(float min, float max);
   /// A float in [0, 1].
-  static float Value();
-  static std::mt19937_64& generator();
+  float Value();
+  std::mt19937_64& generator() { return generator_; }
+
+ private:
+  std::mt19937_64 generator_{0x5eed};
 };
 
 }  // namespace engine

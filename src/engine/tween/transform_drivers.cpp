@@ -29,9 +29,9 @@ void ShakeDriver::Begin() {
   const int shakes = std::max(2, static_cast<int>(std::lround(perSecond * duration_)));
   const float randomness = std::clamp(randomness_, 0.f, 180.f);
   waypoints_.assign(static_cast<std::size_t>(shakes) + 1, glm::vec2(0.f));
-  float heading = Random::Range(0.f, 360.f);
+  float heading = random_->Range(0.f, 360.f);
   for (int i = 1; i < shakes; ++i) {
-    if (i > 1) heading += 180.f + Random::Range(-randomness, randomness);
+    if (i > 1) heading += 180.f + random_->Range(-randomness, randomness);
     const float fade = fadeOut_ ? 1.f - static_cast<float>(i) / static_cast<float>(shakes) : 1.f;
     const float radians = heading * 3.14159265358979f / 180.f;
     waypoints_[static_cast<std::size_t>(i)] =

@@ -9,8 +9,9 @@
 #include "engine/tween/tween_driver.h"
 
 namespace engine {
+class Random;
 class Transform;
-}
+}  // namespace engine
 
 namespace engine::tween_detail {
 
@@ -32,12 +33,14 @@ class RotateDriver final : public Driver {
 };
 
 /// Shakes a transform's local position in the xy plane along random waypoints that end at
-/// the start. Only called while the transform lives.
+/// the start, drawn from `random` when the shake begins. Only called while the transform (and
+/// so its engine, which owns `random`) lives.
 class ShakeDriver final : public Driver {
  public:
-  ShakeDriver(Transform& transform, float duration, glm::vec2 strength, int vibrato,
+  ShakeDriver(Transform& transform, Random& random, float duration, glm::vec2 strength, int vibrato,
               float randomness, bool fadeOut)
       : transform_(&transform),
+        random_(&random),
         duration_(duration),
         strength_(strength),
         vibrato_(vibrato),
@@ -48,6 +51,7 @@ class ShakeDriver final : public Driver {
 
  private:
   Transform* transform_;
+  Random* random_;
   float duration_;
   glm::vec2 strength_;
   int vibrato_;

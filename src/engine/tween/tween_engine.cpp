@@ -76,8 +76,11 @@ TweenEngine& TweenEngine::Of(Engine& engine) {
     std::fputs("TweenEngine::Of: no TweenEngine was added to this engine (AddSystem)\n", stderr);
     std::abort();
   }
-  tweens->engine_ = &engine;
   return *tweens;
+}
+
+void TweenEngine::Added(Engine& engine) {
+  engine_ = &engine;
 }
 
 TweenEngine::Busy::~Busy() {
@@ -88,8 +91,7 @@ TweenEngine::Busy::~Busy() {
 // Making.
 
 std::int64_t TweenEngine::CurrentFrame() const {
-  const Engine* e = engine_ ? engine_ : Engine::Current();
-  return e ? e->time().frameCount : lastFrame_;
+  return engine_ ? engine_->time().frameCount : lastFrame_;
 }
 
 Node& TweenEngine::NewNode() {
@@ -212,8 +214,9 @@ Tween TweenEngine::ShakePosition(Transform& transform, float duration, float str
 Tween TweenEngine::ShakePosition(Transform& transform, float duration, glm::vec3 strength,
                                  int vibrato, float randomness, bool snapping, bool fadeOut) {
   const float d = ValidSeconds(duration);
-  return Create(std::make_unique<tween_detail::ShakeDriver>(transform, d, glm::vec2(strength),
-                                                            vibrato, randomness, fadeOut),
+  return Create(std::make_unique<tween_detail::ShakeDriver>(
+                    transform, transform.object().engine().random(), d, glm::vec2(strength),
+                    vibrato, randomness, fadeOut),
                 &transform, d)
       .SetSnapping(snapping);
 }
@@ -388,7 +391,6 @@ void TweenEngine::Sweep() {
 // Playing.
 
 void TweenEngine::Advance(Engine& engine) {
-  engine_ = &engine;
   const Time& time = engine.time();
   const std::int64_t frame = time.frameCount;
   lastFrame_ = frame;

@@ -53,9 +53,12 @@ class TweenEngine : public EngineSystem, public Object {
   TweenEngine();
   ~TweenEngine() override;
 
-  /// The engine's tween engine. Stops the program with a message when none was added (a
-  /// wiring error of the app or the test fixture).
+  /// The engine's tween engine, found among its systems. Stops the program with a message
+  /// when none was added (a wiring error of the app or the test fixture).
   static TweenEngine& Of(Engine& engine);
+
+  /// Learns the engine whose frames it counts (birth frames of new tweens), once.
+  void Added(Engine& engine) override;
 
   // Transforms. World position and rotation unless the name says Local.
   Tween Move(Transform& transform, glm::vec3 to, float duration, bool snapping = false);
@@ -76,8 +79,8 @@ class TweenEngine : public EngineSystem, public Object {
   Tween ScaleTo(Transform& transform, float to, float duration);
   /// Shakes the local position in the xy plane for `duration` seconds: `vibrato` shakes a
   /// second, each heading back across the start turned by up to ±`randomness` degrees from the
-  /// opposite of the last, `strength` world units far (decaying to 0 with `fadeOut`). Uses
-  /// engine::Random. Ends exactly where it started.
+  /// opposite of the last, `strength` world units far (decaying to 0 with `fadeOut`). Draws
+  /// from the random generator of the transform's engine. Ends exactly where it started.
   Tween ShakePosition(Transform& transform, float duration, float strength = 1.f, int vibrato = 10,
                       float randomness = 90.f, bool snapping = false, bool fadeOut = true);
   Tween ShakePosition(Transform& transform, float duration, glm::vec3 strength, int vibrato = 10,
@@ -179,6 +182,8 @@ class TweenEngine : public EngineSystem, public Object {
   std::vector<std::uint32_t> freeSlots_;
   /// Nodes the engine advances itself, in creation order (sequence parts drop out at sweeps).
   std::vector<Node*> active_;
+  /// The engine it was added to; null only for one never added (it then counts the frames it
+  /// was advanced in).
   Engine* engine_ = nullptr;
   std::int64_t lastFrame_ = 0;
   int busy_ = 0;

@@ -75,6 +75,20 @@ TEST(FrameLoop, PhasesRunInTheDocumentedOrder) {
                           "late", "destroy", "render", "end-of-frame", "present"));
 }
 
+class EngineRecorder : public EngineSystem {
+ public:
+  void Added(Engine& e) override { told.push_back(&e); }
+  std::vector<Engine*> told;
+};
+
+TEST(FrameLoop, ASystemIsToldItsEngineOnceWhenAdded) {
+  Engine e;
+  auto& system = e.AddSystem(std::make_unique<EngineRecorder>());
+  EXPECT_THAT(system.told, ElementsAre(&e));
+  e.Frame(0.02);
+  EXPECT_THAT(system.told, ElementsAre(&e)) << "frames hand the engine to the hooks, not again";
+}
+
 TEST(FrameLoop, ClocksCapTheDeltaAndFixedStepsFollowScaledTime) {
   g_phases.clear();
   Engine e;

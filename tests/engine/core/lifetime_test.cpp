@@ -193,14 +193,17 @@ TEST_F(Lifetime, DestroyEndsRoutinesAtOnce) {
   EXPECT_EQ(engine->routines().size(), 0u);
 }
 
-TEST(EngineChain, EnginesEndingOutOfOrderLeaveNoDanglingCurrent) {
-  Engine* before = Engine::Current();
+TEST(EngineChain, EnginesEndingOutOfOrderLeaveNoDanglingClock) {
+  const std::string before = Log::Stamp();
   auto first = std::make_unique<Engine>();
   auto second = std::make_unique<Engine>();
+  first->time().frameCount = 3;
+  second->time().frameCount = 7;
+  EXPECT_EQ(Log::Stamp(), "[frame 7 t=0.000] ") << "the newest engine stamps";
   first.reset();
-  EXPECT_EQ(Engine::Current(), second.get());
+  EXPECT_EQ(Log::Stamp(), "[frame 7 t=0.000] ");
   second.reset();
-  EXPECT_EQ(Engine::Current(), before);
+  EXPECT_EQ(Log::Stamp(), before);
   Log::Info("the log's clock names no ended engine");
 }
 

@@ -17,6 +17,16 @@ TEST_F(FrameRuleTest, MadeBeforeTheFirstFrameMovesInFrameOne) {
   EXPECT_FLOAT_EQ(t.localPosition().x, 0.25f);
 }
 
+TEST_F(FrameRuleTest, CountsTheFramesOfItsOwnEngine) {
+  // A newer engine further on must not decide when this engine's tweens start.
+  Engine other;
+  for (int i = 0; i < 3; ++i) other.Frame(kQuarter);
+  Transform& t = NewTransform();
+  tweens.LocalMoveX(t, 1.f, 1.f).SetEase(Ease::Linear);
+  Step();
+  EXPECT_FLOAT_EQ(t.localPosition().x, 0.25f);
+}
+
 // Makes one linear tween in its first update.
 class TweensOnFirstUpdate : public Component {
  public:

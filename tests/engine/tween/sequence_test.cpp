@@ -120,7 +120,7 @@ class Rim {
     ++launches;
     sequence.Append(
         tweens_.Value(6, 18, 0.2f, [this](float v) { lineWidth = v; }).SetLoops(6, LoopType::Yoyo));
-    d_ = static_cast<float>(Random::Range(360, 500));
+    d_ = static_cast<float>(border_.object().engine().random().Range(360, 500));
     z0_ = border_.angle();
     turned_ = 0.f;
     sequence.Append(
@@ -148,7 +148,7 @@ class Rim {
 };
 
 TEST_F(SequenceTest, SelfRelaunchingRimTurnsForeverWithoutGrowth) {
-  Random::Seed(11);
+  engine.random().Seed(11);
   Transform& border = NewTransform("Border");
   Rim rim(tweens, border);
   rim.LaunchRotateCircle();

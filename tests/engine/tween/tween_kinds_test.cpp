@@ -66,7 +66,7 @@ TEST_F(TweenKindsTest, LocalRotationTurnsUnderAParent) {
 TEST_F(TweenKindsTest, ShakeMovesAndEndsExactlyWhereItStarted) {
   for (std::uint64_t seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
-    Random::Seed(seed);
+    engine.random().Seed(seed);
     Transform& camera = NewTransform("camera");
     const glm::vec3 start{0.3f, -1.7f, -10.f};
     camera.SetLocalPosition(start);
@@ -88,7 +88,7 @@ TEST_F(TweenKindsTest, ShakeMovesAndEndsExactlyWhereItStarted) {
 
 TEST_F(TweenKindsTest, ShakeWithTheSameSeedRepeats) {
   auto run = [this](std::uint64_t seed) {
-    Random::Seed(seed);
+    engine.random().Seed(seed);
     Transform& t = NewTransform();
     tweens.ShakePosition(t, 0.5f, 2.f, 12, 45.f);
     std::vector<glm::vec3> path;
