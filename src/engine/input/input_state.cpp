@@ -34,14 +34,14 @@ Key KeyFromName(std::string_view name) {
   return Key::Count;
 }
 
-bool InputState::GetMouseButtonDown(int b) const {
-  return ValidButton(b) && buttonsDown_[b];
+bool InputState::GetMouseButtonDown(int b, PointerReader r) const {
+  return ValidButton(b) && buttonsDown_[b] && (r == PointerReader::UI || !buttonWithheld_[b]);
 }
-bool InputState::GetMouseButton(int b) const {
-  return ValidButton(b) && buttons_[b];
+bool InputState::GetMouseButton(int b, PointerReader r) const {
+  return ValidButton(b) && buttons_[b] && (r == PointerReader::UI || !buttonWithheld_[b]);
 }
-bool InputState::GetMouseButtonUp(int b) const {
-  return ValidButton(b) && buttonsUp_[b];
+bool InputState::GetMouseButtonUp(int b, PointerReader r) const {
+  return ValidButton(b) && buttonsUp_[b] && (r == PointerReader::UI || !buttonWithheld_[b]);
 }
 
 glm::vec2 InputState::pointerPosition() const {
@@ -87,6 +87,13 @@ void InputState::InjectTap(glm::vec2 p) {
 }
 
 void InputState::BeginFrame() {
+  withholding_ = holds_ > 0;
+  // A withheld press stays withheld through the frame of its release, then is forgotten.
+  for (int b = 0; b < 3; ++b)
+    if (!buttons_[b]) buttonWithheld_[b] = false;
+  for (const Touch& t : touches_)
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
+      std::erase(withheldFingers_, t.fingerId);
   std::erase_if(touches_, [](const Touch& t) {
     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
   });
@@ -122,6 +129,7 @@ void InputState::BeginFrame() {
           break;
         }
         touches_.push_back({e.code, e.position, TouchPhase::Began});
+        if (withholding_) withheldFingers_.push_back(e.code);
         break;
       }
       case Kind::TouchMove: {
@@ -150,6 +158,7 @@ void InputState::BeginFrame() {
           if (!buttons_[e.code]) {
             buttons_[e.code] = true;
             buttonsDown_[e.code] = true;
+            buttonWithheld_[e.code] = withholding_;
           }
         } else if (buttonsDown_[e.code]) {
           later.push_back(std::move(e));
@@ -178,6 +187,12 @@ void InputState::BeginFrame() {
     }
   }
   queue_ = std::move(later);
+
+  gameTouches_.clear();
+  for (const Touch& t : touches_)
+    if (std::find(withheldFingers_.begin(), withheldFingers_.end(), t.fingerId) ==
+        withheldFingers_.end())
+      gameTouches_.push_back(t);
 }
 
 }  // namespace engine
