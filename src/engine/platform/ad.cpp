@@ -25,14 +25,13 @@ const char* AdStateName(AdState s) {
   return "?";
 }
 
-Ad::Ad(AdNetwork& network, std::uint64_t id, std::string placementId)
+Ad::Ad(AdKey, AdNetwork& network, std::uint64_t id, std::string placementId)
     : network_(&network), id_(id), placementId_(std::move(placementId)) {}
 
 Ad::~Ad() = default;
 
 void Ad::RegisterObject(SceneObject& object) {
   registered_ = object;
-  everRegistered_ = true;
 }
 
 void Ad::LoadAd() {

@@ -25,6 +25,12 @@ enum class AdState {
 
 const char* AdStateName(AdState state);
 
+/// Only the network makes ads: their constructors take this key.
+class AdKey {
+  friend class AdNetwork;
+  AdKey() = default;
+};
+
 /// One ad of the house ad network (AdNetwork): a banner view, an interstitial or a rewarded
 /// video, made for a placement id. Owned by the network, as a real SDK owns its native ads;
 /// the game holds a Ref, which tests false from `Dispose` on ("is one held").
@@ -38,6 +44,7 @@ const char* AdStateName(AdState state);
 /// by the network ("house ads: ..."), so that nothing succeeds silently.
 class Ad : public Object {
  public:
+  Ad(AdKey, AdNetwork& network, std::uint64_t id, std::string placementId);
   ~Ad() override;
 
   const std::string& placementId() const { return placementId_; }
@@ -65,19 +72,20 @@ class Ad : public Object {
   std::function<void()> onClicked;
 
  protected:
-  Ad(AdNetwork& network, std::uint64_t id, std::string placementId);
-
   AdNetwork& network() const { return *network_; }
 
  private:
   friend class AdNetwork;
+  void MarkDisposed() {
+    state_ = AdState::Disposed;
+    MarkDead();
+  }
 
   AdNetwork* network_;
   std::uint64_t id_;
   std::string placementId_;
   Ref<SceneObject> registered_;
   AdState state_ = AdState::Created;
-  bool everRegistered_ = false;
 };
 
 /// Base of the two full-screen ads: shown over everything through a ModalScreen (focus lost
@@ -93,7 +101,6 @@ class FullScreenAd : public Ad {
   /// The player closed the card (see the kinds for when it is delivered).
   std::function<void()> onClosed;
 
- protected:
   using Ad::Ad;
 };
 

@@ -113,6 +113,10 @@ class AdNetwork : public PlatformService<AdNotice> {
   void StartLoad(Ad& ad);
   bool ShowFullScreen(FullScreenAd& ad);
   bool ShowBanner(BannerView& ad, BannerPosition position);
+  /// The card goes (the player closed it): resume and focus, then its notices.
+  void CloseCard();
+  /// Countdown, progress bar, the rim's turn, the video's end.
+  void UpdateCard();
   void HideBanner(BannerView& ad);
   void Disposed(Ad& ad);
 

@@ -35,10 +35,12 @@ class BannerView : public Ad {
   bool isShowing() const { return state() == AdState::Showing; }
   BannerPosition position() const { return position_; }
 
+  BannerView(AdKey key, AdNetwork& network, std::uint64_t id, std::string placementId,
+             BannerSize size)
+      : Ad(key, network, id, std::move(placementId)), size_(size) {}
+
  private:
   friend class AdNetwork;
-  BannerView(AdNetwork& network, std::uint64_t id, std::string placementId, BannerSize size)
-      : Ad(network, id, std::move(placementId)), size_(size) {}
 
   BannerSize size_;
   BannerPosition position_ = BannerPosition::Top;

@@ -11,13 +11,13 @@ namespace engine {
 ///
 /// Cycle: create (AdNetwork::CreateInterstitial) → RegisterObject → LoadAd → onLoaded →
 /// Show → the card opens: focus lost, pause (ModalScreen) → onImpression → the player presses
-/// `adCloseButton` → the card goes: resume, focus gained, then onClosed, all in the next
-/// frame's phase 1 in that order. The ad is then Shown (used up); LoadAd fills it again.
-/// An interstitial disposed while its card is up keeps the card until the player closes it,
-/// and then delivers nothing.
+/// `adCloseButton` → the card goes: resume, focus gained, then onClosed, in that order, at the
+/// first notice delivery after the press (phase 1; a press through the UI is itself in phase 1,
+/// so they come in that same frame, after the click). The ad is then Shown (used up); LoadAd fills
+/// it again. An interstitial disposed while its card is up keeps the card until the player closes
+/// it, and then delivers nothing.
 class InterstitialAd : public FullScreenAd {
- private:
-  friend class AdNetwork;
+ public:
   using FullScreenAd::FullScreenAd;
 };
 

@@ -49,6 +49,48 @@ TEST(InputStateTest, LiftAndNewTouchOfOneFingerInOneFrameAreSeenInTwo) {
   EXPECT_EQ(in.GetTouch(0).position, glm::vec2(7, 8));
 }
 
+// A modal screen's hold withholds the presses that begin under it, for their whole life, from
+// the game; the UI reads them all. Presses from before the hold stay the game's.
+TEST(InputStateTest, APointerHoldWithholdsThePressesThatBeginUnderItFromTheGameOnly) {
+  constexpr auto kUI = PointerReader::UI;
+  InputState in;
+  in.InjectMouseButton(0, true);  // down before the hold
+  in.BeginFrame();
+  InputState::PointerHold hold = in.HoldPointer();
+  EXPECT_TRUE(in.GetMouseButtonDown(0)) << "the hold counts from the next frame";
+  in.BeginFrame();
+  EXPECT_TRUE(in.pointerWithheld());
+  EXPECT_TRUE(in.GetMouseButton(0)) << "a press from before the hold stays visible";
+  in.InjectMouseButton(0, false);
+  in.BeginFrame();
+  EXPECT_TRUE(in.GetMouseButtonUp(0));
+
+  in.InjectTouchDown(3, {1, 2});  // (events after a tap's release wait a frame)
+  in.InjectTap({5, 6});
+  in.BeginFrame();
+  EXPECT_FALSE(in.GetMouseButtonDown(0));
+  EXPECT_TRUE(in.GetMouseButtonDown(0, kUI));
+  EXPECT_EQ(in.touchCount(), 0);
+  EXPECT_EQ(in.touchCount(kUI), 1);
+
+  hold.Release();  // the screen closes while the finger and the button are down
+  in.BeginFrame();
+  EXPECT_FALSE(in.pointerWithheld());
+  EXPECT_FALSE(in.GetMouseButtonUp(0)) << "the release of a withheld press is withheld too";
+  EXPECT_TRUE(in.GetMouseButtonUp(0, kUI));
+  EXPECT_EQ(in.touchCount(), 0) << "the finger stays withheld until it lifts";
+  in.InjectTouchUp(3, {1, 2});
+  in.BeginFrame();
+  EXPECT_EQ(in.touchCount(), 0);
+  EXPECT_EQ(in.touchCount(kUI), 1);
+
+  in.InjectTouchDown(3, {1, 2});
+  in.InjectTap({5, 6});
+  in.BeginFrame();
+  EXPECT_TRUE(in.GetMouseButtonDown(0)) << "new presses are the game's again";
+  EXPECT_EQ(in.touchCount(), 1);
+}
+
 TEST(InputStateTest, PressAndReleaseInOneFrameAreSeenInTwo) {
   InputState in;
   in.InjectTap({5, 6});
