@@ -1,10 +1,5 @@
 #include "scenes/game_play_scene.h"
 
-#include <cmath>
-#include <string>
-
-#include <glm/trigonometric.hpp>
-
 #include "audio/sound_manager.h"
 #include "core/constant.h"
 #include "core/dont_rotate.h"
@@ -100,18 +95,8 @@ SceneObject& MakeCircle(Engine& e) {
 
 /// A small picture of the game: a ring with pins in it, turned by RotateIntroButtons.
 void MakeIntroDecor(Engine& e, SceneObject& container) {
-  SceneObject& decor = Rect(e, "IntroDecor", container, {0.5f, 0.5f}, {0.f, 180.f}, {480.f, 480.f});
-  SceneObject& ring = FullRect(e, "Ring", decor);
-  AddDecor(ring, engine::Shape::Ring, look::kInk).ringThickness = 0.025f;
-  AddDecor(Rect(e, "Hub", decor, {0.5f, 0.5f}, {0.f, 0.f}, {150.f, 150.f}), engine::Shape::Disc,
-           look::kInk);
-  for (int i = 0; i < 7; ++i) {
-    const float a = glm::radians(90.f + 360.f / 7.f * static_cast<float>(i));
-    glm::vec2 at{std::cos(a) * 240.f, std::sin(a) * 240.f};
-    AddDecor(Rect(e, "Pin" + std::to_string(i), decor, {0.5f, 0.5f}, at, {54.f, 54.f}),
-             engine::Shape::Disc, i == 0 ? look::kSuccess : look::kInk);
-  }
-  decor.AddComponent<RotateIntroButtons>();
+  RimMark(e, "IntroDecor", container, {0.5f, 0.5f}, {0.f, 180.f}, 480.f)
+      .AddComponent<RotateIntroButtons>();
 }
 
 struct IntroParts {

@@ -1,14 +1,17 @@
 #include "scenes/scene_kit.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
+#include <glm/trigonometric.hpp>
+
 #include "engine/core/engine.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
 namespace vorlix::kit {
@@ -103,6 +106,26 @@ engine::Button& LabelButton(Engine& e, std::string name, SceneObject& parent, gl
   auto& button = o.AddComponent<engine::Button>();
   AddText(FullRect(e, "Text", o), std::move(label), 52, look::kPaper, true);
   return button;
+}
+
+SceneObject& RimMark(Engine& e, std::string name, SceneObject& parent, glm::vec2 anchor,
+                     glm::vec2 offset, float size, bool hub) {
+  // Proportions of the intro's 480-unit mark: hub 150, pins 54 on the ring's line.
+  SceneObject& mark = Rect(e, std::move(name), parent, anchor, offset, {size, size});
+  AddDecor(FullRect(e, "Ring", mark), engine::Shape::Ring, look::kInk).ringThickness = 0.025f;
+  if (hub) {
+    const float hubSize = size * 150.f / 480.f;
+    AddDecor(Rect(e, "Hub", mark, {0.5f, 0.5f}, {0.f, 0.f}, {hubSize, hubSize}),
+             engine::Shape::Disc, look::kInk);
+  }
+  const float pin = size * 54.f / 480.f;
+  for (int i = 0; i < 7; ++i) {
+    const float a = glm::radians(90.f + 360.f / 7.f * static_cast<float>(i));
+    glm::vec2 at{std::cos(a) * size / 2.f, std::sin(a) * size / 2.f};
+    AddDecor(Rect(e, "Pin" + std::to_string(i), mark, {0.5f, 0.5f}, at, {pin, pin}),
+             engine::Shape::Disc, i == 0 ? look::kSuccess : look::kInk);
+  }
+  return mark;
 }
 
 Panel MakePanel(Engine& e, SceneObject& parent, std::string name, glm::vec4 shade,

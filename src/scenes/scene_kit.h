@@ -58,6 +58,12 @@ engine::Button& LabelButton(engine::Engine& e, std::string name, engine::SceneOb
                             glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, std::string label,
                             glm::vec4 color = look::kInk);
 
+/// The game's mark, which takes no clicks: a ring with seven pins on it (the top one green)
+/// around a hub, `size` reference units square, placed like Rect. Without `hub` the middle is
+/// left free (for a label).
+engine::SceneObject& RimMark(engine::Engine& e, std::string name, engine::SceneObject& parent,
+                             glm::vec2 anchor, glm::vec2 offset, float size, bool hub = true);
+
 /// One button of a panel: its object's name (the operation it is bound to), its label, colour.
 struct PanelButton {
   std::string name;
