@@ -1,16 +1,21 @@
 #include "engine/prefs/pref_store.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/prefs/atomic_file.h"
 
 namespace engine {
 
@@ -20,6 +25,15 @@ using nlohmann::json;
 namespace {
 
 constexpr int kFormat = 1;
+
+std::string Timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
 
 // Why the parsed document is not a store file, or empty when it is one.
 std::string ShapeProblem(const json& doc) {
@@ -39,6 +53,21 @@ std::string ShapeProblem(const json& doc) {
     return fmt::format("value of \"{}\" is neither a 32-bit integer nor a string", key);
   }
   return {};
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  const char* p = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 }  // namespace
@@ -84,17 +113,22 @@ void PrefStore::Load() {
   json doc = json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
   std::string problem = doc.is_discarded() ? "it is not valid JSON" : ShapeProblem(doc);
   if (!problem.empty()) {
-    std::string why;
-    std::optional<fs::path> aside = MoveAside(file_, &why);
-    if (!aside) {
+    // Never onto an earlier set-aside file (rename would replace it): a second unreadable
+    // file within the same second gets a counter.
+    const std::string stem = file_.string() + ".unreadable-" + Timestamp();
+    fs::path aside = stem;
+    for (int n = 2; fs::exists(aside, ec) && n <= 1000; ++n) aside = stem + "-" + std::to_string(n);
+    if (!ec && fs::exists(aside, ec)) ec = std::make_error_code(std::errc::file_exists);
+    if (!ec) fs::rename(file_, aside, ec);
+    if (ec) {
       Log::Info(
           "preferences '{}' are unreadable ({}) and could not be moved aside ({}); starting "
           "from defaults",
-          file_.string(), problem, why);
+          file_.string(), problem, ec.message());
     } else {
-      setAside_ = *aside;
+      setAside_ = aside;
       Log::Info("preferences '{}' are unreadable ({}); moved aside to '{}'; starting from defaults",
-                file_.string(), problem, aside->string());
+                file_.string(), problem, aside.string());
     }
     return;
   }
@@ -153,10 +187,42 @@ bool PrefStore::Save() {
   json doc = {{"format", kFormat}, {"values", values}};
   const std::string data = doc.dump(2) + "\n";
 
-  std::string why;
-  if (!WriteFileAtomically(file_, data, &why)) {
-    Log::Info("preferences not saved to '{}': {}; the values stay in memory", file_.string(), why);
+  auto failed = [&](std::string_view step, int err) {
+    Log::Info("preferences not saved to '{}': {} failed: {}; the values stay in memory",
+              file_.string(), step, std::strerror(err));
     return false;
+  };
+  std::error_code ec;
+  fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
+  fs::create_directories(folder, ec);
+  if (ec) return failed("creating the folder", ec.value());
+
+  fs::path temp = file_;
+  temp += fmt::format(".tmp-{}", ::getpid());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return failed("creating the temporary file", errno);
+  if (!WriteAll(fd, data)) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return failed("writing", err);
+  }
+  if (::fsync(fd) != 0) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return failed("flushing", err);
+  }
+  ::close(fd);
+  if (::rename(temp.c_str(), file_.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    return failed("replacing the file", err);
+  }
+  int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirfd >= 0) {
+    ::fsync(dirfd);
+    ::close(dirfd);
   }
   Log::Trace("preferences saved to '{}' ({} keys)", file_.string(), values_.size());
   return true;
