@@ -99,7 +99,8 @@ int RunGame(const RunOptions& options) {
   else
     engine.SetPrefs(engine::PrefStore(prefsFile));
 
-  InstallEngineSystems(engine, options.headless, options.width, options.height);
+  InstallEngineSystems(engine, options.headless, options.width, options.height, /*draw=*/true,
+                       options.platform);
   if (!options.inputEvents.empty())
     engine.AddSystem(
         std::make_unique<engine::InputScriptPlayer>(options.inputEvents, engine::LocateUIObject));
