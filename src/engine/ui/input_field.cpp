@@ -36,6 +36,15 @@ std::string Utf8Prefix(const std::string& s, std::size_t limit) {
   return s;
 }
 
+std::string Utf8Suffix(const std::string& s, std::size_t limit) {
+  if (limit == 0) return {};
+  std::size_t n = 0;
+  for (std::size_t i = s.size(); i > 0; --i) {
+    if (!IsContinuation(s[i - 1]) && ++n == limit) return s.substr(i - 1);
+  }
+  return s;
+}
+
 void InputField::SetTextWithoutNotify(std::string text) {
   text_ = characterLimit > 0 ? Utf8Prefix(text, static_cast<std::size_t>(characterLimit))
                              : std::move(text);
@@ -87,7 +96,9 @@ void InputField::OnLateUpdate() {
 
 void InputField::Show(double now) {
   if (textComponent) {
-    textComponent->SetText(text_);
+    textComponent->SetText(visibleCharacters > 0
+                               ? Utf8Suffix(text_, static_cast<std::size_t>(visibleCharacters))
+                               : text_);
     const bool lit = focused_ && std::fmod(now - caretSince_, 2 * kCaretBlink) < kCaretBlink;
     textComponent->SetDisplaySuffix(lit ? "|" : "");
   }

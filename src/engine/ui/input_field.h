@@ -21,6 +21,9 @@ class InputField : public Component {
   bool interactable = true;
   /// Most characters (code points) the text may hold; 0: no limit.
   int characterLimit = 0;
+  /// Most characters the field shows: a longer text shows its end, where the caret is, as a
+  /// one-line field scrolls (so that a paste of any length draws as much as fits); 0: all.
+  int visibleCharacters = 0;
   /// Runs after every change of the text, typed or set from code, with the new text.
   UIEvent<const std::string&> onValueChanged;
   /// Runs when editing ends (Return, or the focus leaves), with the text.
@@ -56,5 +59,7 @@ void PopUtf8(std::string& s);
 std::size_t Utf8Length(const std::string& s);
 /// `s` cut to at most `limit` code points.
 std::string Utf8Prefix(const std::string& s, std::size_t limit);
+/// The last `limit` code points of `s` (all of it when shorter).
+std::string Utf8Suffix(const std::string& s, std::size_t limit);
 
 }  // namespace engine

@@ -90,10 +90,24 @@ TEST_F(InputFieldTest, TextSetFromCodeNotifiesAndKeepsTheLimit) {
   EXPECT_EQ(text->text(), "Bo");
 }
 
-TEST(Utf8Test, LengthPrefixAndPopCountCodePoints) {
+TEST_F(InputFieldTest, ALongTextShowsItsEndAndKeepsAllOfIt) {
+  field->visibleCharacters = 4;
+  std::string pasted;
+  for (int i = 0; i < 10000; ++i) pasted += "é😀";
+  field->SetText(pasted + "xyz");
+  EXPECT_EQ(field->text(), pasted + "xyz") << "the field holds everything";
+  EXPECT_EQ(text->text(), "😀xyz") << "and shows what is near the caret";
+  field->SetText("ab");
+  EXPECT_EQ(text->text(), "ab");
+}
+
+TEST(Utf8Test, LengthPrefixSuffixAndPopCountCodePoints) {
   std::string s = "aé€😀";
   EXPECT_EQ(Utf8Length(s), 4u);
   EXPECT_EQ(Utf8Prefix(s, 2), "aé");
+  EXPECT_EQ(Utf8Suffix(s, 2), "€😀");
+  EXPECT_EQ(Utf8Suffix(s, 9), s);
+  EXPECT_EQ(Utf8Suffix(s, 0), "");
   PopUtf8(s);
   EXPECT_EQ(s, "aé€");
   std::string empty;
