@@ -8,6 +8,10 @@
 #include "app/engine_setup.h"
 #include "engine/backend/ui_locator.h"
 #include "engine/core/engine.h"
+#include "engine/platform/ad_network.h"
+#include "engine/platform/android_bridge.h"
+#include "engine/platform/game_services.h"
+#include "engine/platform/share_sheet.h"
 #include "engine/platform/stand_ins.h"
 #include "engine/render/camera.h"
 #include "support/temp_folder.h"
@@ -23,8 +27,9 @@ class ServicesFixture : public ::testing::Test {
 
   ServicesFixture() {
     engine.SetPrefs(engine::PrefStore());
-    vorlix::InstallEngineSystems(engine, /*headless=*/true, 540, 960);
-    standIns = engine::InstallPlatformStandIns(engine, {});
+    vorlix::InstallEngineSystems(engine, /*headless=*/true, 540, 960);  // stand-ins included
+    standIns = {engine.GetSystem<engine::AdNetwork>(), engine.GetSystem<engine::GameServices>(),
+                engine.GetSystem<engine::ShareSheet>(), engine.GetSystem<engine::AndroidBridge>()};
     engine.app().SetTemporaryCachePath(cache.path());
     engine::SceneObject& cam = engine.CreateObject("Main Camera");
     cam.transform().SetPosition({0.f, 0.f, -10.f});
