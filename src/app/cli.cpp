@@ -136,6 +136,7 @@ int RunCli(int argc, char** argv) {
           return fmt::format("'{}' is a file, not a folder", dir);
         return {};
       });
+  app.add_flag("--offline", o.offline, "The platform reports the internet as out of reach");
 
   std::vector<int> levelRange;
   auto* levels = app.add_subcommand("levels", "Print the record of every level, one per line");

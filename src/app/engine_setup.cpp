@@ -20,6 +20,9 @@ void InstallEngineSystems(engine::Engine& engine, bool headless, int width, int 
       engine::Log::Info("headless run: not opening '{}'", url);
       return false;
     });
+    // What it shows must not hang on the machine's network: the internet is in reach unless
+    // the run says otherwise (`--offline`).
+    engine.app().SetReachability(engine::Reachability::ReachableViaLocalAreaNetwork);
   }
   if (draw)
     engine::InstallPresentation(engine, {headless, width, height, "Vorlix"});

@@ -34,6 +34,7 @@ struct RunOptions {
   /// The platform stand-ins and the cache folder (--ads, --services, --cache); the services
   /// profile is left to go beside the store.
   engine::StandInOptions platform;
+  bool offline = false;  // the platform reports the internet as out of reach
 };
 
 }  // namespace vorlix

@@ -9,7 +9,6 @@
 
 #include "app/auto_player.h"
 #include "app/engine_setup.h"
-#include "core/pref_keys.h"
 #include "engine/backend/presentation.h"
 #include "engine/backend/ui_locator.h"
 #include "engine/core/engine.h"
@@ -62,16 +61,6 @@ class ScreenshotTaker : public engine::EngineSystem {
   std::size_t next_ = 0;
 };
 
-// A first run starts with three lives. The splash scene, which does this when it opens, does
-// not exist yet; until it does, a run that opens the game scene does it first, the same way.
-void PrepareFirstRun(engine::PrefStore& prefs) {
-  namespace keys = Quorvel::ABC::PrefKeys;
-  if (prefs.GetInt(keys::kIsFirstTime) > 0) return;
-  prefs.SetInt(keys::kLife, 3);
-  prefs.SetInt(keys::kVideoCount, 0);
-  prefs.SetInt(keys::kBackMain, 0);
-}
-
 bool RunIsOver(const engine::Engine& e, const RunOptions& o) {
   if (o.frames && e.time().frameCount >= *o.frames) return true;
   if (o.seconds && e.time().realtimeSinceStartup >= *o.seconds - 1e-9) return true;
@@ -101,6 +90,7 @@ int RunGame(const RunOptions& options) {
 
   InstallEngineSystems(engine, options.headless, options.width, options.height, /*draw=*/true,
                        options.platform);
+  if (options.offline) engine.app().SetReachability(engine::Reachability::NotReachable);
   if (!options.inputEvents.empty())
     engine.AddSystem(
         std::make_unique<engine::InputScriptPlayer>(options.inputEvents, engine::LocateUIObject));
@@ -111,7 +101,6 @@ int RunGame(const RunOptions& options) {
 
   RegisterScenes(engine);
   const std::string first = options.scene.empty() ? FirstScene(engine) : options.scene;
-  if (first == "GamePlay") PrepareFirstRun(engine.prefs());
   engine.LoadScene(first);
   engine.time().targetFrameRate = options.fps;
 

@@ -59,7 +59,7 @@ TEST_F(CliTest, BadInputGetsAMessageAndStatusTwo) {
     const char* message;
   } cases[] = {
       {{"--headless", "--frames", "3", "--scene", "Nope", "--prefs", prefs},
-       "unknown scene 'Nope'; the scenes are: Empty, GamePlay"},
+       "unknown scene 'Nope'; the scenes are: Empty, GamePlay, MainMenu, Splash"},
       {{"--headless", "--input", script, "--prefs", prefs}, "line 2: 'tap' needs two numbers"},
       {{"--headless", "--input", (dir / "missing.txt").string()}, "cannot be read"},
       {{"--headless", "--frames", "3", "--prefs", dir.string()}, "is a folder, not a file"},

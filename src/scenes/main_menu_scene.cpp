@@ -1,0 +1,292 @@
+#include "scenes/main_menu_scene.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/dialog_button.h"
+#include "core/pref_keys.h"
+#include "engine/audio/audio_clips.h"
+#include "engine/audio/audio_source.h"
+#include "engine/render/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "scenes/enable_event.h"
+#include "scenes/look.h"
+#include "scenes/scene_kit.h"
+#include "scenes/score_texts.h"
+#include "screens/main_menu_script.h"
+#include "screens/preload_script.h"
+#include "screens/ui_controller.h"
+#include "services/facebook_ads.h"
+#include "services/gpg_demo.h"
+#include "services/settings.h"
+#include "services/share_app.h"
+
+namespace vorlix {
+
+using engine::Engine;
+using engine::SceneObject;
+using Quorvel::UI::UIController;
+using namespace kit;
+namespace keys = Quorvel::ABC::PrefKeys;
+
+namespace {
+
+constexpr glm::vec2 kCentre{0.5f, 0.5f};
+constexpr glm::vec2 kTop{0.5f, 1.f};
+/// The name entry's canvas is drawn over the menu's.
+constexpr int kNameEntryOrder = 10;
+/// The longest name the name button shows whole (a paste during Done's wait can store more).
+constexpr std::size_t kNameShown = 12;
+
+engine::Button& Bind(engine::Button& button, std::function<void()> action) {
+  button.onClick.AddListener(std::move(action));
+  return button;
+}
+
+/// A listener that calls `op` on `target`, held by a handle (a dead one stops with a message).
+template <class T>
+std::function<void()> Call(T& target, void (T::*op)()) {
+  return [t = engine::Ref<T>(target), op] { ((*t).*op)(); };
+}
+
+engine::Text& Label(engine::Button& button) {
+  return *button.object().FindChild("Text")->GetComponent<engine::Text>();
+}
+
+/// An element the panel animator moves. It fills a holder placed where it rests, so that it
+/// rests at local 0 on both axes, where the in animation brings it.
+SceneObject& Placed(Engine& e, std::string name, SceneObject& parent, glm::vec2 anchor,
+                    glm::vec2 offset, glm::vec2 size) {
+  SceneObject& place = Rect(e, name + "Place", parent, anchor, offset, size);
+  return FullRect(e, std::move(name), place);
+}
+
+/// A row of buttons, centred `y` reference units above the screen's middle.
+SceneObject& Row(Engine& e, std::string name, SceneObject& canvas, float y, float height) {
+  return Placed(e, std::move(name), canvas, kCentre, {0.f, y}, {860.f, height});
+}
+
+/// Two buttons side by side, filling `row`.
+std::pair<engine::Button*, engine::Button*> Pair(Engine& e, SceneObject& row, float height,
+                                                 PanelButton left, PanelButton right) {
+  const glm::vec2 size{420.f, height};
+  auto& l = LabelButton(e, left.name, row, kCentre, {-220.f, 0.f}, size, left.label, left.color);
+  auto& r = LabelButton(e, right.name, row, kCentre, {220.f, 0.f}, size, right.label, right.color);
+  Label(l).fontSize = Label(r).fontSize = 46;
+  return {&l, &r};
+}
+
+/// The player's name as the name button shows it: cut after kNameShown characters.
+std::string ShownName(const std::string& name) {
+  if (engine::Utf8Length(name) <= kNameShown) return name;
+  return engine::Utf8Prefix(name, kNameShown) + "\u2026";
+}
+
+}  // namespace
+
+void BuildMainMenu(Engine& e) {
+  engine::PrefStore& prefs = e.prefs();
+  const int bestLevel = prefs.GetInt(keys::kLevel, keys::kLevelDefault);
+
+  SceneObject& cam = e.CreateObject("Main Camera");
+  cam.transform().SetPosition({0.f, 2.f, -10.f});
+  auto& camera = cam.AddComponent<engine::Camera>();
+  camera.orthographicSize = look::kOrthographicSize;
+  camera.SetBackgroundColor(look::kBackground);
+
+  SceneObject& clickObject = e.CreateObject("btnClickSound");
+  clickObject.AddComponent<engine::AudioSource>().set_clip(engine::AudioClips::Click());
+
+  auto& ads = e.CreateObject("inter").AddComponent<facebookAds>();
+  auto& services = e.CreateObject("GpAchieve").AddComponent<GPGDemo>();
+  services.sound = &clickObject;
+
+  auto& menu = e.CreateObject("MainMenuScript").AddComponent<MainMenuScript>();
+  menu.btnClickSound = &clickObject;
+  menu.GpAchieve = &services;
+  menu.inter = &ads;
+
+  // ---- The menu ----------------------------------------------------------------------------
+  SceneObject& canvas = ScreenCanvas(e, "MenuCanvas");
+  SceneObject& title = Placed(e, "Title", canvas, kTop, {0.f, -300.f}, {1000.f, 200.f});
+  AddText(title, "VORLIX", 168, look::kInk, true);
+  SceneObject& tagline = Placed(e, "Tagline", canvas, kTop, {0.f, -430.f}, {1000.f, 80.f});
+  AddText(tagline, "One tap, one pin. Never let two touch.", 46, look::kMuted);
+  // The game's mark, with the best level where the rim's hub would be.
+  SceneObject& emblem = Placed(e, "Emblem", canvas, kCentre, {0.f, 280.f}, {350.f, 350.f});
+  SceneObject& mark = RimMark(e, "Mark", emblem, kCentre, {0.f, 0.f}, 350.f, /*hub=*/false);
+  engine::Text& best = AddText(Rect(e, "textBest", mark, kCentre, {0.f, 0.f}, {300.f, 220.f}), "",
+                               76, look::kInk, true);
+  // No operation of this screen writes the last score; the text is there for the animator.
+  engine::Text& last = AddText(Rect(e, "textLast", canvas, kCentre, {0.f, 0.f}, {300.f, 120.f}), "",
+                               40, look::kMuted);
+  last.object().SetActive(false);
+  // The level to be played, which drops in as the menu leaves for the game.
+  engine::Text& score = AddText(Rect(e, "scoreIngame", canvas, kCentre, {0.f, 0.f}, {800.f, 200.f}),
+                                "", 120, look::kInk, true);
+  score.SetText("Level " + std::to_string(prefs.GetInt(keys::kLevelPlayed, keys::kLevelDefault)));
+
+  SceneObject& playRow = Row(e, "PlayRow", canvas, -40.f, 200.f);
+  engine::Button& play = LabelButton(e, "OnPlayClick", playRow, kCentre, {0.f, 0.f}, {860.f, 200.f},
+                                     "\u25B6  PLAY", look::kSuccess);
+  Label(play).fontSize = 80;
+  Bind(play, Call(menu, &MainMenuScript::OnPlayClick));
+
+  SceneObject& row1 = Row(e, "Row1", canvas, -270.f, 150.f);
+  auto [restart, share] = Pair(e, row1, 150.f, {"OnResartClick", "Restart", look::kMuted},
+                               {"shareClick", "Share", look::kInk});
+  Bind(*restart, Call(menu, &MainMenuScript::OnResartClick));
+  Bind(*share, Call(menu, &MainMenuScript::shareClick));
+
+  SceneObject& row2 = Row(e, "Row2", canvas, -440.f, 150.f);
+  auto [board, achievements] = Pair(e, row2, 150.f, {"OnShowLeaderBoard", "Leaderboard"},
+                                    {"OnShowAchievement", "Achievements"});
+  Bind(*board, Call(services, &GPGDemo::OnShowLeaderBoard));
+  Bind(*achievements, Call(services, &GPGDemo::OnShowAchievement));
+
+  SceneObject& row3 = Row(e, "Row3", canvas, -610.f, 150.f);
+  auto [rate, more] = Pair(e, row3, 150.f, {"OnRateClick", "Rate", look::kMuted},
+                           {"MoreGames", "More games", look::kMuted});
+  Bind(*rate, Call(menu, &MainMenuScript::OnRateClick));
+  Bind(*more, Call(menu, &MainMenuScript::MoreGames));
+  rate->object().SetActive(!Settings::kStorePageUrl.empty());
+  more->object().SetActive(!Settings::kMoreGamesUrl.empty());
+
+  // The social pages: a round button each, in a row shown only when one of them has an address.
+  SceneObject& social = Row(e, "SocialRow", canvas, -760.f, 110.f);
+  struct Social {
+    const char* name;
+    const char* glyph;
+    std::string_view address;
+    void (MainMenuScript::*handler)();
+  };
+  const Social socials[] = {
+      {"Twitter", "t", Settings::kTwitterUrl, &MainMenuScript::Twitter},
+      {"GooglePlus", "g+", Settings::kGooglePlusUrl, &MainMenuScript::GooglePlus},
+      {"facebook", "f", Settings::kFacebookUrl, &MainMenuScript::facebook},
+      {"instagramClick", "ig", Settings::kInstagramUrl, &MainMenuScript::instagramClick},
+  };
+  bool anySocial = false;
+  float x = -195.f;
+  for (const Social& s : socials) {
+    SceneObject& slot =
+        Rect(e, std::string(s.name) + "Place", social, kCentre, {x, 0.f}, {110.f, 110.f});
+    x += 130.f;
+    engine::Button& b = RoundButton(e, s.name, slot, look::kInk);
+    b.object().rectTransform()->Fill();
+    Glyph(e, "Icon", b.object(), s.glyph, look::kPaper, 52);
+    Bind(b, Call(menu, s.handler));
+    slot.SetActive(!s.address.empty());
+    anySocial = anySocial || !s.address.empty();
+  }
+  social.parent()->SetActive(anySocial);
+
+  // The player's name; it opens the name entry again.
+  SceneObject& nameRow = Row(e, "NameRow", canvas, anySocial ? -880.f : -780.f, 110.f);
+  engine::Button& nameButton =
+      LabelButton(e, "playerNameButton", nameRow, kCentre, {0.f, 0.f}, {560.f, 110.f},
+                  "\u270E  " + ShownName(prefs.GetString(keys::kPlayerName)), look::kPaper);
+  Label(nameButton).SetColor(look::kInk);
+  Label(nameButton).fontSize = 44;
+
+  // ---- Panels, over the menu ---------------------------------------------------------------
+  Panel shareCard = MakePanel(e, canvas, "shareImage", look::kShade, "VORLIX",
+                              "I reached level " + std::to_string(bestLevel) + ". Beat that!");
+  RimMark(e, "Mark", *shareCard.card, kTop, {0.f, 0.f}, 220.f);
+  shareCard.root->AddComponent<shareApp>();
+  menu.shareImage = shareCard.root;
+
+  Panel restartMenu =
+      MakePanel(e, canvas, "restartMenu", look::kShade, "Restart?", "Every level and mark is lost",
+                {{"OnRestartMenuYESClick", "Restart", look::kFail},
+                 {"OnRestartMenuNOClick", "Keep", look::kInk}});
+  Bind(*restartMenu.buttons[0], Call(menu, &MainMenuScript::OnRestartMenuYESClick));
+  Bind(*restartMenu.buttons[1], Call(menu, &MainMenuScript::OnRestartMenuNOClick));
+  menu.restartMenu = restartMenu.root;
+
+  Panel exitMenu = MakePanel(
+      e, canvas, "exitMenu", look::kShade, "Leave Vorlix?", "Your levels are kept",
+      {{"OnexitMenuYESClick", "Quit", look::kFail}, {"OnexitMenuNOClick", "Stay", look::kInk}});
+  Bind(*exitMenu.buttons[0], Call(menu, &MainMenuScript::OnexitMenuYESClick));
+  Bind(*exitMenu.buttons[1], Call(menu, &MainMenuScript::OnexitMenuNOClick));
+  menu.exitMenu = exitMenu.root;
+
+  Panel internetMenu = MakePanel(e, canvas, "internetMenu", look::kShade, "No internet",
+                                 "Ads and the leaderboard need it", {{"internetOk", "OK"}});
+  Bind(*internetMenu.buttons[0], Call(menu, &MainMenuScript::InternetOkClick));
+  menu.internetMenu = internetMenu.root;
+  menu.internetOk = &internetMenu.buttons[0]->object();
+
+  // ---- Panel animation ---------------------------------------------------------------------
+  auto& ui = canvas.AddComponent<UIController>();
+  ui.scoreIngame = &score;
+  ui.textBest = &best;
+  ui.textLast = &last;
+  ui.toAnimateFromTop = {title.rectTransform(), tagline.rectTransform(), emblem.rectTransform()};
+  for (SceneObject* row : {&playRow, &row1, &row2, &row3, &social, &nameRow})
+    if (row->parent()->activeSelf()) ui.toAnimateHorizontaly.push_back(row->rectTransform());
+  canvas.AddComponent<ScoreTexts>().ui = &ui;
+  canvas.AddComponent<EnableEvent>().onEnable.AddListener(Call(ui, &UIController::DOAnimIN));
+  // The menu leaves as the game is asked for.
+  Bind(play, Call(ui, &UIController::DOAnimOUT));
+
+  // ---- The name entry, over everything -----------------------------------------------------
+  SceneObject& entryCanvas = ScreenCanvas(e, "NameEntryCanvas");
+  entryCanvas.GetComponent<engine::Canvas>()->sortingOrder = kNameEntryOrder;
+  SceneObject& nameEntry = FullRect(e, "nameEntry", entryCanvas);
+  AddImage(nameEntry, engine::Shape::Rectangle, look::kBackground);
+  AddText(Rect(e, "Title", nameEntry, kTop, {0.f, -420.f}, {1000.f, 140.f}), "What's your name?",
+          84, look::kInk, true);
+  AddText(Rect(e, "Hint", nameEntry, kTop, {0.f, -540.f}, {1000.f, 80.f}),
+          "3 to 6 letters, shown in capitals", 46, look::kMuted);
+
+  SceneObject& fieldObject = Rect(e, "editText", nameEntry, kCentre, {0.f, 180.f}, {860.f, 180.f});
+  AddImage(fieldObject, engine::Shape::RoundedRectangle, look::kPaper).cornerRadius = 36.f;
+  auto& field = fieldObject.AddComponent<engine::InputField>();
+  field.visibleCharacters = 8;  // as many wide letters as the field holds
+  field.textComponent = &AddText(FullRect(e, "Text", fieldObject), "", 88, look::kInk, true);
+  field.textComponent->horizontalOverflow = engine::Text::Overflow::Overflow;
+  field.placeholder =
+      &AddText(FullRect(e, "Placeholder", fieldObject), "Tap here to type", 60, look::kMuted);
+
+  engine::Button& done = LabelButton(e, "nameDoneBtn", nameEntry, kCentre, {0.f, -80.f},
+                                     {520.f, 170.f}, "Done", look::kSuccess);
+  Label(done).fontSize = 72;
+
+  Panel exitPanel = MakePanel(
+      e, nameEntry, "exitPanel", look::kShade, "Leave Vorlix?", "See you soon",
+      {{"OnexitPanelYESClick", "Quit", look::kFail}, {"OnexitPanelNOClick", "Stay", look::kInk}});
+
+  auto& entry = nameEntry.AddComponent<PreloadScript>();
+  entry.nameEntry = &nameEntry;
+  entry.editText = &field;
+  entry.nameDoneBtn = &done;
+  entry.exitPanel = exitPanel.root;
+  entry.sound = &clickObject;
+  field.onValueChanged.AddListener(
+      [capitals = Call(entry, &PreloadScript::NameInCapital)](const std::string&) { capitals(); });
+  Bind(done, Call(entry, &PreloadScript::onNextBtnNameClick));
+  Bind(*exitPanel.buttons[0], Call(entry, &PreloadScript::OnexitPanelYESClick));
+  Bind(*exitPanel.buttons[1], Call(entry, &PreloadScript::OnexitPanelNOClick));
+
+  // Shown again from the name button, with the stored name in the field, ready to confirm.
+  done.object().SetActive(false);
+  field.SetText(prefs.GetString(keys::kPlayerName));
+  Bind(nameButton,
+       [menu = engine::Ref<MainMenuScript>(menu), click = engine::Ref<SceneObject>(clickObject),
+        panel = engine::Ref<SceneObject>(nameEntry)] {
+         Quorvel::ABC::ClickThen(*menu, *click, "waitForNameClick", 0.5f,
+                                 [panel] { panel->SetActive(true); });
+       });
+  nameEntry.SetActive(!prefs.HasKey(keys::kPlayerName));
+}
+
+}  // namespace vorlix

@@ -1,0 +1,150 @@
+#include "screens/main_menu_script.h"
+
+#include <glm/vec3.hpp>
+
+#include "core/dialog_button.h"
+#include "core/pref_keys.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "services/facebook_ads.h"
+#include "services/gpg_demo.h"
+#include "services/settings.h"
+
+using Quorvel::ABC::ClickThen;
+using Quorvel::ABC::PlayClickSound;
+using Quorvel::ABC::WaitThen;
+namespace keys = Quorvel::ABC::PrefKeys;
+
+namespace {
+constexpr float kWait = 0.5f;
+constexpr float kInterstitialWait = 2.f;
+}  // namespace
+
+// ---- Engine-driven -------------------------------------------------------------------------
+
+void MainMenuScript::OnEnable() {
+  StartWaitForShow();
+  engine::PrefStore& prefs = engine().prefs();
+  prefs.SetInt(keys::kIsFirstTime, 1);
+  for (int n = 1; n <= static_cast<int>(keys::kAchievements.size()); ++n)
+    if (prefs.GetInt(keys::AchievementKey(n)) >= 1) GpAchieve->UnlockAchievement(n);
+  GpAchieve->OnAddScoreToLeaderBorad();
+}
+
+void MainMenuScript::OnUpdate() {
+  if (engine().app().internetReachability() == engine::Reachability::NotReachable)
+    internetMenu->SetActive(true);
+  if (Quorvel::ABC::BackKeyHeld(engine())) {
+    StartWaitForShow();
+    exitMenu->SetActive(true);
+  }
+}
+
+void MainMenuScript::StartWaitForShow() {
+  WaitThen(*this, "waitforShow", kInterstitialWait, [this] { inter->ShowInterstitial(); });
+}
+
+// ---- Buttons -------------------------------------------------------------------------------
+
+void MainMenuScript::OnPlayClick() {
+  ClickThen(*this, *btnClickSound, "waitForPlayClick", kWait, [this] {
+    engine::PrefStore& prefs = engine().prefs();
+    const int from = prefs.GetInt(keys::kFromGamePlay);
+    if (from == 1 || from == 2) {
+      prefs.SetInt(keys::kLife, 1);
+      prefs.SetInt(keys::kFromGamePlay, 0);
+    }
+    engine().LoadScene("GamePlay");
+  });
+}
+
+void MainMenuScript::OnexitMenuYESClick() {
+  ClickThen(*this, *btnClickSound, "waitForExitYesBtn", kWait, [this] { engine().app().Quit(); });
+}
+
+void MainMenuScript::OnexitMenuNOClick() {
+  ClickThen(*this, *btnClickSound, "waitForExitNoBtn", kWait,
+            [this] { engine().LoadScene("MainMenu"); });
+}
+
+void MainMenuScript::Twitter() {
+  ClickThen(*this, *btnClickSound, "waitForTwitter", kWait,
+            [this] { OpenLink("Twitter", Settings::kTwitterUrl); });
+}
+
+void MainMenuScript::GooglePlus() {
+  ClickThen(*this, *btnClickSound, "waitForGooglePlus", kWait,
+            [this] { OpenLink("GooglePlus", Settings::kGooglePlusUrl); });
+}
+
+void MainMenuScript::facebook() {
+  ClickThen(*this, *btnClickSound, "waitForfacebook", kWait,
+            [this] { OpenLink("facebook", Settings::kFacebookUrl); });
+}
+
+void MainMenuScript::MoreGames() {
+  ClickThen(*this, *btnClickSound, "waitForMoreGames", kWait,
+            [this] { OpenLink("MoreGames", Settings::kMoreGamesUrl); });
+}
+
+void MainMenuScript::OnResartClick() {
+  PlayClickSound(*btnClickSound);
+  StartWaitForShow();
+  WaitThen(*this, "waitForRestartClick", kWait, [this] { restartMenu->SetActive(true); });
+}
+
+void MainMenuScript::OnRestartMenuYESClick() {
+  ClickThen(*this, *btnClickSound, "waitForRestartYesBtn", 0.f, [this] {
+    // In memory, with no save between the steps: the store's file only ever changes by a
+    // whole atomic save, so it holds the old keys or these, never a part of the way.
+    engine::PrefStore& prefs = engine().prefs();
+    prefs.DeleteAll();
+    prefs.SetInt(keys::kLife, 3);
+    prefs.SetInt(keys::kVideoCount, 0);
+    prefs.SetInt(keys::kBackMain, 0);
+    restartMenu->SetActive(false);
+  });
+}
+
+void MainMenuScript::OnRestartMenuNOClick() {
+  ClickThen(*this, *btnClickSound, "waitForRestartNoBtn", kWait,
+            [this] { restartMenu->SetActive(false); });
+}
+
+void MainMenuScript::OnRateClick() {
+  ClickThen(*this, *btnClickSound, "waitForRate", kWait,
+            [this] { OpenLink("OnRateClick", Settings::kStorePageUrl); });
+}
+
+void MainMenuScript::shareClick() {
+  ClickThen(*this, *btnClickSound, "waitForShareClick", kWait,
+            [this] { shareImage->SetActive(true); });
+}
+
+void MainMenuScript::instagramClick() {
+  ClickThen(*this, *btnClickSound, "waitForinstagramClick", kWait,
+            [this] { OpenLink("instagramClick", Settings::kInstagramUrl); });
+}
+
+void MainMenuScript::InternetOkClick() {
+  PlayClickSound(*btnClickSound);
+  internetOk->transform().SetLocalScale(glm::vec3(0.8f));
+  engine::Log::Trace("routine waitforinternetOkClick started");
+  StartRoutine(waitforinternetOkClick());
+}
+
+engine::Routine MainMenuScript::waitforinternetOkClick() {
+  co_await engine::WaitSeconds{kWait};
+  internetOk->transform().SetLocalScale(glm::vec3(1.f));
+  co_await engine::WaitSeconds{0.2f};
+  internetMenu->SetActive(false);
+}
+
+void MainMenuScript::OpenLink(std::string_view what, std::string_view address) {
+  if (address.empty()) {
+    engine::Log::Info("{}: no address is set for this link in this build", what);
+    return;
+  }
+  engine().app().OpenURL(address);
+}

@@ -1,0 +1,40 @@
+#include "screens/preload_script.h"
+
+#include "core/dialog_button.h"
+#include "core/pref_keys.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "screens/name_text.h"
+
+using Quorvel::ABC::ClickThen;
+namespace keys = Quorvel::ABC::PrefKeys;
+
+void PreloadScript::NameInCapital() {
+  // Setting the text tells this handler again; the second time the text is already capitals,
+  // so nothing changes and the field tells no one.
+  editText->SetText(NameText::UpperCase(editText->text()));
+  const std::size_t length = NameText::Utf16Length(editText->text());
+  nameDoneBtn->object().SetActive(length >= 3 && length <= 6);
+}
+
+void PreloadScript::onNextBtnNameClick() {
+  ClickThen(*this, *sound, "waitForNextBtn", 0.2f, [this] {
+    engine().prefs().SetString(keys::kPlayerName, editText->text());
+    nameEntry->SetActive(false);
+    engine().LoadScene("MainMenu");
+  });
+}
+
+void PreloadScript::OnexitPanelYESClick() {
+  ClickThen(*this, *sound, "waitForExitPanelYesBtn", 0.3f, [this] { engine().app().Quit(); });
+}
+
+void PreloadScript::OnexitPanelNOClick() {
+  ClickThen(*this, *sound, "waitForExitPanelNoBtn", 0.3f, [this] { exitPanel->SetActive(false); });
+}
+
+void PreloadScript::OnUpdate() {
+  if (Quorvel::ABC::BackKeyHeld(engine())) exitPanel->SetActive(true);
+}

@@ -1,0 +1,339 @@
+// The main menu: the one-life rule, the restart of all progress (and what a kill leaves of
+// it), the no-internet panel, the back key and its interstitial requests, what each visit
+// reports to the game services, the links, the share, and the name of every button.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "core/pref_keys.h"
+#include "engine/platform/share_sheet.h"
+#include "screens/main_menu_script.h"
+#include "screens/menu_fixture.h"
+#include "services/gpgs_ids.h"
+#include "services/settings.h"
+#include "support/temp_folder.h"
+
+namespace vorlix_test {
+namespace {
+
+namespace keys = Quorvel::ABC::PrefKeys;
+
+class MainMenuTest : public MenuFixture {
+ protected:
+  MainMenuScript& menu() { return *engine.FindFirst<MainMenuScript>(); }
+  /// The keys of the store and their values, as text.
+  std::map<std::string, std::string> Keys() {
+    std::map<std::string, std::string> out;
+    for (const auto& [k, v] : engine.prefs().values())
+      out[k] = std::holds_alternative<int>(v) ? std::to_string(std::get<int>(v))
+                                              : std::get<std::string>(v);
+    return out;
+  }
+  bool Reached(std::string_view id) {
+    return services().profile().achievements().count(std::string(id)) > 0;
+  }
+};
+
+TEST_F(MainMenuTest, PlayAppliesTheOneLifeRuleAfterHalfASecondThenOpensTheGame) {
+  struct Case {
+    std::optional<int> fromGamePlay;
+    int lifeBefore;
+    int life;                      // after the wait
+    std::optional<int> fromAfter;  // nothing: still absent
+  } cases[] = {
+      {std::nullopt, 3, 3, std::nullopt}, {0, 3, 3, 0}, {1, 3, 1, 0}, {2, 0, 1, 0}, {3, 2, 2, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fromGamePlay ? std::to_string(*c.fromGamePlay) : "absent");
+    prefs().DeleteAll();
+    if (c.fromGamePlay) prefs().SetInt(keys::kFromGamePlay, *c.fromGamePlay);
+    prefs().SetInt(keys::kLife, c.lifeBefore);
+    OpenMenu();
+    Press("OnPlayClick");
+    StepSeconds(0.4);
+    EXPECT_EQ(prefs().GetInt(keys::kLife), c.lifeBefore) << "nothing before the wait ends";
+    EXPECT_EQ(engine.sceneName(), "MainMenu");
+    ASSERT_TRUE(StepUntil([&] { return engine.sceneName() == "GamePlay"; }, 12));
+    EXPECT_EQ(prefs().GetInt(keys::kLife), c.life);
+    EXPECT_EQ(prefs().HasKey(keys::kFromGamePlay), c.fromAfter.has_value());
+    if (c.fromAfter) {
+      EXPECT_EQ(prefs().GetInt(keys::kFromGamePlay), *c.fromAfter);
+    }
+  }
+}
+
+TEST_F(MainMenuTest, RestartLeavesTheThreeKeysAloneOnTheNextFrameAndKeepsTheMenu) {
+  prefs().SetInt(keys::kLevel, 57);
+  prefs().SetInt(keys::kLevelPlayed, 40);
+  prefs().SetInt(keys::kLevelCount, 40);
+  prefs().SetInt(keys::kSoundOn, 0);
+  prefs().SetInt(keys::kFromGamePlay, 2);
+  prefs().SetInt(keys::kLife, 0);
+  prefs().SetInt(keys::AchievementKey(5), 1);
+  OpenMenu();
+  const int loads = engine.sceneLoadCount();
+  auto* best = FindAny("textBest")->GetComponent<engine::Text>();
+  EXPECT_EQ(best->text(), "Best\n 57");
+
+  Press("OnResartClick");
+  const double pressed = engine.time().time;
+  StepSeconds(0.4);
+  EXPECT_FALSE(Shown("restartMenu")) << "shown after 0.5 s";
+  StepSeconds(0.15);
+  ASSERT_TRUE(Shown("restartMenu"));
+  Press("OnRestartMenuYESClick");
+  EXPECT_EQ(prefs().GetInt(keys::kLevel), 57) << "the routine resumes on a later frame";
+  Step();
+  EXPECT_EQ(Keys(), (std::map<std::string, std::string>{
+                        {"Life", "3"}, {"videoCount", "0"}, {"backMain", "0"}}));
+  EXPECT_EQ(prefs().GetInt(keys::kSoundOn, keys::kSoundOnDefault), 1) << "sound is on again";
+  EXPECT_FALSE(Shown("restartMenu"));
+  EXPECT_EQ(engine.sceneLoadCount(), loads) << "the menu stays";
+  Step();
+  EXPECT_EQ(best->text(), "Best\n 1");
+
+  // The restart button asked for an interstitial 2 s after it was pressed (the ads fail
+  // here, so each request logs and loads again).
+  const int before = Count("Interstitial Ad not loaded!");
+  while (engine.time().time < pressed + 1.95) Step();
+  EXPECT_EQ(Count("Interstitial Ad not loaded!"), before);
+  StepSeconds(0.1);
+  EXPECT_EQ(Count("Interstitial Ad not loaded!"), before + 1);
+}
+
+TEST_F(MainMenuTest, AKillDuringRestartsLeavesTheOldStoreOrTheNewOne) {
+  // A child plays progress and restarts in a loop, the store saved after each (as the
+  // platform does when the game goes to the background); it is killed at an arbitrary
+  // moment. The file holds one whole state or the other, never the keys deleted without the
+  // three written.
+  TempFolder dir;
+  const std::filesystem::path file = dir.path() / "prefs.json";
+  const std::map<std::string, nlohmann::json> progress = {
+      {"LEVEL", 57},       {"LEVEL_PLAYED", 57}, {"Life", 1},
+      {"Achievement3", 1}, {"IsFirstTime", 1},   {"PlayerName", "ZOÉ"},
+  };
+  const std::map<std::string, nlohmann::json> restarted = {
+      {"Life", 3}, {"videoCount", 0}, {"backMain", 0}};
+  engine.SetPrefs(engine::PrefStore(file));
+  prefs().SetString(keys::kPlayerName, "ZOÉ");
+  OpenMenu();
+  engine::Log::SetTracing(false);
+  for (int round = 0; round < 12; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) {
+        prefs().DeleteAll();  // the old store, as it was before the restart
+        for (const auto& [k, v] : progress) {
+          if (v.is_string())
+            prefs().SetString(k, v.get<std::string>());
+          else
+            prefs().SetInt(k, v.get<int>());
+        }
+        prefs().Save();
+        menu().OnRestartMenuYESClick();
+        Step(2);
+        prefs().Save();
+      }
+    }
+    ::usleep(static_cast<useconds_t>(3000 + round * 1300));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto doc = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    ASSERT_FALSE(doc.is_discarded()) << "round " << round << ": " << text.str();
+    std::map<std::string, nlohmann::json> values;
+    for (auto& [k, v] : doc["values"].items()) values[k] = v;
+    EXPECT_TRUE(values == progress || values == restarted)
+        << "round " << round << ": " << doc["values"].dump();
+  }
+}
+
+TEST_F(MainMenuTest, TheNoInternetPanelComesBackOnTheFrameAfterOkWhileOffline) {
+  OpenMenu();
+  EXPECT_FALSE(Shown("internetMenu")) << "online";
+  engine.app().SetReachability(engine::Reachability::NotReachable);
+  Step();
+  ASSERT_TRUE(Shown("internetMenu"));
+  engine::SceneObject& ok = *FindAny("internetOk");
+  Press("internetOk");
+  const double pressed = engine.time().time;
+  EXPECT_EQ(ok.transform().localScale(), glm::vec3(0.8f)) << "pressed in at once";
+  EXPECT_EQ(Count("routine waitforinternetOkClick started"), 1);
+  ASSERT_TRUE(StepUntil([&] { return ok.transform().localScale() == glm::vec3(1.f); }));
+  EXPECT_NEAR(engine.time().time - pressed, 0.5, kOneFrame);
+  EXPECT_TRUE(Shown("internetMenu"));
+  ASSERT_TRUE(StepUntil([&] { return !Shown("internetMenu"); }));
+  EXPECT_NEAR(engine.time().time - pressed, 0.7, kOneFrame);
+  Step();
+  EXPECT_TRUE(Shown("internetMenu")) << "still offline: shown again on the next frame";
+
+  engine.app().SetReachability(engine::Reachability::ReachableViaCarrierDataNetwork);
+  Press("internetOk");
+  StepSeconds(0.8);
+  EXPECT_FALSE(Shown("internetMenu")) << "online again: OK closes it for good";
+}
+
+TEST_F(MainMenuTest, HoldingBackStartsOneInterstitialRequestPerFrameAndMemoryStaysFlat) {
+  OpenMenu();
+  StepSeconds(0.5);  // past the menu's own request
+  const int started = Count("routine waitforShow started");
+  const int refused = Count("Interstitial Ad not loaded!");
+  HoldBack(5);
+  EXPECT_TRUE(Shown("exitMenu"));
+  EXPECT_EQ(Count("routine waitforShow started"), started + 5);
+  StepSeconds(2.0);
+  EXPECT_EQ(Count("Interstitial Ad not loaded!"), refused + 5) << "one request per frame held";
+
+  // A long press with ads that fill: requests go on, one a frame, and nothing piles up.
+  ads().settings().fill = engine::AdFill::On;
+  ads().settings().loadDelay = 0.5;
+  engine::Log::SetTracing(false);
+  engine.input().InjectKey(engine::Key::Escape, true);
+  Step(300);
+  const int routines = menu().routineCount();
+  const std::size_t liveAds = ads().liveAds().size();
+  const std::size_t objects = engine.objectCount();
+  Step(300);
+  EXPECT_EQ(menu().routineCount(), routines) << "two seconds of requests in flight, no more";
+  EXPECT_LE(routines, 121);
+  EXPECT_EQ(ads().liveAds().size(), liveAds);
+  EXPECT_LE(liveAds, 4u);
+  EXPECT_EQ(engine.objectCount(), objects);
+  engine.input().InjectKey(engine::Key::Escape, false);
+  Step();
+}
+
+TEST_F(MainMenuTest, ExitPanelNoOpensTheMenuAgainAndYesQuits) {
+  prefs().SetInt(keys::AchievementKey(5), 1);
+  prefs().SetInt(keys::kLevelCount, 37);
+  OpenMenu();
+  EXPECT_TRUE(Reached(GPGSIds::achievement_the_best));
+  EXPECT_TRUE(services().authenticated()) << "signed in at the menu's first update";
+  EXPECT_FALSE(Count("Update Score")) << "the first visit reports its score before sign-in";
+  services().profile().achievements().clear();
+  prefs().DeleteKey(keys::kIsFirstTime);
+
+  HoldBack(1);
+  const int loads = engine.sceneLoadCount();
+  const int requests = Count("Interstitial Ad not loaded!");
+  Press("OnexitMenuNOClick");
+  StepSeconds(0.45);
+  EXPECT_EQ(engine.sceneLoadCount(), loads);
+  ASSERT_TRUE(StepUntil([&] { return engine.sceneLoadCount() > loads; }, 10));
+  EXPECT_FALSE(Shown("exitMenu")) << "closed by the new menu";
+  EXPECT_EQ(prefs().GetInt(keys::kIsFirstTime), 1) << "written again";
+  EXPECT_TRUE(Reached(GPGSIds::achievement_the_best)) << "reported again";
+  Step();
+  EXPECT_TRUE(log.Contains("Update Score Success")) << "signed in now: the score goes";
+  const auto& board = services().profile().leaderboards()[std::string(GPGSIds::leaderboard_level)];
+  ASSERT_EQ(board.size(), 1u);
+  EXPECT_EQ(board.begin()->second.score, 37);
+  StepSeconds(2.05);
+  EXPECT_GT(Count("Interstitial Ad not loaded!"), requests) << "its own request 2 s later";
+
+  HoldBack(1);
+  Press("OnexitMenuYESClick");
+  StepSeconds(0.45);
+  EXPECT_FALSE(engine.app().quitRequested());
+  StepSeconds(0.1);
+  EXPECT_TRUE(engine.app().quitRequested());
+}
+
+TEST_F(MainMenuTest, EachVisitReportsEveryEarnedMarkAndNoOther) {
+  for (int n : {2, 5, 10}) prefs().SetInt(keys::AchievementKey(n), 1);
+  prefs().SetInt(keys::AchievementKey(3), 0);
+  OpenMenu();
+  std::vector<std::string> reached;
+  for (const auto& [id, progress] : services().profile().achievements()) reached.push_back(id);
+  EXPECT_EQ(reached, (std::vector<std::string>{std::string(GPGSIds::achievement_great),
+                                               std::string(GPGSIds::achievement_the_best),
+                                               std::string(GPGSIds::achievement_earn_life)}));
+}
+
+TEST_F(MainMenuTest, LinksOpenTheirAddressAndButtonsWithoutOneAreNotShown) {
+  OpenMenu();
+  Press("OnRateClick");
+  Press("MoreGames");
+  StepSeconds(0.4);
+  EXPECT_TRUE(engine.app().openedUrls().empty()) << "after the wait";
+  StepSeconds(0.15);
+  EXPECT_EQ(engine.app().openedUrls(),
+            (std::vector<std::string>{std::string(Settings::kStorePageUrl),
+                                      std::string(Settings::kMoreGamesUrl)}));
+  for (const char* social : {"Twitter", "GooglePlus", "facebook", "instagramClick"})
+    EXPECT_EQ(engine.Find(social), nullptr) << social << ": this build has no address for it";
+  menu().Twitter();
+  menu().GooglePlus();
+  menu().facebook();
+  menu().instagramClick();
+  StepSeconds(0.55);
+  EXPECT_EQ(Count("no address is set"), 4);
+  EXPECT_EQ(engine.app().openedUrls().size(), 2u);
+}
+
+TEST_F(MainMenuTest, ShareShowsTheShareCardAfterHalfASecondWhichShares) {
+  OpenMenu();
+  Press("shareClick");
+  StepSeconds(0.45);
+  EXPECT_FALSE(Shown("shareImage"));
+  StepSeconds(0.1);
+  EXPECT_TRUE(Shown("shareImage"));
+  Step(2);
+  EXPECT_TRUE(engine::ShareSheet::Of(engine).showing());
+}
+
+TEST_F(MainMenuTest, ServicesButtonsOpenTheirScreens) {
+  OpenMenu();
+  Press("OnShowLeaderBoard");
+  EXPECT_TRUE(services().screenShowing());
+  EXPECT_TRUE(log.Contains(std::string("leaderboard screen for \"") +
+                           std::string(GPGSIds::leaderboard_level)));
+  services().CloseScreen();
+  Step();
+  Press("OnShowAchievement");
+  EXPECT_TRUE(log.Contains("achievements screen"));
+}
+
+TEST_F(MainMenuTest, EveryButtonIsNamedForItsOperationAndStartsItsRoutine) {
+  struct Case {
+    const char* panel;  // shown first, if any
+    const char* button;
+    const char* routine;
+  } cases[] = {
+      {nullptr, "OnResartClick", "waitForRestartClick"},
+      {nullptr, "shareClick", "waitForShareClick"},
+      {nullptr, "OnRateClick", "waitForRate"},
+      {nullptr, "MoreGames", "waitForMoreGames"},
+      {nullptr, "playerNameButton", "waitForNameClick"},
+      {"restartMenu", "OnRestartMenuNOClick", "waitForRestartNoBtn"},
+      {"restartMenu", "OnRestartMenuYESClick", "waitForRestartYesBtn"},
+      {"exitMenu", "OnexitMenuNOClick", "waitForExitNoBtn"},
+      {"exitMenu", "OnexitMenuYESClick", "waitForExitYesBtn"},
+      {nullptr, "OnPlayClick", "waitForPlayClick"},
+  };
+  for (const Case& c : cases) {
+    OpenMenu();
+    if (c.panel) FindAny(c.panel)->SetActive(true);
+    const int before = Count(std::string("routine ") + c.routine + " started");
+    Press(c.button);
+    EXPECT_EQ(Count(std::string("routine ") + c.routine + " started"), before + 1) << c.button;
+  }
+}
+
+}  // namespace
+}  // namespace vorlix_test
