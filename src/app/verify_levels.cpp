@@ -22,6 +22,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/platform/stand_ins.h"
 #include "play/game_manager.h"
 #include "play/level.h"
 #include "scenes/scene_list.h"
@@ -68,6 +69,9 @@ LevelVerdict VerifyLevel(int level) {
     prefs.SetInt(keys::kLife, 3);
     prefs.SetInt(keys::kSoundOn, 0);
     InstallEngineSystems(e, /*headless=*/true, 540, 960, /*draw=*/false);
+    // Ads off: no card covers the level, so the figures are the bot's play alone.
+    engine::InstallPlatformStandIns(
+        e, {.ads = engine::AdFill::Off, .services = true, .servicesFile = {}});
     auto& bot = e.AddSystem(std::make_unique<AutoPlayer>());
     RegisterScenes(e);
     e.LoadScene("GamePlay");

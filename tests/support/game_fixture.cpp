@@ -63,10 +63,13 @@ void OutcomeLog::Record(std::vector<OutcomeMoment>& moments) {
 
 // ---- GameFixture --------------------------------------------------------------------------
 
-GameFixture::GameFixture() {
+GameFixture::GameFixture(bool draw) {
   engine.random().Seed(kSeed);
   engine.SetPrefs(engine::PrefStore());
-  vorlix::InstallEngineSystems(engine, /*headless=*/true, 540, 960, /*draw=*/false);
+  vorlix::InstallEngineSystems(engine, /*headless=*/true, 540, 960, draw);
+  standIns = engine::InstallPlatformStandIns(
+      engine, {.ads = engine::AdFill::Off, .services = true, .servicesFile = {}});
+  engine.app().SetTemporaryCachePath(cache.path());
   vorlix::RegisterScenes(engine);
 }
 

@@ -38,6 +38,7 @@ SceneRenderer::~SceneRenderer() = default;
 
 void SceneRenderer::Draw(Engine& engine, const GameRect& area) {
   const std::int64_t frame = engine.time().frameCount;
+  lastDrawn_ = frame;
   shapes_.BeginFrame();
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);  // opaque fills take the fast path
@@ -109,6 +110,10 @@ void SceneRenderer::Draw(Engine& engine, const GameRect& area) {
 
   list_.Submit(renderer_);
   if (frame % 60 == 0) texts_->Sweep(frame);
+}
+
+std::size_t SceneRenderer::DropUnusedRasters() {
+  return texts_->DropUnusedSince(lastDrawn_) + shapes_.DropUnused();
 }
 
 void SceneRenderer::DrawBatch(const UITree::Batch& batch, const Affine2& flip, std::int64_t frame) {
