@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input_script.h"
+#include "engine/platform/ad_fill.h"
 #include "engine/prefs/pref_store.h"
 #include "scenes/scene_list.h"
 
@@ -116,6 +117,25 @@ int RunCli(int argc, char** argv) {
   app.add_option("--screenshot", shots,
                  "PNG of the frame at SECONDS, as SECONDS:FILE (repeatable)");
   app.add_flag("--autoplay", o.autoplay, "The bot plays");
+  // The platform stand-ins.
+  app.add_option_function<std::string>(
+         "--ads", [&o](const std::string& v) { o.platform.ads = *engine::AdFillFromName(v); },
+         "House ads: on (fill after 1 s), off (every load fails), fail (no fill after 1 s), "
+         "slow (fill after 12 s); default on")
+      ->check(CLI::IsMember({"on", "off", "fail", "slow"}));
+  app.add_option_function<std::string>(
+         "--services", [&o](const std::string& v) { o.platform.services = v == "on"; },
+         "Game services: on, or off (sign-in and scores fail); default on")
+      ->check(CLI::IsMember({"on", "off"}));
+  app.add_option("--cache", o.platform.cacheFolder,
+                 "Cache folder for shared screenshots (default $XDG_CACHE_HOME/vorlix, else "
+                 "~/.cache/vorlix)")
+      ->check([](const std::string& dir) -> std::string {
+        std::error_code ec;
+        if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec))
+          return fmt::format("'{}' is a file, not a folder", dir);
+        return {};
+      });
 
   std::vector<int> levelRange;
   auto* levels = app.add_subcommand("levels", "Print the record of every level, one per line");

@@ -10,7 +10,8 @@
 
 namespace vorlix {
 
-void InstallEngineSystems(engine::Engine& engine, bool headless, int width, int height, bool draw) {
+void InstallEngineSystems(engine::Engine& engine, bool headless, int width, int height, bool draw,
+                          const engine::StandInOptions& platform) {
   engine.headless = headless;
   engine.screen() = {width, height};
   if (headless) {
@@ -27,6 +28,10 @@ void InstallEngineSystems(engine::Engine& engine, bool headless, int width, int 
   engine.AddSystem(std::make_unique<engine::TweenEngine>());
   engine::InstallPhysics(engine);
   engine::InstallAudio(engine);
+  engine::StandInOptions standIns = platform;
+  if (standIns.servicesFile.empty())
+    standIns.servicesFile = engine::ServicesFileBeside(engine.prefs().file());
+  engine::InstallPlatformStandIns(engine, standIns);
 }
 
 }  // namespace vorlix

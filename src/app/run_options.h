@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/input/input_script.h"
+#include "engine/platform/stand_ins.h"
 
 namespace vorlix {
 
@@ -30,6 +31,9 @@ struct RunOptions {
   std::vector<engine::ScriptEvent> inputEvents;  // the script, parsed by the command line
   std::vector<ScreenshotRequest> screenshots;
   bool autoplay = false;
+  /// The platform stand-ins and the cache folder (--ads, --services, --cache); the services
+  /// profile is left to go beside the store.
+  engine::StandInOptions platform;
 };
 
 }  // namespace vorlix

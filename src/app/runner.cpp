@@ -16,7 +16,6 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input_script.h"
-#include "engine/platform/stand_ins.h"
 #include "scenes/scene_list.h"
 
 namespace vorlix {
@@ -100,8 +99,8 @@ int RunGame(const RunOptions& options) {
   else
     engine.SetPrefs(engine::PrefStore(prefsFile));
 
-  InstallEngineSystems(engine, options.headless, options.width, options.height);
-  engine::InstallPlatformStandIns(engine, {});
+  InstallEngineSystems(engine, options.headless, options.width, options.height, /*draw=*/true,
+                       options.platform);
   if (!options.inputEvents.empty())
     engine.AddSystem(
         std::make_unique<engine::InputScriptPlayer>(options.inputEvents, engine::LocateUIObject));

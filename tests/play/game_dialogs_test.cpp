@@ -65,6 +65,11 @@ class GameDialogsTest : public GameFixture {
     Obj("gameOver").SetActive(true);
     Obj("inputTouch").GetComponent<InputTouch>()->set_enabled(false);
   }
+  /// Closes the share sheet that a share card opened, as the player would.
+  void CloseShareSheet() {
+    ASSERT_TRUE(StepUntil([&] { return engine.Find("shareCloseButton") != nullptr; }, 10));
+    Press("shareCloseButton");
+  }
   /// Plays level 10 with one life left and fires into a rim pin: the game-over panel is up.
   void LoseTheLastLife() {
     prefs().SetInt(keys::kLevelPlayed, 10);
@@ -328,6 +333,7 @@ TEST_F(GameDialogsTest, TheExitMenuActsAfterHalfASecond) {
   Obj("sharegameOver").SetActive(true);
   Obj("shareImage2").SetActive(true);
   Obj("exitMenu").SetActive(true);
+  CloseShareSheet();
   Press("OnexitMenuNOClick");
   auto waited = SecondsUntil([&] { return !Shown("exitMenu"); });
   ASSERT_TRUE(waited);
@@ -385,6 +391,7 @@ TEST_F(GameDialogsTest, TheShareButtonsShowTheirCards) {
     ASSERT_TRUE(Shown("sharegameOver"));
     EXPECT_EQ(Obj("sharegameOver").GetChild(1).GetComponent<engine::Text>()->text(),
               count ? "Playing Level 42." : "Playing Level 0.");
+    CloseShareSheet();
     Obj("sharegameOver").SetActive(false);
     Obj("gameOver").SetActive(false);
   }

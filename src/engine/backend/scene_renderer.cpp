@@ -34,7 +34,46 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SDL_Surface* target)
       shapes_(renderer),
       list_(&shapes_, target) {}
 
-SceneRenderer::~SceneRenderer() = default;
+SceneRenderer::~SceneRenderer() {
+  for (auto& [key, p] : pictures_) SDL_DestroyTexture(p.texture);
+}
+
+SDL_Texture* SceneRenderer::PictureTexture(const std::shared_ptr<const RawImage::Pixels>& pixels,
+                                           std::int64_t frame) {
+  auto it = pictures_.find(pixels.get());
+  // The address of a freed picture may come back for a new one: the weak handle tells.
+  if (it != pictures_.end() && it->second.source.lock() != pixels) {
+    SDL_DestroyTexture(it->second.texture);
+    pictures_.erase(it);
+    it = pictures_.end();
+  }
+  if (it == pictures_.end()) {
+    if (pixels->width <= 0 || pixels->height <= 0 ||
+        pixels->rgb.size() !=
+            static_cast<std::size_t>(pixels->width) * static_cast<std::size_t>(pixels->height) * 3)
+      return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STATIC,
+                                       pixels->width, pixels->height);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, pixels->rgb.data(), pixels->width * 3);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    it = pictures_.emplace(pixels.get(), Picture{pixels, t, frame}).first;
+  }
+  it->second.lastUsed = frame;
+  return it->second.texture;
+}
+
+void SceneRenderer::SweepPictures(std::int64_t frame) {
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    if (it->second.source.expired() || frame - it->second.lastUsed > 60) {
+      SDL_DestroyTexture(it->second.texture);
+      it = pictures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
 
 void SceneRenderer::Draw(Engine& engine, const GameRect& area) {
   const std::int64_t frame = engine.time().frameCount;
@@ -109,11 +148,24 @@ void SceneRenderer::Draw(Engine& engine, const GameRect& area) {
   for (const UITree::Batch& b : ui_.screenBatches()) DrawBatch(b, flip, frame);
 
   list_.Submit(renderer_);
-  if (frame % 60 == 0) texts_->Sweep(frame);
+  if (frame % 60 == 0) {
+    texts_->Sweep(frame);
+    SweepPictures(frame);
+  }
 }
 
 std::size_t SceneRenderer::DropUnusedRasters() {
-  return texts_->DropUnusedSince(lastDrawn_) + shapes_.DropUnused();
+  std::size_t pictures = 0;
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    if (it->second.source.expired() || it->second.lastUsed < lastDrawn_) {
+      SDL_DestroyTexture(it->second.texture);
+      it = pictures_.erase(it);
+      ++pictures;
+    } else {
+      ++it;
+    }
+  }
+  return texts_->DropUnusedSince(lastDrawn_) + shapes_.DropUnused() + pictures;
 }
 
 void SceneRenderer::DrawBatch(const UITree::Batch& batch, const Affine2& flip, std::int64_t frame) {
@@ -127,6 +179,12 @@ void SceneRenderer::DrawBatch(const UITree::Batch& batch, const Affine2& flip, s
     if (auto* image = dynamic_cast<Image*>(g)) {
       list_.AddShape(image->shape, n.rect.min, n.rect.size, m, color, image->ringThickness,
                      image->cornerRadius);
+      continue;
+    }
+    if (auto* raw = dynamic_cast<RawImage*>(g)) {
+      if (raw->pixels())
+        if (SDL_Texture* t = PictureTexture(raw->pixels(), frame))
+          list_.AddTexture(t, n.rect.min, n.rect.size, m, color);
       continue;
     }
     auto* text = dynamic_cast<Text*>(g);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/shape_cache.h"
 #include "engine/render/text_cache.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/ui_tree.h"
 
 namespace engine {
@@ -32,7 +34,8 @@ class SceneRenderer {
   /// Draws into the target; `area` is where the game lies in it.
   void Draw(Engine& engine, const GameRect& area);
 
-  /// Frees the text and shape rasters that the frame drawn last did not use; returns how many.
+  /// Frees the text and shape rasters and the pictures that the frame drawn last did not use;
+  /// returns how many.
   std::size_t DropUnusedRasters();
 
   const TextCache& texts() const { return *texts_; }
@@ -41,12 +44,24 @@ class SceneRenderer {
 
  private:
   void DrawBatch(const UITree::Batch& batch, const Affine2& flip, std::int64_t frame);
+  /// The texture of a raw image's pixels, uploaded at its first use.
+  SDL_Texture* PictureTexture(const std::shared_ptr<const RawImage::Pixels>& pixels,
+                              std::int64_t frame);
+  /// Drops the textures of pictures that are gone or were not drawn for a while.
+  void SweepPictures(std::int64_t frame);
+
+  struct Picture {
+    std::weak_ptr<const RawImage::Pixels> source;
+    SDL_Texture* texture = nullptr;
+    std::int64_t lastUsed = 0;
+  };
 
   SDL_Renderer* renderer_;
   std::unique_ptr<TextCache> texts_;
   ShapeCache shapes_;
   DrawList list_;  // draws with shapes_, so it comes after it
   UITree ui_;
+  std::map<const RawImage::Pixels*, Picture> pictures_;
   std::int64_t lastDrawn_ = 0;  // the engine frame drawn last
 };
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/platform/ad.h"
+#include "engine/platform/ad_fill.h"
 #include "engine/platform/banner_view.h"
 #include "engine/platform/interstitial_ad.h"
 #include "engine/platform/modal_screen.h"
@@ -16,18 +17,6 @@
 #include "engine/platform/rewarded_video_ad.h"
 
 namespace engine {
-
-/// How the network answers loads (`--ads on|off|fail|slow`).
-enum class AdFill {
-  On,    // fills after Settings::loadDelay
-  Off,   // every load fails at once (next frame) with "ads disabled"
-  Fail,  // every load fails after Settings::loadDelay with "no fill"
-  Slow   // fills after Settings::slowLoadDelay
-};
-
-/// Parses "on", "off", "fail", "slow"; nothing for anything else.
-std::optional<AdFill> AdFillFromName(std::string_view name);
-const char* AdFillName(AdFill fill);
 
 /// What an ad's notice is; the network queues them and delivers them in phase 1.
 enum class AdEvent {

@@ -18,14 +18,16 @@ namespace engine {
 /// A result that arrives later: called on the main thread with true or false.
 using ServicesResult = std::function<void(bool)>;
 
-/// A queued result of the game services: the handler and the value, for the main thread.
+/// A queued result of the game services, for the main thread: what the service records when
+/// the answer arrives (`effect`, always run), then the caller's handler with the value (only
+/// while `owner` lives, when one was given).
 struct ServicesNotice {
+  std::function<void()> effect;
   ServicesResult handler;
   bool value = false;
-  /// Delivered only while this lives; empty: always delivered.
   Ref<Object> owner;
   bool guarded = false;
-  std::string what;  // for the log
+  std::string what;  // for the log: "sign-in", "score 37 on vorlix.board.level"
 };
 
 /// The stand-in for the game-services SDK: a local profile for the player of this machine.
@@ -108,8 +110,11 @@ class GameServices : public PlatformService<ServicesNotice> {
   void Deliver(Engine& engine, const ServicesNotice& notice) override;
 
  private:
-  void Result(ServicesResult done, bool value, Ref<Object> owner, std::string what);
+  void Answer(std::string what, bool value, ServicesResult done, Ref<Object> owner,
+              std::function<void()> effect = {});
+  /// The clock's local date ("YYYY-MM-DD"), with the time ("YYYY-MM-DD HH:MM") when asked.
   std::string Now(bool withTime) const;
+  void OpenScreen(bool leaderboard, std::string board);
 
   Engine* engine_ = nullptr;
   Settings settings_;

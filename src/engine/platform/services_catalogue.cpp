@@ -22,7 +22,7 @@ const ServicesCatalogue& ServicesCatalogue::Vorlix() {
           {"vorlix.achieve.n07", "You Are the Champ", "Complete 100 levels."},
           {"vorlix.achieve.n08", "Acme", "Complete 125 levels."},
           {"vorlix.achieve.n09", "Extraordinary Talent", "Complete 150 levels."},
-          {"vorlix.achieve.n10", "Earn a Life", "Watch a video to play on after the last life."},
+          {"vorlix.achieve.n10", "Earn a Life", "Watch a video to play on."},
       }};
   return catalogue;
 }

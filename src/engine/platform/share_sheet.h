@@ -4,13 +4,17 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/platform/modal_screen.h"
 #include "engine/platform/platform_service.h"
 
 namespace engine {
 
 class Engine;
+class SceneObject;
+class Text;
 
 /// One share: a file, a subject and a text, built step by step as the native share plug-in
 /// builds it, then launched on the engine's share sheet.
@@ -77,6 +81,8 @@ class ShareSheet : public PlatformService<ShareEvent> {
 
   /// Replaces SDL's clipboard (tests); true when the text was taken.
   void SetClipboardWriter(ClipboardWriter writer) { clipboard_ = std::move(writer); }
+  /// What the sheet did so far, as delivered (tests).
+  const std::vector<ShareEvent>& history() const { return history_; }
 
   // EngineSystem.
   void Added(Engine& engine) override { engine_ = &engine; }
@@ -88,11 +94,16 @@ class ShareSheet : public PlatformService<ShareEvent> {
   void CopyText();
   void OpenPicture();
   void Build();
+  /// The panel's status line.
+  void Say(std::string line);
 
   Engine* engine_ = nullptr;
   ShareRequest request_;
   ModalScreen screen_;
+  Ref<SceneObject> sheet_;
+  Ref<Text> status_;
   ClipboardWriter clipboard_;
+  std::vector<ShareEvent> history_;
 };
 
 }  // namespace engine

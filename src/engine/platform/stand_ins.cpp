@@ -1,6 +1,8 @@
 #include "engine/platform/stand_ins.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/ad_network.h"
 #include "engine/platform/android_bridge.h"
 #include "engine/platform/game_services.h"
 #include "engine/platform/share_sheet.h"
@@ -16,6 +18,11 @@ StandIns InstallPlatformStandIns(Engine& engine, const StandInOptions& options) 
   if (!options.servicesFile.empty()) s.services->SetProfile(ServicesProfile(options.servicesFile));
   s.share = &engine.AddSystem(std::make_unique<ShareSheet>());
   s.android = &engine.AddSystem(std::make_unique<AndroidBridge>());
+  if (!options.cacheFolder.empty()) engine.app().SetTemporaryCachePath(options.cacheFolder);
+  Log::Info("platform stand-ins: house ads {}, game services {} (profile {}), cache folder {}",
+            AdFillName(options.ads), options.services ? "on" : "off",
+            options.servicesFile.empty() ? "in memory" : "'" + options.servicesFile.string() + "'",
+            options.cacheFolder.empty() ? "the default" : "'" + options.cacheFolder.string() + "'");
   return s;
 }
 

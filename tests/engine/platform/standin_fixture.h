@@ -10,6 +10,7 @@
 #include "engine/backend/ui_locator.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
+#include "engine/platform/ad_network.h"
 #include "engine/platform/stand_ins.h"
 
 namespace engine::testing {

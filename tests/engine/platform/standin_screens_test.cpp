@@ -4,6 +4,8 @@
 // VORLIX_SHOTS_DIR set, it also writes its picture there (interstitial.png, video.png,
 // leaderboard.png, share.png) for a person to look at.
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +16,10 @@
 #include "engine/platform/ad_network.h"
 #include "engine/platform/game_services.h"
 #include "engine/platform/share_sheet.h"
+#include "engine/platform/standin_widgets.h"
 #include "engine/render/rgb_image.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "standin_fixture.h"
 
 namespace engine::testing {
@@ -75,6 +80,76 @@ TEST_F(StandInScreensTest, HouseAdInterstitial) {
     EXPECT_EQ(img.at(corner.x, corner.y), kMistRgb) << "the card reaches every edge";
   EXPECT_GT(Count(img, {60, 120}, {480, 240}, kInkRgb), 2000) << "the title";
   EXPECT_GT(Count(img, {340, 25}, {520, 85}, kAccentRgb), 3000) << "the close button";
+}
+
+TEST_F(StandInScreensTest, RewardedVideoHalfWay) {
+  Ref<RewardedVideoAd> ad = Loaded(ads().CreateRewardedVideo("p"));
+  ASSERT_TRUE(ad->Show());
+  StepSeconds(2.5);
+  const RgbImage img = Shot("video.png");
+  // The bar (900 reference units from x = 90, 300 up from the bottom) is filled half-way.
+  const int barY = 960 - 150;
+  EXPECT_EQ(Count(img, {50, barY - 2}, {270, barY + 2}, kAccentRgb) > 0, true);
+  EXPECT_GT(Count(img, {60, barY - 2}, {260, barY + 2}, kAccentRgb), 600) << "the first half";
+  EXPECT_EQ(Count(img, {290, barY - 2}, {490, barY + 2}, kAccentRgb), 0) << "the second half";
+}
+
+TEST_F(StandInScreensTest, Leaderboard) {
+  GameServices& services = *standIns.services;
+  const ServicesCatalogue& catalogue = services.catalogue();
+  const std::pair<const char*, int> players[] = {{"ABC", 37}, {"ZED", 112}, {"MIA", 8}};
+  for (const auto& [name, score] : players) {
+    engine.prefs().SetString("PlayerName", name);
+    services.Authenticate({});
+    Step();
+    services.ReportScore(score, catalogue.leaderboardId);
+  }
+  services.ShowLeaderboardUI(catalogue.leaderboardId);
+  Step();
+  const RgbImage img = Shot("leaderboard.png");
+  // The dark header band, three white rows, the close button at the bottom.
+  EXPECT_GT(Count(img, {0, 0}, {540, 160}, kInkRgb), 540 * 100);
+  EXPECT_GT(Count(img, {40, 240}, {500, 470}, {0xFF, 0xFF, 0xFF}), 3 * 440 * 40);
+  EXPECT_GT(Count(img, {170, 880}, {370, 930}, kAccentRgb), 4000) << "the close button";
+}
+
+TEST_F(StandInScreensTest, AchievementsScreenHasTenRows) {
+  GameServices& services = *standIns.services;
+  services.ReportProgress(services.catalogue().achievements[0].id, 100.0);
+  services.ReportProgress(services.catalogue().achievements[3].id, 100.0);
+  services.ShowAchievementsUI();
+  Step();
+  const RgbImage img = Shot("achievements.png");
+  EXPECT_GT(Count(img, {40, 180}, {500, 850}, {0xFF, 0xFF, 0xFF}), 10 * 440 * 40);
+}
+
+TEST_F(StandInScreensTest, ShareSheet) {
+  // A frame of "the game" to share: the light background, a rim, a line of text.
+  Canvas& canvas = NewCanvas("GameCanvas");
+  canvas.object().rectTransform()->Fill();
+  standin::Rim(engine, canvas.object(), {0.f, 200.f}, 300.f, 11, {0.118f, 0.149f, 0.188f, 1.f});
+  standin::AddLabel(
+      standin::Rect(engine, "Level", canvas.object(), {0.5f, 0.5f}, {0.f, -400.f}, {1000.f, 120.f}),
+      "Playing Level 42.", 80, {0.118f, 0.149f, 0.188f, 1.f}, true);
+  Step();
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("vorlix-share-shot-" + std::to_string(::getpid()) + ".png");
+  std::string error;
+  ASSERT_TRUE(SaveScreenshot(engine, file, &error)) << error;
+  engine.Destroy(canvas.object());
+
+  ShareRequest request;
+  request.AddFile(file)
+      .SetSubject("Tap the square")
+      .SetText("\nDownload the app 'Vorlix' on play store at \nhttps://vorlix.example/app");
+  standIns.share->Launch(request);
+  Step(2);
+  const RgbImage img = Shot("share.png");
+  std::filesystem::remove(file);
+  // The picture, small, shows the shared frame's light background inside the white sheet.
+  EXPECT_GT(Count(img, {165, 170}, {375, 490}, kGameRgb), 20000) << "the picture";
+  EXPECT_GT(Count(img, {40, 860}, {500, 930}, kInkRgb), 8000) << "the two dark buttons";
+  EXPECT_GT(Count(img, {370, 860}, {500, 930}, kAccentRgb), 3000) << "the close button";
 }
 
 }  // namespace
