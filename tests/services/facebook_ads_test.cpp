@@ -34,9 +34,9 @@ class FacebookAdsTest : public ServicesFixture {
       return l.find(text) != std::string::npos;
     }));
   }
-  int InterstitialsCreated() const {
+  int InterstitialsCreated() {
     int n = 0;
-    for (const auto& ad : standIns.ads->liveAds())
+    for (const auto& ad : ads().liveAds())
       if (dynamic_cast<engine::InterstitialAd*>(ad.get())) ++n;
     return n;
   }

@@ -9,9 +9,6 @@
 #include "engine/backend/ui_locator.h"
 #include "engine/core/engine.h"
 #include "engine/platform/ad_network.h"
-#include "engine/platform/android_bridge.h"
-#include "engine/platform/game_services.h"
-#include "engine/platform/share_sheet.h"
 #include "engine/platform/stand_ins.h"
 #include "engine/render/camera.h"
 #include "support/temp_folder.h"
@@ -27,17 +24,17 @@ class ServicesFixture : public ::testing::Test {
 
   ServicesFixture() {
     engine.SetPrefs(engine::PrefStore());
-    vorlix::InstallEngineSystems(engine, /*headless=*/true, 540, 960);  // stand-ins included
-    standIns = {engine.GetSystem<engine::AdNetwork>(), engine.GetSystem<engine::GameServices>(),
-                engine.GetSystem<engine::ShareSheet>(), engine.GetSystem<engine::AndroidBridge>()};
-    engine.app().SetTemporaryCachePath(cache.path());
+    engine::StandInOptions platform;
+    platform.cacheFolder = cache.path();
+    vorlix::InstallEngineSystems(engine, /*headless=*/true, 540, 960, /*draw=*/true, platform);
+    network_ = engine.GetSystem<engine::AdNetwork>();
     engine::SceneObject& cam = engine.CreateObject("Main Camera");
     cam.transform().SetPosition({0.f, 0.f, -10.f});
     camera = &cam.AddComponent<engine::Camera>();
     camera->orthographicSize = 20.f;
   }
 
-  engine::AdNetwork& ads() { return *standIns.ads; }
+  engine::AdNetwork& ads() { return *network_; }
   double now() const { return engine.time().realtimeSinceStartup; }
 
   void Step(int frames = 1) {
@@ -65,7 +62,7 @@ class ServicesFixture : public ::testing::Test {
 
   TempFolder cache;
   engine::Engine engine;
-  engine::StandIns standIns;
+  engine::AdNetwork* network_ = nullptr;
   engine::Camera* camera = nullptr;
 };
 

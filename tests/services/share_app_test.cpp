@@ -81,7 +81,9 @@ TEST_F(ShareAppTest, TheFileHoldsTheLatestScreenshot) {
   card->SetActive(true);
   Step();
   ASSERT_EQ(SharedCentre(), glm::ivec3(255, 0, 0));
-  card->SetActive(false);  // ends the first share
+  engine::ShareSheet::Of(engine).Close();  // the sheet shows the picture: out of the way
+  card->SetActive(false);                  // ends the first share
+  Step();
   image->SetColor({0.f, 0.f, 1.f, 1.f});
   card->SetActive(true);
   Step();
@@ -97,26 +99,35 @@ TEST_F(ShareAppTest, ASecondRequestWhileOneRunsStartsNothing) {
   EXPECT_EQ(share->routineCount(), 1);
 }
 
-// The routine waits 0.5 s after the sheet, builds the intent unless in the editor, then waits
-// for a focus gain before it takes new shares; in the editor it waits all the same.
-TEST_F(ShareAppTest, TheShareEndsOnlyOnAFocusGain) {
+// The share routine itself, run on its own (the sheet's focus loss would hide the card before
+// the intent): 0.5 s after the sheet the send intent is built through the bridge, never in
+// the editor, and the routine then waits for the focus to come back before it takes new
+// shares; in the editor it waits all the same.
+TEST_F(ShareAppTest, TheIntentFollowsTheSheetAndTheShareEndsWithTheFocus) {
+  engine::Component& driver = engine.CreateObject("driver").AddComponent<engine::Component>();
   for (bool editor : {false, true}) {
     SCOPED_TRACE(editor ? "in the editor" : "on the device");
     engine.app().isEditor = editor;
     share->isFocus = false;
+    share->shareMessage = shareApp::ShareMessage();
+    engine::Log::Capture log;
     const int bridgeLines = engine::AndroidBridge::Of(engine).linesLogged();
-    card->SetActive(true);
+    driver.StartRoutine(share->ShareScreenshotInAnroid());
+    EXPECT_TRUE(share->isProcessing);
     StepSeconds(0.4);
+    EXPECT_TRUE(engine::ShareSheet::Of(engine).showing());
     EXPECT_EQ(engine::AndroidBridge::Of(engine).linesLogged(), bridgeLines);
     StepSeconds(0.2);
     EXPECT_EQ(engine::AndroidBridge::Of(engine).linesLogged() > bridgeLines, !editor)
         << "the send intent is built 0.5 s after the sheet, and never in the editor";
+    EXPECT_EQ(log.Contains("android.content.Intent"), !editor);
     StepSeconds(2);
     EXPECT_TRUE(share->isProcessing) << "still waiting for the focus";
-    engine.app().Post(engine::Application::Notice::FocusGained);
-    Step(2);
+    share->isFocus = true;
+    Step();
     EXPECT_FALSE(share->isProcessing);
-    card->SetActive(false);
+    engine::ShareSheet::Of(engine).Close();
+    Step();
   }
 }
 

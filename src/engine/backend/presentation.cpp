@@ -108,6 +108,10 @@ void PresentationSystem::Present(Engine& engine) {
   if (!vsync_) pacer_.Wait(engine.time().targetFrameRate);
 }
 
+std::size_t PresentationSystem::UnloadUnusedAssets(Engine&) {
+  return scene_ ? scene_->DropUnusedRasters() : 0;
+}
+
 std::optional<RgbImage> PresentationSystem::Capture(std::string* error) const {
   auto fail = [&](std::string why) -> std::optional<RgbImage> {
     if (error) *error = std::move(why);

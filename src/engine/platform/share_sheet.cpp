@@ -107,18 +107,22 @@ void ShareSheet::Build() {
   AddLabel(Rect(*engine_, "Subject", sheet, {0.5f, 1.f}, {0.f, -160.f}, {960.f, 60.f}),
            request_.subject().empty() ? "(no subject)" : request_.subject(), 44, kMuted, true);
 
-  // The picture, small, at its own proportions inside a framed box.
-  SceneObject& frame = Rect(*engine_, "Frame", sheet, {0.5f, 1.f},
-                            {0.f, -220.f - kPictureBox.y / 2.f}, kPictureBox + glm::vec2(16.f));
-  AddFill(frame, Shape::RoundedRectangle, Hex(0x9AA4AF)).cornerRadius = 16.f;
+  // The picture, small, at its own proportions in a thin frame.
   std::string error;
   std::optional<RgbImage> picture = LoadPicture(request_.file(), &error);
-  if (picture && picture->width > 0 && picture->height > 0) {
+  const bool shown = picture && picture->width > 0 && picture->height > 0;
+  glm::vec2 size = kPictureBox;
+  if (shown) {
     const float scale = std::min(kPictureBox.x / static_cast<float>(picture->width),
                                  kPictureBox.y / static_cast<float>(picture->height));
-    SceneObject& shot = Rect(
-        *engine_, "sharePicture", frame, {0.5f, 0.5f}, {0.f, 0.f},
-        {static_cast<float>(picture->width) * scale, static_cast<float>(picture->height) * scale});
+    size = {static_cast<float>(picture->width) * scale,
+            static_cast<float>(picture->height) * scale};
+  }
+  SceneObject& frame = Rect(*engine_, "Frame", sheet, {0.5f, 1.f},
+                            {0.f, -220.f - kPictureBox.y / 2.f}, size + glm::vec2(16.f));
+  AddFill(frame, Shape::RoundedRectangle, Hex(0x9AA4AF)).cornerRadius = 12.f;
+  if (shown) {
+    SceneObject& shot = Rect(*engine_, "sharePicture", frame, {0.5f, 0.5f}, {0.f, 0.f}, size);
     auto pixels = std::make_shared<RawImage::Pixels>();
     pixels->width = picture->width;
     pixels->height = picture->height;

@@ -62,6 +62,20 @@ TextCache::Raster TextCache::Get(const Key& key, std::int64_t frame) {
   return kept.raster;
 }
 
+std::size_t TextCache::DropUnusedSince(std::int64_t frame) {
+  std::size_t dropped = 0;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.lastUsed < frame) {
+      if (it->second.raster.texture) SDL_DestroyTexture(it->second.raster.texture);
+      it = entries_.erase(it);
+      ++dropped;
+    } else {
+      ++it;
+    }
+  }
+  return dropped;
+}
+
 void TextCache::Sweep(std::int64_t frame) {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (frame - it->second.lastUsed > kKeepFrames) {

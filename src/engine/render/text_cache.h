@@ -48,6 +48,8 @@ class TextCache {
   Raster Get(const Key& key, std::int64_t frame);
   /// Frees what has not been used for a while.
   void Sweep(std::int64_t frame);
+  /// Frees every raster not used in `frame` or later; returns how many went.
+  std::size_t DropUnusedSince(std::int64_t frame);
 
   std::size_t size() const { return entries_.size(); }
   /// How many rasters were ever made (tests and benchmarks watch this stay flat).
