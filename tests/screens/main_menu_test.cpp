@@ -129,19 +129,23 @@ TEST_F(MainMenuTest, AKillDuringRestartsLeavesTheOldStoreOrTheNewOne) {
   prefs().SetString(keys::kPlayerName, "ZOÉ");
   OpenMenu();
   engine::Log::SetTracing(false);
+  auto writeProgress = [&] {
+    prefs().DeleteAll();  // the old store, as it was before the restart
+    for (const auto& [k, v] : progress) {
+      if (v.is_string())
+        prefs().SetString(k, v.get<std::string>());
+      else
+        prefs().SetInt(k, v.get<int>());
+    }
+    prefs().Save();
+  };
+  writeProgress();
   for (int round = 0; round < 12; ++round) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       for (;;) {
-        prefs().DeleteAll();  // the old store, as it was before the restart
-        for (const auto& [k, v] : progress) {
-          if (v.is_string())
-            prefs().SetString(k, v.get<std::string>());
-          else
-            prefs().SetInt(k, v.get<int>());
-        }
-        prefs().Save();
+        writeProgress();
         menu().OnRestartMenuYESClick();
         Step(2);
         prefs().Save();

@@ -31,7 +31,7 @@ class GPGDemoTest : public ServicesFixture {
     demo->sound = &click->object();
   }
 
-  engine::GameServices& services() { return *standIns.services; }
+  engine::GameServices& services() { return engine::GameServices::Of(engine); }
   const engine::ServicesProfile::Board& Board() {
     return services().profile().leaderboards()[std::string(GPGSIds::leaderboard_level)];
   }
