@@ -2,6 +2,7 @@
 // announce themselves through GameManager's events, at the times the player sees them.
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct VideoCase {
   std::optional<int> before;  // nothing: the key is absent
   int after;
 };
+
+void PrintTo(const VideoCase& c, std::ostream* os) {
+  *os << "videoCount " << (c.before ? std::to_string(*c.before) : "absent") << " -> " << c.after;
+}
 
 class LevelWonTest : public GameFixture, public ::testing::WithParamInterface<VideoCase> {};
 
@@ -72,7 +77,11 @@ TEST_P(LevelWonTest, TheLastLandingRaisesBothSuccessEventsFourTenthsApart) {
 
 INSTANTIATE_TEST_SUITE_P(VideoCount, LevelWonTest,
                          ::testing::Values(VideoCase{std::nullopt, 1}, VideoCase{0, 1},
-                                           VideoCase{2, 3}, VideoCase{3, 3}));
+                                           VideoCase{2, 3}, VideoCase{3, 3}),
+                         [](const auto& info) {
+                           const auto& before = info.param.before;
+                           return "From" + (before ? std::to_string(*before) : "Absent");
+                         });
 
 // ---- Taps ---------------------------------------------------------------------------------
 
@@ -143,6 +152,11 @@ struct LifeCase {
   bool gameOver;
 };
 
+void PrintTo(const LifeCase& c, std::ostream* os) {
+  *os << "Life " << (c.before ? std::to_string(*c.before) : "absent") << " -> " << c.after
+      << (c.gameOver ? ", game over" : "");
+}
+
 class ContactFixture : public GameFixture {
  protected:
   // Plays level 10 and fires the top pin into a rim pin; returns after the contact's frame.
@@ -205,7 +219,11 @@ INSTANTIATE_TEST_SUITE_P(Lives, ContactTest,
                          ::testing::Values(LifeCase{3, 2, "Life : 2/3", false},
                                            LifeCase{2, 1, "Life : 1/3", false},
                                            LifeCase{1, 0, "Life : 0/3", true},
-                                           LifeCase{std::nullopt, -1, "Life : -1/3", true}));
+                                           LifeCase{std::nullopt, -1, "Life : -1/3", true}),
+                         [](const auto& info) {
+                           const auto& before = info.param.before;
+                           return "From" + (before ? std::to_string(*before) : "Absent");
+                         });
 
 using ContactStopsEverythingTest = ContactFixture;
 

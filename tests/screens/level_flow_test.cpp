@@ -2,6 +2,7 @@
 // after a contact, the achievement marks and the final panel.
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,16 @@ struct CountCase {
   int mark;    // the achievement written, or 0 for none
   bool final;  // the final panel instead of the next level
 };
+
+void PrintTo(const CountCase& c, std::ostream* os) {
+  *os << "LevelCount " << c.levelCount << ": ";
+  if (c.final)
+    *os << "the final panel";
+  else if (c.mark)
+    *os << "Achievement" << c.mark;
+  else
+    *os << "no mark";
+}
 
 std::string CountName(const ::testing::TestParamInfo<CountCase>& info) {
   return "LevelCount" + std::to_string(info.param.levelCount);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,10 @@ struct ShapeCase {
   glm::vec4 color;
   float param = 0.2f;  // ring band or corner radius
 };
+
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DrawListPathsTest : public ::testing::TestWithParam<ShapeCase> {};
 
