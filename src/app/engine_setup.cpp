@@ -1,5 +1,9 @@
 #include "app/engine_setup.h"
 
+#include <string_view>
+
+#include <SDL.h>
+
 #include "engine/audio/audio_mixer.h"
 #include "engine/backend/presentation.h"
 #include "engine/core/log.h"
@@ -13,6 +17,9 @@ namespace vorlix {
 void InstallEngineSystems(engine::Engine& engine, bool headless, int width, int height, bool draw) {
   engine.headless = headless;
   engine.screen() = {width, height};
+  // A phone build reads touches as touches; on the desktop a finger is the mouse.
+  const std::string_view platform = SDL_GetPlatform();
+  engine.input().SetMobilePlatform(platform == "Android" || platform == "iOS");
   if (headless) {
     // A run without a window opens no browser: it says what it was asked to open.
     engine.app().SetUrlOpener([](std::string_view url) {

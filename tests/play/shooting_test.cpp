@@ -113,7 +113,7 @@ TEST_F(TapTest, ATapDuringAFlightIsIgnored) {
   EXPECT_EQ(RimPins().size(), 2u);
 }
 
-// Taps while the intro shows are ignored by the game; so is one at the screen's right edge.
+// Taps while the intro shows are ignored by the game; so are taps off the screen, on any side.
 TEST_F(TapTest, TapsOnTheIntroOrOffTheScreenFireNothing) {
   LoadGame();
   WaitForIntro();
@@ -125,9 +125,14 @@ TEST_F(TapTest, TapsOnTheIntroOrOffTheScreenFireNothing) {
   EXPECT_EQ(gm.waitingDots().size(), 3u);
 
   ASSERT_TRUE(StepUntil([&] { return !FindAny("IntroMenuGO")->activeSelf(); }));
-  engine.input().InjectTap({static_cast<float>(engine.screen().width), 480.f});
-  Step();
-  EXPECT_EQ(gm.waitingDots().size(), 3u);
+  const float w = static_cast<float>(engine.screen().width);
+  const float h = static_cast<float>(engine.screen().height);
+  for (glm::vec2 off :
+       {glm::vec2{w, 480.f}, glm::vec2{-1.f, 480.f}, glm::vec2{270.f, h}, glm::vec2{270.f, -1.f}}) {
+    engine.input().InjectTap(off);
+    Step(2);
+    EXPECT_EQ(gm.waitingDots().size(), 3u) << "a tap at " << off.x << ", " << off.y;
+  }
   TapShot();
   EXPECT_EQ(gm.waitingDots().size(), 2u);
 }
