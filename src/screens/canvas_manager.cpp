@@ -108,7 +108,9 @@ void CanvasManager::PlayLevel(int level) {
 void CanvasManager::SetLevelText(int level) {
   auto& prefs = engine().prefs();
   prefs.SetInt(PrefKeys::kLevelCount, level);
-  m_levelText->SetText("Level : " + std::to_string(level) + " / 150");
+  // The run ends with the final panel after level 250, so that is the end the label shows;
+  // " / 150" would read "151 / 150" a level after Achievement9.
+  m_levelText->SetText("Level : " + std::to_string(level) + " / 250");
   lifeCount->SetText("Life :  " + std::to_string(prefs.GetInt(PrefKeys::kLife)) + " / 3");
 }
 

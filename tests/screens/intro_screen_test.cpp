@@ -88,7 +88,7 @@ TEST_F(IntroScreenTest, TheSceneOpensOnTheIntroWithLevelOne) {
   WaitForIntro();
   Press("buttonPlayIntro");
   Step();
-  EXPECT_EQ(FindAny("m_levelText")->GetComponent<engine::Text>()->text(), "Level : 1 / 150");
+  EXPECT_EQ(FindAny("m_levelText")->GetComponent<engine::Text>()->text(), "Level : 1 / 250");
   EXPECT_EQ(FindAny("lifeCount")->GetComponent<engine::Text>()->text(), "Life :  0 / 3");
 }
 

@@ -82,7 +82,7 @@ TEST_F(LevelFlowTest, ACompletedLevelSlidesToTheNext) {
   EXPECT_EQ(prefs().GetInt(keys::kLevel), 2);
   EXPECT_EQ(prefs().GetInt(keys::kLevelPlayed), 2);
   EXPECT_EQ(prefs().GetInt(keys::kLevelCount), 2);
-  EXPECT_EQ(FindAny("m_levelText")->GetComponent<engine::Text>()->text(), "Level : 2 / 150");
+  EXPECT_EQ(FindAny("m_levelText")->GetComponent<engine::Text>()->text(), "Level : 2 / 250");
   EXPECT_EQ(gm.textNumLevel->text(), "2");
   const double jump = engine.time().time;
 
