@@ -91,7 +91,13 @@ SceneObject& MakeCircle(Engine& e) {
   SceneObject& circle = e.CreateObject("Circle");
   SceneObject& center = e.CreateObject("SpriteCircleCenter", &circle);
   AddSprite(center, engine::Shape::Disc, glm::vec2(look::kCenterDisc), look::kInk, 10);
-  WorldLabel(e, "LevelNumber", center, look::kCenterDisc, 80, look::kPaper, 11);
+  // Up to four digits: the number shrinks to stay on one line inside the disc, its box
+  // narrower than the disc so that the corners of a long number stay on it too.
+  engine::Text& number =
+      WorldLabel(e, "LevelNumber", center, look::kCenterDisc, 80, look::kPaper, 11);
+  number.resizeTextForBestFit = true;
+  number.resizeTextMinSize = 20;
+  number.object().rectTransform()->sizeDelta.x = look::kCenterDisc * 100.f * 0.8f;
   e.CreateObject("Border", &circle);
   return circle;
 }

@@ -14,6 +14,7 @@
 namespace engine {
 
 class Engine;
+class Text;
 
 /// Draws one frame of an engine on an SDL renderer: the game area's background (the main
 /// camera's colour; black without a camera), the sprites and world-space canvases by sorting
@@ -38,6 +39,9 @@ class SceneRenderer {
 
  private:
   void DrawBatch(const UITree::Batch& batch, const Affine2& flip, std::int64_t frame);
+  /// The pixel size at which a best-fit text fits `box` (pixels): the largest from the text's
+  /// own size down to its smallest.
+  int BestFit(const Text& text, const TextCache::Key& key, glm::vec2 box, float scale);
 
   SDL_Renderer* renderer_;
   std::unique_ptr<TextCache> texts_;
