@@ -50,11 +50,6 @@ SceneObject& MakeCamera(Engine& e) {
   camera.orthographicSize = look::kOrthographicSize;
   camera.SetBackgroundColor(look::kBackground);
   cam.AddComponent<SetCameraColor>();
-  SceneObject& music = e.CreateObject("Music", &cam);
-  auto& source = music.AddComponent<engine::AudioSource>();
-  source.set_clip(engine::AudioClips::Music());
-  source.loop = true;
-  source.volume = 0.5f;
   return cam;
 }
 
@@ -173,7 +168,8 @@ IntroParts MakeIntro(Engine& e) {
 }  // namespace
 
 void BuildGamePlay(Engine& e) {
-  SceneObject& camera = MakeCamera(e);
+  MakeCamera(e);
+  SceneObject& music = MakeMusic(e);
 
   auto& constant = e.CreateObject("Constant").AddComponent<Constant>();
   constant.BackgroundColor = look::kBackground;
@@ -186,14 +182,12 @@ void BuildGamePlay(Engine& e) {
   SceneObject& soundObject = e.CreateObject("SoundManager");
   auto& fx = soundObject.AddComponent<engine::AudioSource>();
   auto& sounds = soundObject.AddComponent<SoundManager>();
-  sounds.music = camera.FindChild("Music")->GetComponent<engine::AudioSource>();
+  sounds.music = &TheMusic(e, music);
   sounds.fx = &fx;
   sounds.musicGame = engine::AudioClips::Music();
   sounds.beepFX = engine::AudioClips::Beep();
   sounds.failFX = engine::AudioClips::Fail();
   sounds.successFX = engine::AudioClips::Success();
-
-  e.CreateObject("MusicKeeper").AddComponent<MusicPlayer>();
 
   SceneObject& circle = MakeCircle(e);
   SceneObject& pinTemplate = e.CreateFromRecipe(MakePin);
