@@ -90,12 +90,14 @@ int RunGame(const RunOptions& options) {
   else
     engine::Random::SeedFromClock();
 
-  std::filesystem::path prefsFile =
-      options.prefsFile.empty() ? DefaultPrefsFile() : options.prefsFile;
-  if (prefsFile.empty())
+  // Only a player's run (a window) defaults to the per-user store; a headless run without
+  // --prefs (a test, a benchmark, the bot) must never touch the player's progress.
+  std::filesystem::path prefsFile = options.prefsFile;
+  if (prefsFile.empty() && options.headless)
+    engine::Log::Info("headless run without --prefs: preferences live in memory and are not saved");
+  else if (prefsFile.empty() && (prefsFile = DefaultPrefsFile()).empty())
     engine::Log::Info("no preference folder is available; preferences live in memory only");
-  else
-    engine.SetPrefs(engine::PrefStore(prefsFile));
+  if (!prefsFile.empty()) engine.SetPrefs(engine::PrefStore(prefsFile));
 
   InstallEngineSystems(engine, options.headless, options.width, options.height);
   if (!options.inputEvents.empty())

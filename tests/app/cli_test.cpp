@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/cli.h"
+#include "engine/core/log.h"
 
 namespace vorlix {
 namespace {
@@ -83,6 +85,28 @@ TEST_F(CliTest, HeadlessRunOfAFewFramesSucceedsAndSavesTheStore) {
   CliResult r = Cli({"--headless", "--frames", "5", "--scene", "Empty", "--prefs", prefs.string()});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(prefs)) << "the store is flushed at a normal end";
+}
+
+// Without --prefs a headless run (a benchmark, a test, the bot) keeps its store in memory:
+// the player's own file is never read or written, and the log says so once.
+TEST_F(CliTest, HeadlessWithoutPrefsLeavesThePlayersStoreAlone) {
+  const fs::path home = dir / "home";
+  fs::create_directories(home);
+  const char* oldData = std::getenv("XDG_DATA_HOME");
+  const std::string savedData = oldData ? oldData : "";
+  ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+  engine::Log::Capture log;
+  CliResult r = Cli({"--headless", "--frames", "5"});
+  if (oldData)
+    ::setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_empty(home)) << "something was written under the per-user folder";
+  int said = 0;
+  for (const std::string& line : log.lines())
+    if (line.find("in memory") != std::string::npos) ++said;
+  EXPECT_EQ(said, 1);
 }
 
 }  // namespace
