@@ -58,13 +58,17 @@ TEST_F(CliTest, BadInputGetsAMessageAndStatusTwo) {
   const std::string script = Write("bad.txt", "# fine\nat 1 tap 10\n").string();
   struct Case {
     std::vector<std::string> args;
-    const char* message;
+    std::string message;
   } cases[] = {
       {{"--headless", "--frames", "3", "--scene", "Nope", "--prefs", prefs},
        "unknown scene 'Nope'; the scenes are: Empty, GamePlay"},
       {{"--headless", "--input", script, "--prefs", prefs}, "line 2: 'tap' needs two numbers"},
       {{"--headless", "--input", (dir / "missing.txt").string()}, "cannot be read"},
       {{"--headless", "--frames", "3", "--prefs", dir.string()}, "is a folder, not a file"},
+      {{"--headless", "--frames", "3", "--prefs", "/proc/x.json"},
+       "no file can be made in '/proc'"},
+      {{"--headless", "--frames", "3", "--prefs", (dir / "missing" / "prefs.json").string()},
+       "the folder '" + (dir / "missing").string() + "' does not exist"},
       {{"--headless", "--prefs", prefs}, "needs --frames, --seconds or an --input"},
       {{"--frames", "x"}, "--frames"},
       {{"--headless", "--frames", "3", "--size", "big"}, "WIDTHxHEIGHT"},
@@ -78,10 +82,11 @@ TEST_F(CliTest, BadInputGetsAMessageAndStatusTwo) {
     EXPECT_EQ(r.status, 2) << c.message;
     EXPECT_THAT(r.err, HasSubstr(c.message));
   }
+  EXPECT_FALSE(fs::exists(dir / "missing")) << "a folder was made for an unusable --prefs";
 }
 
 TEST_F(CliTest, HeadlessRunOfAFewFramesSucceedsAndSavesTheStore) {
-  const fs::path prefs = dir / "sub" / "prefs.json";
+  const fs::path prefs = dir / "prefs.json";
   CliResult r = Cli({"--headless", "--frames", "5", "--scene", "Empty", "--prefs", prefs.string()});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(prefs)) << "the store is flushed at a normal end";
