@@ -11,10 +11,12 @@
 #include "engine/render/camera.h"
 #include "engine/tween/tween_engine.h"
 #include "engine/ui/ui_event_system.h"
+#include "scenes/game_icon.h"
 
 namespace vorlix {
 
-void InstallEngineSystems(engine::Engine& engine, bool headless, int width, int height, bool draw) {
+void InstallEngineSystems(engine::Engine& engine, bool headless, int width, int height, bool draw,
+                          std::optional<engine::WindowPlacement> placement) {
   engine.headless = headless;
   engine.screen() = {width, height};
   // A phone build reads touches as touches; on the desktop a finger is the mouse.
@@ -27,10 +29,16 @@ void InstallEngineSystems(engine::Engine& engine, bool headless, int width, int 
       return false;
     });
   }
-  if (draw)
+  if (draw && headless) {
     engine::InstallPresentation(engine, {headless, width, height, "Vorlix"});
-  else
+  } else if (draw) {
+    engine::PresentationOptions window{false, width, height, "Vorlix"};
+    window.icon = GameIcon(128);
+    window.placement = placement;
+    engine::InstallPresentation(engine, window);
+  } else {
     engine.AddSystem(std::make_unique<engine::UIEventSystem>(engine::MainCameraWorldToGame));
+  }
   engine.AddSystem(std::make_unique<engine::TweenEngine>());
   engine::InstallPhysics(engine);
   engine::InstallAudio(engine);

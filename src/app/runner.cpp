@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <iostream>
 
 #include <SDL.h>
 
@@ -99,7 +100,22 @@ int RunGame(const RunOptions& options) {
     engine::Log::Info("no preference folder is available; preferences live in memory only");
   if (!prefsFile.empty()) engine.SetPrefs(engine::PrefStore(prefsFile));
 
-  InstallEngineSystems(engine, options.headless, options.width, options.height);
+  // The window's place and size are kept beside the store, not in it: the restart of all
+  // progress wipes the store, and must not move the window.
+  const std::filesystem::path placementFile = options.headless || prefsFile.empty()
+                                                  ? std::filesystem::path()
+                                                  : engine::WindowPlacementFile(prefsFile);
+  InstallEngineSystems(
+      engine, options.headless, options.width, options.height, /*draw=*/true,
+      placementFile.empty() ? std::nullopt : engine::LoadWindowPlacement(placementFile));
+  auto* presentation = engine.GetSystem<engine::PresentationSystem>();
+  if (!options.headless && !presentation->ok()) {
+    if (presentation->noDisplay())
+      std::cerr << "vorlix: no display: set DISPLAY or WAYLAND_DISPLAY, or run with --headless\n";
+    else
+      std::cerr << "vorlix: no window (" << presentation->error() << "); run with --headless\n";
+    return 2;
+  }
   if (!options.inputEvents.empty())
     engine.AddSystem(
         std::make_unique<engine::InputScriptPlayer>(options.inputEvents, engine::LocateUIObject));
@@ -129,6 +145,8 @@ int RunGame(const RunOptions& options) {
     if (engine.app().quitRequested() || RunIsOver(engine, options)) break;
   }
   engine.Shutdown();
+  if (!placementFile.empty())
+    if (auto at = presentation->placement()) engine::SaveWindowPlacement(placementFile, *at);
   return 0;
 }
 

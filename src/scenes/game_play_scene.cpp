@@ -101,16 +101,19 @@ SceneObject& MakeCircle(Engine& e) {
 
 /// A small picture of the game: a ring with pins in it, turned by RotateIntroButtons.
 void MakeIntroDecor(Engine& e, SceneObject& container) {
-  SceneObject& decor = Rect(e, "IntroDecor", container, {0.5f, 0.5f}, {0.f, 180.f}, {480.f, 480.f});
+  SceneObject& decor =
+      Rect(e, "IntroDecor", container, {0.5f, 0.5f}, {0.f, 180.f}, glm::vec2(look::kEmblemBox));
   SceneObject& ring = FullRect(e, "Ring", decor);
-  AddDecor(ring, engine::Shape::Ring, look::kInk).ringThickness = 0.025f;
-  AddDecor(Rect(e, "Hub", decor, {0.5f, 0.5f}, {0.f, 0.f}, {150.f, 150.f}), engine::Shape::Disc,
-           look::kInk);
-  for (int i = 0; i < 7; ++i) {
-    const float a = glm::radians(90.f + 360.f / 7.f * static_cast<float>(i));
-    glm::vec2 at{std::cos(a) * 240.f, std::sin(a) * 240.f};
-    AddDecor(Rect(e, "Pin" + std::to_string(i), decor, {0.5f, 0.5f}, at, {54.f, 54.f}),
-             engine::Shape::Disc, i == 0 ? look::kSuccess : look::kInk);
+  AddDecor(ring, engine::Shape::Ring, look::kInk).ringThickness = look::kEmblemRingThickness;
+  AddDecor(Rect(e, "Hub", decor, {0.5f, 0.5f}, {0.f, 0.f}, glm::vec2(look::kEmblemHub)),
+           engine::Shape::Disc, look::kInk);
+  const float rim = look::kEmblemBox / 2.f;
+  for (int i = 0; i < look::kEmblemPins; ++i) {
+    const float a = glm::radians(look::EmblemPinAngle(i));
+    glm::vec2 at{std::cos(a) * rim, std::sin(a) * rim};
+    AddDecor(
+        Rect(e, "Pin" + std::to_string(i), decor, {0.5f, 0.5f}, at, glm::vec2(look::kEmblemPin)),
+        engine::Shape::Disc, i == 0 ? look::kSuccess : look::kInk);
   }
   decor.AddComponent<RotateIntroButtons>();
 }
