@@ -47,8 +47,13 @@ void AudioMixer::OpenDevice() {
       want.samples = 1024;
       SDL_AudioSpec have{};
       device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-      if (device_ == 0)
+      if (device_ == 0) {
         failure = fmt::format("the audio device cannot be opened ({})", SDL_GetError());
+        // Stopped here, still quiet: the sound driver's device watch runs on a thread of its
+        // own and would go on complaining for the rest of the run.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystemStarted_ = false;
+      }
     }
   }
   if (!failure.empty()) {
