@@ -70,6 +70,13 @@ GameFixture::GameFixture() {
   vorlix::RegisterScenes(engine);
 }
 
+GameFixture::GameFixture(DrawnTarget target) {
+  engine.random().Seed(kSeed);
+  engine.SetPrefs(engine::PrefStore());
+  vorlix::InstallEngineSystems(engine, /*headless=*/true, target.width, target.height);
+  vorlix::RegisterScenes(engine);
+}
+
 void GameFixture::Step(int frames) {
   for (int i = 0; i < frames; ++i) engine.Frame(kFrame);
 }

@@ -59,6 +59,8 @@ class OutcomeLog {
 
 /// The real "GamePlay" scene, headless (540 x 960, nothing drawn), with a fresh in-memory
 /// preference store and a fixed random seed, stepped in frames of 1/60 s.
+/// A fixture made with a `DrawnTarget` draws instead, through the headless SDL backend, into a
+/// target of that size (letterboxed like a window), and polls SDL's event queue every frame.
 ///
 /// Keys written through `prefs()` before `LoadGame()` are what the scene starts with. Taps go
 /// through the engine's input, so the UI's click path and the game's own touch polling both
@@ -70,7 +72,14 @@ class GameFixture : public ::testing::Test {
   static constexpr double kOneFrame = kFrame + 1e-6;
   static constexpr std::uint64_t kSeed = 20240611;
 
+  /// An offscreen target of this many pixels, the game area letterboxed in it.
+  struct DrawnTarget {
+    int width = 540;
+    int height = 960;
+  };
+
   GameFixture();
+  explicit GameFixture(DrawnTarget target);
 
   engine::PrefStore& prefs() { return engine.prefs(); }
 
