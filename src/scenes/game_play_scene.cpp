@@ -26,10 +26,13 @@
 #include "play/game_manager.h"
 #include "play/input_touch.h"
 #include "play/level_manager.h"
+#include "scenes/game_play_panels.h"
 #include "scenes/look.h"
 #include "scenes/scene_kit.h"
 #include "screens/canvas_manager.h"
 #include "screens/intro_menu.h"
+#include "services/facebook_ads.h"
+#include "services/rewarded_video_ad_scene.h"
 
 namespace vorlix {
 
@@ -206,18 +209,14 @@ void BuildGamePlay(Engine& e) {
               look::kInk, true);
   auto& lifeText = AddText(Rect(e, "lifeCount", canvas, {0.5f, 1.f}, {0.f, -250.f}, {1000.f, 80.f}),
                            "", 46, look::kMuted);
-  SceneObject& gameOver =
-      *MakePanel(e, canvas, "gameOver", look::kShade, "Game Over", "No lives left").root;
-  SceneObject& levelComplete = *MakePanel(e, canvas, "levelComplete", look::Hex(0x30A46C, 0.9f),
-                                          "Well played!", "Every level is complete")
-                                    .root;
+  const GamePlayPanels panels = MakeGamePlayPanels(e, canvas);
   IntroParts intro = MakeIntro(e);
 
   auto& canvasManager = canvas.AddComponent<CanvasManager>();
   canvasManager.m_levelText = &levelText;
   canvasManager.lifeCount = &lifeText;
   canvasManager.IntroMenuGO = intro.root;
-  canvasManager.levelComplete = &levelComplete;
+  canvasManager.levelComplete = panels.levelComplete;
   canvasManager.buttonSetting = intro.setting;
   canvasManager.buttonSoundIntro = intro.sound;
   canvasManager.buttonPlayIntro = intro.play;
@@ -226,9 +225,12 @@ void BuildGamePlay(Engine& e) {
 
   auto& game = e.CreateObject("GameManager").AddComponent<GameManager>();
   game.lifeCount = &lifeText;  // one lives label for both writers
-  game.gameOver = &gameOver;
   game.inputTouch = &touch;
   game.DotTemplate = &pinTemplate;
+
+  auto& inter = e.CreateObject("inter").AddComponent<facebookAds>();
+  auto& rewardConti = e.CreateObject("rewardConti").AddComponent<RewardedVideoAdScene>();
+  WireGamePlayPanels(panels, game, inter, rewardConti);
 }
 
 }  // namespace vorlix

@@ -39,6 +39,16 @@ void PrintTo(const VideoCase& c, std::ostream* os) {
 
 class LevelWonTest : public GameFixture, public ::testing::WithParamInterface<VideoCase> {};
 
+// Writes the interstitial counter in every frame's update, after GameManager's own check (which
+// sets a 3 back to 0), so that a landing in that frame's tweens finds the value written.
+class HoldVideoCount : public engine::Component {
+ public:
+  int value = 0;
+
+ protected:
+  void OnUpdate() override { engine().prefs().SetInt(keys::kVideoCount, value); }
+};
+
 // The last landing raises OnSuccessStart in its own frame and OnSuccessComplete 0.4 s later,
 // when the rim has grown to twice its size; the interstitial counter stops at 3.
 TEST_P(LevelWonTest, TheLastLandingRaisesBothSuccessEventsFourTenthsApart) {
@@ -53,6 +63,8 @@ TEST_P(LevelWonTest, TheLastLandingRaisesBothSuccessEventsFourTenthsApart) {
   StartPlaying();
   auto& gm = game();
   ASSERT_EQ(gm.currentLevel()->levelNumber, 1);
+  // A 3 lasts until the game's next check; hold it there to see a landing find it.
+  if (c.before == 3) engine.CreateObject("holdVideoCount").AddComponent<HoldVideoCount>().value = 3;
 
   while (gm.waitingDots().size() > 1) ASSERT_TRUE(ShootClear());
   ASSERT_TRUE(outcomes.successStart.empty());

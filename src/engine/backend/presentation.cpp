@@ -215,6 +215,10 @@ std::optional<WindowPlacement> PresentationSystem::placement() const {
   return p;
 }
 
+std::size_t PresentationSystem::UnloadUnusedAssets(Engine&) {
+  return scene_ ? scene_->DropUnusedRasters() : 0;
+}
+
 std::optional<RgbImage> PresentationSystem::Capture(std::string* error) const {
   auto fail = [&](std::string why) -> std::optional<RgbImage> {
     if (error) *error = std::move(why);

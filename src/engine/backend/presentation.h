@@ -75,6 +75,8 @@ class PresentationSystem : public EngineSystem {
   void PollEvents(Engine& engine) override;
   void Render(Engine& engine) override;
   void Present(Engine& engine) override;
+  /// The rasters of texts and shapes that the frame drawn last did not use.
+  std::size_t UnloadUnusedAssets(Engine& engine) override;
 
   /// The game area of the frame drawn last (not yet shown), 8 bits a channel.
   std::optional<RgbImage> Capture(std::string* error) const;

@@ -77,6 +77,7 @@ void SceneRenderer::SweepPictures(std::int64_t frame) {
 
 void SceneRenderer::Draw(Engine& engine, const GameRect& area) {
   const std::int64_t frame = engine.time().frameCount;
+  lastDrawn_ = frame;
   shapes_.BeginFrame();
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);  // opaque fills take the fast path
@@ -169,6 +170,20 @@ int SceneRenderer::BestFit(const Text& text, const TextCache::Key& key, glm::vec
         smallest, std::min(size - 1, static_cast<int>(std::floor(static_cast<float>(size) * fit))));
   }
   return size;
+}
+
+std::size_t SceneRenderer::DropUnusedRasters() {
+  std::size_t pictures = 0;
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    if (it->second.source.expired() || it->second.lastUsed < lastDrawn_) {
+      SDL_DestroyTexture(it->second.texture);
+      it = pictures_.erase(it);
+      ++pictures;
+    } else {
+      ++it;
+    }
+  }
+  return texts_->DropUnusedSince(lastDrawn_) + shapes_.DropUnused() + pictures;
 }
 
 void SceneRenderer::DrawBatch(const UITree::Batch& batch, const Affine2& flip, std::int64_t frame) {

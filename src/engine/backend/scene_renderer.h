@@ -35,6 +35,10 @@ class SceneRenderer {
   /// Draws into the target; `area` is where the game lies in it.
   void Draw(Engine& engine, const GameRect& area);
 
+  /// Frees the text and shape rasters and the pictures that the frame drawn last did not use;
+  /// returns how many.
+  std::size_t DropUnusedRasters();
+
   const TextCache& texts() const { return *texts_; }
   const ShapeCache& shapes() const { return shapes_; }
   const DrawList& drawList() const { return list_; }
@@ -62,6 +66,7 @@ class SceneRenderer {
   DrawList list_;  // draws with shapes_, so it comes after it
   UITree ui_;
   std::map<const RawImage::Pixels*, Picture> pictures_;
+  std::int64_t lastDrawn_ = 0;  // the engine frame drawn last
 };
 
 }  // namespace engine

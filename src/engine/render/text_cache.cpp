@@ -77,6 +77,20 @@ std::pair<int, int> TextCache::Measure(const std::string& text, int pixelSize, b
   return {width, lines * TTF_FontLineSkip(font)};
 }
 
+std::size_t TextCache::DropUnusedSince(std::int64_t frame) {
+  std::size_t dropped = 0;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.lastUsed < frame) {
+      if (it->second.raster.texture) SDL_DestroyTexture(it->second.raster.texture);
+      it = entries_.erase(it);
+      ++dropped;
+    } else {
+      ++it;
+    }
+  }
+  return dropped;
+}
+
 void TextCache::Sweep(std::int64_t frame) {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (frame - it->second.lastUsed > kKeepFrames) {

@@ -52,6 +52,8 @@ class TextCache {
   std::pair<int, int> Measure(const std::string& text, int pixelSize, bool bold);
   /// Frees what has not been used for a while.
   void Sweep(std::int64_t frame);
+  /// Frees every raster not used in `frame` or later; returns how many went.
+  std::size_t DropUnusedSince(std::int64_t frame);
 
   std::size_t size() const { return entries_.size(); }
   /// How many rasters were ever made (tests and benchmarks watch this stay flat).
