@@ -6,8 +6,9 @@ BUILD_DIR  ?= build/release
 SAN_DIR    ?= build/sanitize
 CMAKE_ARGS ?=
 PLAY_ARGS  ?=
+PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build play test sanitize bench format clean
+.PHONY: all deps configure build play test sanitize bench format install clean
 
 all: build
 
@@ -33,6 +34,10 @@ sanitize: deps
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+# The game, its desktop entry and its icons under PREFIX (DESTDIR is honoured for packaging).
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 format:
 	@find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

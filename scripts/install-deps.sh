@@ -9,6 +9,7 @@ packages=(
   libfontconfig-dev fonts-dejavu-core
   libbox2d-dev libglm-dev libfmt-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  desktop-file-utils
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <iostream>
 
 #include <SDL.h>
 
@@ -81,15 +82,31 @@ int RunGame(const RunOptions& options) {
   else
     engine.random().SeedFromClock();
 
-  std::filesystem::path prefsFile =
-      options.prefsFile.empty() ? DefaultPrefsFile() : options.prefsFile;
-  if (prefsFile.empty())
+  // Only a player's run (a window) defaults to the per-user store; a headless run without
+  // --prefs (a test, a benchmark, the bot) must never touch the player's progress.
+  std::filesystem::path prefsFile = options.prefsFile;
+  if (prefsFile.empty() && options.headless)
+    engine::Log::Info("headless run without --prefs: preferences live in memory and are not saved");
+  else if (prefsFile.empty() && (prefsFile = DefaultPrefsFile()).empty())
     engine::Log::Info("no preference folder is available; preferences live in memory only");
-  else
-    engine.SetPrefs(engine::PrefStore(prefsFile));
+  if (!prefsFile.empty()) engine.SetPrefs(engine::PrefStore(prefsFile));
 
-  InstallEngineSystems(engine, options.headless, options.width, options.height, /*draw=*/true,
-                       options.platform);
+  // The window's place and size are kept beside the store, not in it: the restart of all
+  // progress wipes the store, and must not move the window.
+  const std::filesystem::path placementFile = options.headless || prefsFile.empty()
+                                                  ? std::filesystem::path()
+                                                  : engine::WindowPlacementFile(prefsFile);
+  InstallEngineSystems(
+      engine, options.headless, options.width, options.height, /*draw=*/true, options.platform,
+      placementFile.empty() ? std::nullopt : engine::LoadWindowPlacement(placementFile));
+  auto* presentation = engine.GetSystem<engine::PresentationSystem>();
+  if (!options.headless && !presentation->ok()) {
+    if (presentation->noDisplay())
+      std::cerr << "vorlix: no display: set DISPLAY or WAYLAND_DISPLAY, or run with --headless\n";
+    else
+      std::cerr << "vorlix: no window (" << presentation->error() << "); run with --headless\n";
+    return 2;
+  }
   if (options.offline) engine.app().SetReachability(engine::Reachability::NotReachable);
   if (!options.inputEvents.empty())
     engine.AddSystem(
@@ -119,6 +136,8 @@ int RunGame(const RunOptions& options) {
     if (engine.app().quitRequested() || RunIsOver(engine, options)) break;
   }
   engine.Shutdown();
+  if (!placementFile.empty())
+    if (auto at = presentation->placement()) engine::SaveWindowPlacement(placementFile, *at);
   return 0;
 }
 

@@ -237,8 +237,10 @@ void GameManager::OnTouch(glm::vec2 /*touchPos*/) {
   if (!intro || intro->activeInHierarchy()) return;
   const glm::vec2 pointer = engine().input().pointerPosition();
   const auto& screen = engine().screen();
+  // Off the screen on any side: below 0 as well as at or past the size (the bars of a
+  // letterboxed window lie on all four sides, not only right and above).
   if (!(pointer.y < static_cast<float>(screen.height)) ||
-      !(pointer.x < static_cast<float>(screen.width)))
+      !(pointer.x < static_cast<float>(screen.width)) || !(pointer.x >= 0.f) || !(pointer.y >= 0.f))
     return;
   if (isGameOver) return;
   if (!playerCanShoot) return;

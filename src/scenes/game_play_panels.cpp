@@ -63,12 +63,12 @@ SceneObject& MakeShareCard(Engine& e, SceneObject& canvas, std::string name, std
   AddImage(root, engine::Shape::Rectangle, look::kShade);
   SceneObject& card = Rect(e, "Card", root, {0.5f, 0.5f}, {0.f, 20.f}, {900.f, 1420.f});
   AddDecor(card, engine::Shape::RoundedRectangle, look::kPaper).cornerRadius = 56.f;
-  AddText(Rect(e, "Line", root, {0.5f, 0.5f}, {0.f, -430.f}, {820.f, 130.f}), std::move(line), 72,
+  AddText(Rect(e, "Line", root, {0.5f, 0.5f}, {0.f, -430.f}, {860.f, 130.f}), std::move(line), 66,
           look::kInk, true);
   AddText(Rect(e, "Title", root, {0.5f, 0.5f}, {0.f, 560.f}, {820.f, 190.f}), "VORLIX", 168,
           look::kInk, true);
-  AddText(Rect(e, "Tagline", root, {0.5f, 0.5f}, {0.f, 430.f}, {820.f, 70.f}),
-          "One tap, one pin. Never let two touch.", 44, look::kMuted);
+  AddText(Rect(e, "Tagline", root, {0.5f, 0.5f}, {0.f, 430.f}, {860.f, 70.f}),
+          "One tap, one pin. Never let two touch.", 40, look::kMuted);
   MakeRimPicture(e, root, {0.f, 20.f});
   AddText(Rect(e, "Store", root, {0.5f, 0.5f}, {0.f, -560.f}, {820.f, 70.f}),
           "Free on the play store", 44, look::kMuted);
@@ -92,7 +92,7 @@ GamePlayPanels MakeGamePlayPanels(Engine& e, SceneObject& canvas) {
   GamePlayPanels p;
   p.gameOver = MakePanel(e, canvas, "gameOver", look::kShade, "Game Over",
                          "No lives left: 0 / 3\nA video gives you 2 to play on",
-                         {{"toGetLife", "\u25B6 Video", look::kSuccess},
+                         {{"toGetLife", "Video", look::kSuccess},
                           {"onMainMenuClick", "Menu"},
                           {"onshareGameOverClick", "Share", look::kMuted}})
                    .root;
@@ -102,15 +102,16 @@ GamePlayPanels MakeGamePlayPanels(Engine& e, SceneObject& canvas) {
                                {"LevelCompleteonShareClick", "Share", look::kMuted}})
                         .root;
   p.rewardedScreen = MakePanel(e, canvas, "rewardedScreen", look::kShade, "+2 lives",
-                               "Reward earned: play on from here",
+                               "Your reward for the video:\nplay on where you were",
                                {{"OnRewardedBtnClick", "Continue", look::kSuccess}})
                          .root;
-  p.messageBox = MakePanel(e, canvas, "messageBox", look::kShade, "No video",
-                           "None is available now. Try again.", {{"OnmessageBoxClick", "OK"}})
-                     .root;
+  p.messageBox =
+      MakePanel(e, canvas, "messageBox", look::kShade, "No video",
+                "None is available now.\nTry again in a moment.", {{"OnmessageBoxClick", "OK"}})
+          .root;
   p.sharegameOver = &MakeShareCard(e, canvas, "sharegameOver", "Playing Level 0.");
-  p.shareImage2 = &MakeShareCard(e, canvas, "shareImage2", "All levels completed!");
-  p.exitMenu = MakePanel(e, canvas, "exitMenu", look::kShade, "Leave?", "Back to the main menu",
+  p.shareImage2 = &MakeShareCard(e, canvas, "shareImage2", "Every level beaten!");
+  p.exitMenu = MakePanel(e, canvas, "exitMenu", look::kShade, "Leave?", "Go back to the main menu?",
                          {{"OnexitMenuYESClick", "Yes", look::kFail}, {"OnexitMenuNOClick", "No"}})
                    .root;
 

@@ -48,11 +48,6 @@ SceneObject& MakeCamera(Engine& e) {
   camera.orthographicSize = look::kOrthographicSize;
   camera.SetBackgroundColor(look::kBackground);
   cam.AddComponent<SetCameraColor>();
-  SceneObject& music = e.CreateObject("Music", &cam);
-  auto& source = music.AddComponent<engine::AudioSource>();
-  source.set_clip(engine::AudioClips::Music());
-  source.loop = true;
-  source.volume = 0.5f;
   return cam;
 }
 
@@ -89,7 +84,13 @@ SceneObject& MakeCircle(Engine& e) {
   SceneObject& circle = e.CreateObject("Circle");
   SceneObject& center = e.CreateObject("SpriteCircleCenter", &circle);
   AddSprite(center, engine::Shape::Disc, glm::vec2(look::kCenterDisc), look::kInk, 10);
-  WorldLabel(e, "LevelNumber", center, look::kCenterDisc, 80, look::kPaper, 11);
+  // Up to four digits: the number shrinks to stay on one line inside the disc, its box
+  // narrower than the disc so that the corners of a long number stay on it too.
+  engine::Text& number =
+      WorldLabel(e, "LevelNumber", center, look::kCenterDisc, 80, look::kPaper, 11);
+  number.resizeTextForBestFit = true;
+  number.resizeTextMinSize = 20;
+  number.object().rectTransform()->sizeDelta.x = look::kCenterDisc * 100.f * 0.8f;
   e.CreateObject("Border", &circle);
   return circle;
 }
@@ -98,7 +99,7 @@ SceneObject& MakeCircle(Engine& e) {
 
 /// A small picture of the game: a ring with pins in it, turned by RotateIntroButtons.
 void MakeIntroDecor(Engine& e, SceneObject& container) {
-  RimMark(e, "IntroDecor", container, {0.5f, 0.5f}, {0.f, 180.f}, 480.f)
+  RimMark(e, "IntroDecor", container, {0.5f, 0.5f}, {0.f, 180.f}, look::kEmblemBox)
       .AddComponent<RotateIntroButtons>();
 }
 
@@ -155,7 +156,8 @@ IntroParts MakeIntro(Engine& e) {
 }  // namespace
 
 void BuildGamePlay(Engine& e) {
-  SceneObject& camera = MakeCamera(e);
+  MakeCamera(e);
+  SceneObject& music = MakeMusic(e);
 
   auto& constant = e.CreateObject("Constant").AddComponent<Constant>();
   constant.BackgroundColor = look::kBackground;
@@ -168,14 +170,12 @@ void BuildGamePlay(Engine& e) {
   SceneObject& soundObject = e.CreateObject("SoundManager");
   auto& fx = soundObject.AddComponent<engine::AudioSource>();
   auto& sounds = soundObject.AddComponent<SoundManager>();
-  sounds.music = camera.FindChild("Music")->GetComponent<engine::AudioSource>();
+  sounds.music = &TheMusic(e, music);
   sounds.fx = &fx;
   sounds.musicGame = engine::AudioClips::Music();
   sounds.beepFX = engine::AudioClips::Beep();
   sounds.failFX = engine::AudioClips::Fail();
   sounds.successFX = engine::AudioClips::Success();
-
-  e.CreateObject("MusicKeeper").AddComponent<MusicPlayer>();
 
   SceneObject& circle = MakeCircle(e);
   SceneObject& pinTemplate = e.CreateFromRecipe(MakePin);

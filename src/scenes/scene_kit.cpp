@@ -6,6 +6,9 @@
 
 #include <glm/trigonometric.hpp>
 
+#include "audio/sound_manager.h"
+#include "engine/audio/audio_clips.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
@@ -110,22 +113,42 @@ engine::Button& LabelButton(Engine& e, std::string name, SceneObject& parent, gl
 
 SceneObject& RimMark(Engine& e, std::string name, SceneObject& parent, glm::vec2 anchor,
                      glm::vec2 offset, float size, bool hub) {
-  // Proportions of the intro's 480-unit mark: hub 150, pins 54 on the ring's line.
+  // The emblem's own units (look.h), scaled to `size`.
+  const float k = size / look::kEmblemBox;
   SceneObject& mark = Rect(e, std::move(name), parent, anchor, offset, {size, size});
-  AddDecor(FullRect(e, "Ring", mark), engine::Shape::Ring, look::kInk).ringThickness = 0.025f;
-  if (hub) {
-    const float hubSize = size * 150.f / 480.f;
-    AddDecor(Rect(e, "Hub", mark, {0.5f, 0.5f}, {0.f, 0.f}, {hubSize, hubSize}),
+  AddDecor(FullRect(e, "Ring", mark), engine::Shape::Ring, look::kInk).ringThickness =
+      look::kEmblemRingThickness;
+  if (hub)
+    AddDecor(Rect(e, "Hub", mark, {0.5f, 0.5f}, {0.f, 0.f}, glm::vec2(look::kEmblemHub * k)),
              engine::Shape::Disc, look::kInk);
-  }
-  const float pin = size * 54.f / 480.f;
-  for (int i = 0; i < 7; ++i) {
-    const float a = glm::radians(90.f + 360.f / 7.f * static_cast<float>(i));
-    glm::vec2 at{std::cos(a) * size / 2.f, std::sin(a) * size / 2.f};
-    AddDecor(Rect(e, "Pin" + std::to_string(i), mark, {0.5f, 0.5f}, at, {pin, pin}),
-             engine::Shape::Disc, i == 0 ? look::kSuccess : look::kInk);
+  const float rim = size / 2.f;
+  for (int i = 0; i < look::kEmblemPins; ++i) {
+    const float a = glm::radians(look::EmblemPinAngle(i));
+    glm::vec2 at{std::cos(a) * rim, std::sin(a) * rim};
+    AddDecor(
+        Rect(e, "Pin" + std::to_string(i), mark, {0.5f, 0.5f}, at, glm::vec2(look::kEmblemPin * k)),
+        engine::Shape::Disc, i == 0 ? look::kSuccess : look::kInk);
   }
   return mark;
+}
+
+SceneObject& MakeMusic(Engine& e) {
+  SceneObject& music = e.CreateObject("Music");
+  auto& source = music.AddComponent<engine::AudioSource>();
+  source.set_clip(engine::AudioClips::Music());
+  source.loop = true;
+  source.volume = 0.5f;
+  music.AddComponent<MusicPlayer>();
+  return music;
+}
+
+engine::AudioSource& TheMusic(Engine& e, SceneObject& own) {
+  for (const auto& o : e.objects()) {
+    if (o.get() == &own || !o->alive() || !o->keptAcrossLoads() || o->name() != own.name())
+      continue;
+    if (auto* source = o->GetComponent<engine::AudioSource>()) return *source;
+  }
+  return engine::Required(own.GetComponent<engine::AudioSource>());
 }
 
 Panel MakePanel(Engine& e, SceneObject& parent, std::string name, glm::vec4 shade,

@@ -2,6 +2,7 @@
 // announce themselves through GameManager's events, at the times the player sees them.
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct VideoCase {
   std::optional<int> before;  // nothing: the key is absent
   int after;
 };
+
+void PrintTo(const VideoCase& c, std::ostream* os) {
+  *os << "videoCount " << (c.before ? std::to_string(*c.before) : "absent") << " -> " << c.after;
+}
 
 class LevelWonTest : public GameFixture, public ::testing::WithParamInterface<VideoCase> {};
 
@@ -84,7 +89,11 @@ TEST_P(LevelWonTest, TheLastLandingRaisesBothSuccessEventsFourTenthsApart) {
 
 INSTANTIATE_TEST_SUITE_P(VideoCount, LevelWonTest,
                          ::testing::Values(VideoCase{std::nullopt, 1}, VideoCase{0, 1},
-                                           VideoCase{2, 3}, VideoCase{3, 3}));
+                                           VideoCase{2, 3}, VideoCase{3, 3}),
+                         [](const auto& info) {
+                           const auto& before = info.param.before;
+                           return "From" + (before ? std::to_string(*before) : "Absent");
+                         });
 
 // ---- Taps ---------------------------------------------------------------------------------
 
@@ -116,7 +125,7 @@ TEST_F(TapTest, ATapDuringAFlightIsIgnored) {
   EXPECT_EQ(RimPins().size(), 2u);
 }
 
-// Taps while the intro shows are ignored by the game; so is one at the screen's right edge.
+// Taps while the intro shows are ignored by the game; so are taps off the screen, on any side.
 TEST_F(TapTest, TapsOnTheIntroOrOffTheScreenFireNothing) {
   LoadGame();
   WaitForIntro();
@@ -128,9 +137,14 @@ TEST_F(TapTest, TapsOnTheIntroOrOffTheScreenFireNothing) {
   EXPECT_EQ(gm.waitingDots().size(), 3u);
 
   ASSERT_TRUE(StepUntil([&] { return !FindAny("IntroMenuGO")->activeSelf(); }));
-  engine.input().InjectTap({static_cast<float>(engine.screen().width), 480.f});
-  Step();
-  EXPECT_EQ(gm.waitingDots().size(), 3u);
+  const float w = static_cast<float>(engine.screen().width);
+  const float h = static_cast<float>(engine.screen().height);
+  for (glm::vec2 off :
+       {glm::vec2{w, 480.f}, glm::vec2{-1.f, 480.f}, glm::vec2{270.f, h}, glm::vec2{270.f, -1.f}}) {
+    engine.input().InjectTap(off);
+    Step(2);
+    EXPECT_EQ(gm.waitingDots().size(), 3u) << "a tap at " << off.x << ", " << off.y;
+  }
   TapShot();
   EXPECT_EQ(gm.waitingDots().size(), 2u);
 }
@@ -154,6 +168,11 @@ struct LifeCase {
   const char* label;
   bool gameOver;
 };
+
+void PrintTo(const LifeCase& c, std::ostream* os) {
+  *os << "Life " << (c.before ? std::to_string(*c.before) : "absent") << " -> " << c.after
+      << (c.gameOver ? ", game over" : "");
+}
 
 class ContactFixture : public GameFixture {
  protected:
@@ -217,7 +236,11 @@ INSTANTIATE_TEST_SUITE_P(Lives, ContactTest,
                          ::testing::Values(LifeCase{3, 2, "Life : 2/3", false},
                                            LifeCase{2, 1, "Life : 1/3", false},
                                            LifeCase{1, 0, "Life : 0/3", true},
-                                           LifeCase{std::nullopt, -1, "Life : -1/3", true}));
+                                           LifeCase{std::nullopt, -1, "Life : -1/3", true}),
+                         [](const auto& info) {
+                           const auto& before = info.param.before;
+                           return "From" + (before ? std::to_string(*before) : "Absent");
+                         });
 
 using ContactStopsEverythingTest = ContactFixture;
 

@@ -68,12 +68,20 @@ void OutcomeLog::Record(std::vector<OutcomeMoment>& moments) {
 // ---- GameFixture --------------------------------------------------------------------------
 
 GameFixture::GameFixture(bool draw) {
+  Install(540, 960, draw);
+}
+
+GameFixture::GameFixture(DrawnTarget target) {
+  Install(target.width, target.height, /*draw=*/true);
+}
+
+void GameFixture::Install(int width, int height, bool draw) {
   engine.random().Seed(kSeed);
   engine.SetPrefs(engine::PrefStore());
   engine::StandInOptions platform;
   platform.ads = engine::AdFill::Off;
   platform.cacheFolder = cache.path();
-  vorlix::InstallEngineSystems(engine, /*headless=*/true, 540, 960, draw, platform);
+  vorlix::InstallEngineSystems(engine, /*headless=*/true, width, height, draw, platform);
   standIns.ads = engine.GetSystem<engine::AdNetwork>();
   standIns.services = engine.GetSystem<engine::GameServices>();
   standIns.share = engine.GetSystem<engine::ShareSheet>();

@@ -64,6 +64,8 @@ class OutcomeLog {
 /// platform stand-ins (a temporary cache folder; ads off, so that every load fails at once and
 /// nothing covers the game, unless a test turns them on through `ads()` before loading),
 /// stepped in frames of 1/60 s.
+/// A fixture made with a `DrawnTarget` draws through the headless SDL backend into a target of
+/// that size (letterboxed like a window), and polls SDL's event queue every frame.
 ///
 /// Keys written through `prefs()` before `LoadGame()` are what the scene starts with. Taps go
 /// through the engine's input, so the UI's click path and the game's own touch polling both
@@ -75,9 +77,16 @@ class GameFixture : public ::testing::Test {
   static constexpr double kOneFrame = kFrame + 1e-6;
   static constexpr std::uint64_t kSeed = 20240611;
 
+  /// An offscreen target of this many pixels, the game area letterboxed in it.
+  struct DrawnTarget {
+    int width = 540;
+    int height = 960;
+  };
+
   GameFixture() : GameFixture(/*draw=*/false) {}
   /// With `draw`, every frame is drawn, as for screenshots.
   explicit GameFixture(bool draw);
+  explicit GameFixture(DrawnTarget target);
 
   engine::PrefStore& prefs() { return engine.prefs(); }
   engine::AdNetwork& ads() { return *standIns.ads; }
@@ -135,6 +144,9 @@ class GameFixture : public ::testing::Test {
   engine::Engine engine;
   engine::StandIns standIns;
   OutcomeLog outcomes{engine};
+
+ private:
+  void Install(int width, int height, bool draw);
 };
 
 }  // namespace vorlix_test

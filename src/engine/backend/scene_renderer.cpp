@@ -102,6 +102,7 @@ void SceneRenderer::Draw(Engine& engine, const GameRect& area) {
   }
 
   list_.Clear();
+  list_.SetViewSize({static_cast<float>(area.width), static_cast<float>(area.height)});
   const float h = static_cast<float>(engine.screen().height);
   const Affine2 flip{{1.f, 0.f}, {0.f, -1.f}, {0.f, h}};  // game pixels (y up) to the viewport
 
@@ -154,6 +155,23 @@ void SceneRenderer::Draw(Engine& engine, const GameRect& area) {
   }
 }
 
+int SceneRenderer::BestFit(const Text& text, const TextCache::Key& key, glm::vec2 box,
+                           float scale) {
+  const int smallest = std::max(
+      1, static_cast<int>(std::lround(static_cast<float>(text.resizeTextMinSize) * scale)));
+  int size = key.pixelSize;  // the largest it may take
+  while (size > smallest) {
+    const auto [w, h] = texts_->Measure(key.text, size, key.bold);
+    if (w <= 0 || (static_cast<float>(w) <= box.x && static_cast<float>(h) <= box.y)) break;
+    // Glyphs scale about linearly with the size: jump near the answer, then step down.
+    const float fit =
+        std::min(box.x / static_cast<float>(w), box.y / static_cast<float>(std::max(h, 1)));
+    size = std::max(
+        smallest, std::min(size - 1, static_cast<int>(std::floor(static_cast<float>(size) * fit))));
+  }
+  return size;
+}
+
 std::size_t SceneRenderer::DropUnusedRasters() {
   std::size_t pictures = 0;
   for (auto it = pictures_.begin(); it != pictures_.end();) {
@@ -194,8 +212,11 @@ void SceneRenderer::DrawBatch(const UITree::Batch& batch, const Affine2& flip, s
     if (key.text.empty()) continue;
     const float scale = n.canvasScale;  // raster pixels per reference unit
     key.pixelSize = static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale));
-    if (text->horizontalOverflow == Text::Overflow::Wrap)
+    if (text->resizeTextForBestFit) {
+      key.pixelSize = BestFit(*text, key, n.rect.size * scale, scale);
+    } else if (text->horizontalOverflow == Text::Overflow::Wrap) {
       key.wrapWidth = std::max(1, static_cast<int>(std::floor(n.rect.size.x * scale)));
+    }
     const float hx = HorizontalFraction(text->alignment);
     key.lineAlign = hx == 0.f ? 0 : hx == 1.f ? 2 : 1;
     key.bold = text->fontStyle == Text::Style::Bold;

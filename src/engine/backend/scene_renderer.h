@@ -16,6 +16,7 @@
 namespace engine {
 
 class Engine;
+class Text;
 
 /// Draws one frame of an engine on an SDL renderer: the game area's background (the main
 /// camera's colour; black without a camera), the sprites and world-space canvases by sorting
@@ -55,6 +56,9 @@ class SceneRenderer {
     SDL_Texture* texture = nullptr;
     std::int64_t lastUsed = 0;
   };
+  /// The pixel size at which a best-fit text fits `box` (pixels): the largest from the text's
+  /// own size down to its smallest.
+  int BestFit(const Text& text, const TextCache::Key& key, glm::vec2 box, float scale);
 
   SDL_Renderer* renderer_;
   std::unique_ptr<TextCache> texts_;

@@ -80,20 +80,21 @@ std::optional<std::string> PrefStore::CheckUsable(const fs::path& file) {
   std::error_code ec;
   auto status = fs::status(file, ec);
   if (fs::is_directory(status)) return fmt::format("'{}' is a folder, not a file", file.string());
-  if (fs::exists(status)) {
-    if (::access(file.c_str(), R_OK) != 0)
-      return fmt::format("'{}' cannot be read: {}", file.string(), std::strerror(errno));
-    return std::nullopt;
-  }
-  // A missing file is fine as long as nothing in the way is a file where a folder must be.
-  for (fs::path p = file.parent_path(); !p.empty(); p = p.parent_path()) {
-    auto s = fs::status(p, ec);
-    if (fs::exists(s)) {
-      if (!fs::is_directory(s)) return fmt::format("'{}' is a file, not a folder", p.string());
-      break;
-    }
-    if (p == p.parent_path()) break;
-  }
+  if (fs::exists(status) && ::access(file.c_str(), R_OK) != 0)
+    return fmt::format("'{}' cannot be read: {}", file.string(), std::strerror(errno));
+  // Saving makes a file beside it, so its folder must exist and take new files. Folders are
+  // not made: a mistyped path must not quietly start a fresh store somewhere new.
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  auto s = fs::status(folder, ec);
+  if (!fs::exists(s)) return fmt::format("the folder '{}' does not exist", folder.string());
+  if (!fs::is_directory(s)) return fmt::format("'{}' is a file, not a folder", folder.string());
+  // Only trying tells (permissions, read-only mounts, /proc).
+  const fs::path probe = folder / fmt::format(".{}.check-{}", file.filename().string(), ::getpid());
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return fmt::format("no file can be made in '{}': {}", folder.string(), std::strerror(errno));
+  ::close(fd);
+  ::unlink(probe.c_str());
   return std::nullopt;
 }
 

@@ -25,7 +25,9 @@ class PrefStore {
   /// Opens the store of `file` (missing: empty store, created at the first save).
   explicit PrefStore(std::filesystem::path file);
 
-  /// Why `file` can't serve as a store (a folder, unreadable), or nothing when it can.
+  /// Why `file` can't serve as a store, or nothing when it can: it must not be a folder, must
+  /// be readable if it exists, and its folder must exist and take new files (saving writes a
+  /// temporary file there). Missing folders are a reason, not something to create.
   static std::optional<std::string> CheckUsable(const std::filesystem::path& file);
 
   /// The int under `key`; `fallback` when absent or when the key holds a string.

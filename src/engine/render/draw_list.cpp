@@ -193,7 +193,13 @@ bool DrawList::AddAligned(Shape shape, glm::vec2 lo, glm::vec2 size, const Affin
   if (!(half.x < kFar && half.y < kFar)) return false;
   const glm::vec2 boxLo = centre - half, boxHi = centre + half;
   if (shape == Shape::Rectangle) {
-    FillBox(boxLo, boxHi, color);
+    // Past the view's far edges there is nothing to show the half-pixel offset against: a
+    // fill that reaches them covers the last column and row whole, as it covers the first.
+    glm::vec2 hi = boxHi;
+    constexpr float kReach = 1e-3f;
+    if (view_.x > 0.f && hi.x + 0.5f >= view_.x - kReach) hi.x = std::max(hi.x, view_.x);
+    if (view_.y > 0.f && hi.y + 0.5f >= view_.y - kReach) hi.y = std::max(hi.y, view_.y);
+    FillBox(boxLo, hi, color);
     return true;
   }
   if (shape == Shape::RoundedRectangle && !sameScale) return false;  // corners would be oval

@@ -39,6 +39,10 @@ class DrawList {
 
   void Clear();
 
+  /// The size in pixels of the viewport drawn into (none: unknown). A rectangle that reaches
+  /// the viewport's right or bottom edge then covers the last column or row whole.
+  void SetViewSize(glm::vec2 size) { view_ = size; }
+
   /// A shape filling the rectangle [lo, lo + size] of a local frame that `toPixels` maps to the
   /// viewport. Edges are feathered over one pixel, so curves and turned edges look smooth.
   /// `ringThickness` is a fraction of the radius, `cornerRadius` in local units.
@@ -102,6 +106,7 @@ class DrawList {
 
   ShapeCache* shapes_;
   SDL_Surface* target_;
+  glm::vec2 view_{0.f};
   std::vector<SDL_Vertex> vertices_;
   std::vector<Uint8> turned_;
   std::vector<int> indices_;

@@ -62,6 +62,21 @@ TextCache::Raster TextCache::Get(const Key& key, std::int64_t frame) {
   return kept.raster;
 }
 
+std::pair<int, int> TextCache::Measure(const std::string& text, int pixelSize, bool bold) {
+  TTF_Font* font = pixelSize > 0 ? fonts_.Get(pixelSize, bold) : nullptr;
+  if (!font || text.empty()) return {0, 0};
+  int width = 0, lines = 0;
+  for (std::size_t start = 0; start <= text.size(); ++lines) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    int w = 0, h = 0;
+    if (end > start && TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &w, &h) == 0)
+      width = std::max(width, w);
+    start = end + 1;
+  }
+  return {width, lines * TTF_FontLineSkip(font)};
+}
+
 std::size_t TextCache::DropUnusedSince(std::int64_t frame) {
   std::size_t dropped = 0;
   for (auto it = entries_.begin(); it != entries_.end();) {

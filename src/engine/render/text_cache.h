@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -46,6 +47,9 @@ class TextCache {
 
   /// The raster of `key`, made now if needed; an empty raster for empty text or without fonts.
   Raster Get(const Key& key, std::int64_t frame);
+  /// Width and height in pixels of `text` laid out at `pixelSize` with lines broken only at
+  /// newlines, without rasterising it; zero without fonts.
+  std::pair<int, int> Measure(const std::string& text, int pixelSize, bool bold);
   /// Frees what has not been used for a while.
   void Sweep(std::int64_t frame);
   /// Frees every raster not used in `frame` or later; returns how many went.
