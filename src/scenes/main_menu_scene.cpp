@@ -102,6 +102,8 @@ void BuildMainMenu(Engine& e) {
   camera.orthographicSize = look::kOrthographicSize;
   camera.SetBackgroundColor(look::kBackground);
 
+  MakeMusic(e);  // the one music of the game, kept from the first scene on
+
   SceneObject& clickObject = e.CreateObject("btnClickSound");
   clickObject.AddComponent<engine::AudioSource>().set_clip(engine::AudioClips::Click());
 

@@ -31,6 +31,8 @@ void BuildSplash(Engine& e) {
   camera.orthographicSize = look::kOrthographicSize;
   camera.SetBackgroundColor(look::kBackground);
 
+  MakeMusic(e);  // the one music of the game, kept from the first scene on
+
   SceneObject& canvas = ScreenCanvas(e, "SplashCanvas");
   SceneObject& brought = Rect(e, "brought", canvas, {0.5f, 0.5f}, {0.f, 560.f}, {1000.f, 80.f});
   AddText(brought, "brought to you by", 46, look::kMuted);
