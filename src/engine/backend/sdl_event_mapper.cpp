@@ -197,7 +197,9 @@ void SdlEventMapper::Map(const SDL_Event& e, Engine& engine) {
       const Key key = KeyFor(e.key.keysym.scancode);
       const bool down = e.type == SDL_KEYDOWN;
       in.InjectKey(key, down);
+      // While a text field has the focus, Space types a space and Enter ends the editing.
       if (in.mobilePlatform() || (key != Key::Space && key != Key::Return)) break;
+      if (down && in.textEntryActive()) break;
       const Source source = key == Key::Space ? kSpace : kReturn;
       if (down) {
         // A key joining a press already held moves nothing.

@@ -115,6 +115,10 @@ class InputState {
   const std::string& textTyped() const { return text_; }
   bool mobilePlatform() const { return mobile_; }
   void SetMobilePlatform(bool mobile) { mobile_ = mobile; }
+  /// A text field has the focus: keys are typing, not presses (the UI's input pass says so
+  /// every frame; the desktop's Space and Enter then press no button).
+  bool textEntryActive() const { return textEntry_; }
+  void SetTextEntryActive(bool active) { textEntry_ = active; }
   /// The pointer the game tests: the first touch on a touch screen, else the mouse.
   glm::vec2 pointerPosition() const;
 
@@ -188,6 +192,7 @@ class InputState {
   glm::vec2 mousePosition_{-1.f, -1.f};
   std::string text_;
   bool mobile_ = false;
+  bool textEntry_ = false;
 };
 
 }  // namespace engine

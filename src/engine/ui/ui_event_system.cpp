@@ -106,6 +106,7 @@ void UIEventSystem::AfterInput(Engine& engine) {
                          engine.time().unscaledTime);
     if (!focused_->isFocused()) focused_.reset();
   }
+  in.SetTextEntryActive(focused_ && focused_->isFocused());
 }
 
 }  // namespace engine

@@ -163,6 +163,17 @@ TEST_F(SdlEventMapperTest, SpaceAndEnterPressThePrimaryButtonAtTheCentre) {
   in.BeginFrame();
   EXPECT_TRUE(in.GetMouseButtonUp(0));
 
+  // While a text field has the focus they are typing only.
+  in.SetTextEntryActive(true);
+  Send(Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE));
+  in.BeginFrame();
+  EXPECT_TRUE(in.GetKeyDown(engine::Key::Space));
+  EXPECT_FALSE(in.GetMouseButtonDown(0));
+  Send(Key(SDL_KEYUP, SDL_SCANCODE_SPACE));
+  in.BeginFrame();
+  EXPECT_FALSE(in.GetMouseButtonUp(0));
+  in.SetTextEntryActive(false);
+
   // On a phone keys are only keys.
   in.SetMobilePlatform(true);
   Send(Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE));

@@ -47,8 +47,10 @@ class InputFieldTest : public PresentationFixture {
 TEST_F(InputFieldTest, TypingNeedsTheFocusAndBackspaceRemovesOneCharacter) {
   Type("ignored");
   EXPECT_EQ(field->text(), "");
+  EXPECT_FALSE(engine.input().textEntryActive());
   Tap(*LocateUIObject(engine, "NameField"));
   ASSERT_TRUE(field->isFocused());
+  EXPECT_TRUE(engine.input().textEntryActive()) << "keys are typing now";
   Type("Zoë");
   Type("!");
   EXPECT_EQ(field->text(), "Zoë!");
@@ -59,6 +61,7 @@ TEST_F(InputFieldTest, TypingNeedsTheFocusAndBackspaceRemovesOneCharacter) {
   EXPECT_EQ(changes, (std::vector<std::string>{"Zoë", "Zoë!", "Zoë", "Zo"}));
   Press(Key::Return);
   EXPECT_FALSE(field->isFocused());
+  EXPECT_FALSE(engine.input().textEntryActive());
   EXPECT_EQ(ended, (std::vector<std::string>{"Zo"}));
 }
 
