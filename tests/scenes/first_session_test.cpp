@@ -1,6 +1,6 @@
 // A first session as a player would have it, run by the command line from an empty store with
-// the input script beside this file: splash, name entry, menu, a level won, the last life
-// lost, back to the menu from the game-over panel, and play again with one life.
+// the input script tests/scripts/first_session.input: splash, name entry, menu, a level won,
+// the last life lost, back to the menu from the game-over panel, and play again with one life.
 
 #include <filesystem>
 #include <fstream>
@@ -41,7 +41,7 @@ int RunVorlix(std::vector<std::string> args) {
 TEST(FirstSession, FromTheSplashToASecondGameWithOneLife) {
   engine::Log::Capture quiet;
   TempFolder dir;
-  const fs::path script = fs::path(__FILE__).parent_path() / "first_session.txt";
+  const fs::path script = fs::path(VORLIX_TESTS_DIR) / "scripts" / "first_session.input";
   ASSERT_TRUE(fs::exists(script)) << script;
   const fs::path prefs = dir.path() / "prefs.json";
   const fs::path log = dir.path() / "log.txt";
