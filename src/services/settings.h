@@ -3,8 +3,9 @@
 #include <string_view>
 
 /// The game's settings toward the outside services: the ad network's placement ids, the
-/// address of the game's page in the app store and the main menu's other link addresses. They are the game's own values, not
-/// configuration: there is no configuration file, and changing one is a release of the game.
+/// address of the game's page in the app store and the main menu's other link addresses.
+/// They are the game's own values, not configuration: there is no configuration file, and
+/// changing one is a release of the game.
 namespace Settings {
 
 /// The application's number at the ad network: the first half of every placement id.
