@@ -14,7 +14,8 @@ class SceneObject;
 /// leaderboard and achievements screens, reports achievements by number (1 to 10, as the saved
 /// marks "Achievement1" ... "Achievement10" count them) and submits the level count as the
 /// score of the one leaderboard. Results come back later, on the main thread, and are only
-/// logged; achievement results are dropped. Nothing is retried.
+/// logged (their handlers use nothing of the component, so a result that arrives after its
+/// scene has gone is logged all the same); achievement results are dropped. Nothing is retried.
 class GPGDemo : public engine::Component {
  public:
   /// The leaderboard in use; set to GPGSIds::leaderboard_level before each leaderboard call.

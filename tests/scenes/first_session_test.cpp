@@ -98,6 +98,21 @@ TEST(FirstSession, FromTheSplashToASecondGameWithOneLife) {
   EXPECT_EQ(values["Achievement1"], 1);
 }
 
+TEST(FirstSession, AGameStartedDirectlyOnAnEmptyStoreHasNoLives) {
+  // Only the splash makes the first run's keys; the game scene started by name does not.
+  engine::Log::Capture quiet;
+  TempFolder dir;
+  const fs::path prefs = dir.path() / "prefs.json";
+  ASSERT_EQ(RunVorlix({"--headless", "--scene", "GamePlay", "--seconds", "1", "--ads", "off",
+                       "--prefs", prefs.string(), "--cache", dir.path().string()}),
+            0);
+  const nlohmann::json values = nlohmann::json::parse(Read(prefs))["values"];
+  EXPECT_EQ(values["LEVEL"], 1);
+  EXPECT_FALSE(values.contains("Life")) << values.dump();
+  EXPECT_FALSE(values.contains("videoCount"));
+  EXPECT_FALSE(values.contains("backMain"));
+}
+
 TEST(FirstSession, APlainRunOpensTheSplash) {
   engine::Engine engine;
   vorlix::RegisterScenes(engine);
