@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,7 +78,8 @@ Key KeyFromName(std::string_view name);
 /// a point outside the game area lies outside [0, width) x [0, height).
 /// Events are injected at any time (by the platform backend, an input script or a test) and
 /// take effect at the next `BeginFrame`. A press and release injected for the same frame are
-/// seen as a press in that frame and a release in the next, so no tap is lost.
+/// seen as a press in that frame and a release in the next, so no tap is lost. A frame costs
+/// the events it applies, however long the backlog behind them.
 class InputState {
  public:
   // Reading, for components.
@@ -108,6 +110,9 @@ class InputState {
   /// A primary click (or a touch on a mobile platform) at a point: press now, release next frame.
   void InjectTap(glm::vec2 position);
 
+  /// Events injected and not applied yet (the backlog a frame's BeginFrame works through).
+  std::size_t pendingCount() const { return queue_.size(); }
+
   /// Applies the queued events: called once at the start of every frame.
   void BeginFrame();
 
@@ -121,7 +126,7 @@ class InputState {
     std::string text;
   };
 
-  std::vector<Event> queue_;
+  std::deque<Event> queue_;
   std::vector<Touch> touches_;
   std::array<bool, 3> buttons_{};
   std::array<bool, 3> buttonsDown_{};
