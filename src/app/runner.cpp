@@ -76,6 +76,16 @@ class ScreenshotTaker : public engine::EngineSystem {
   bool failed_ = false;
 };
 
+/// Calls a function at the end of every frame (RunGame's watcher).
+class FrameWatcher : public engine::EngineSystem {
+ public:
+  explicit FrameWatcher(std::function<void(engine::Engine&)> f) : f_(std::move(f)) {}
+  void EndOfFrame(engine::Engine& e) override { f_(e); }
+
+ private:
+  std::function<void(engine::Engine&)> f_;
+};
+
 // A first run starts with three lives. The splash scene, which does this when it opens, does
 // not exist yet; until it does, a run that opens the game scene does it first, the same way.
 void PrepareFirstRun(engine::PrefStore& prefs) {
@@ -94,7 +104,7 @@ bool RunIsOver(const engine::Engine& e, const RunOptions& o) {
 
 }  // namespace
 
-int RunGame(const RunOptions& options) {
+int RunGame(const RunOptions& options, const std::function<void(engine::Engine&)>& atEndOfFrame) {
   g_stopSignal = 0;
   std::signal(SIGTERM, OnStopSignal);
   std::signal(SIGINT, OnStopSignal);
@@ -121,6 +131,7 @@ int RunGame(const RunOptions& options) {
 
   if (options.autoplay) engine.AddSystem(std::make_unique<AutoPlayer>());
   ScreenshotTaker& shots = engine.AddSystem(std::make_unique<ScreenshotTaker>(options.screenshots));
+  if (atEndOfFrame) engine.AddSystem(std::make_unique<FrameWatcher>(atEndOfFrame));
 
   RegisterScenes(engine);
   const std::string first = options.scene.empty() ? FirstScene(engine) : options.scene;
