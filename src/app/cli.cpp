@@ -26,9 +26,9 @@ namespace {
 
 constexpr int kBadInput = 2;
 
-// The number options as typed; read by ParseNumbers.
+// The number options as typed (nothing: not given); read by ParseNumbers.
 struct NumberTexts {
-  std::string seed, fps, frames, seconds;
+  std::optional<std::string> seed, fps, frames, seconds;
 };
 
 int BadInput(const std::string& message) {
@@ -72,28 +72,29 @@ std::optional<std::string> ParseScreenshot(const std::string& text, ScreenshotRe
 
 // The number options, read strictly: the whole word, in range, or a message naming the flag.
 std::optional<std::string> ParseNumbers(RunOptions& o, const NumberTexts& t) {
-  if (!t.seed.empty()) {
-    o.seed = ParseWholeNumber(t.seed, 0, std::numeric_limits<std::uint64_t>::max());
+  if (t.seed) {
+    o.seed = ParseWholeNumber(*t.seed, 0, std::numeric_limits<std::uint64_t>::max());
     if (!o.seed)
-      return fmt::format("--seed '{}' is not a whole number from 0 to {}", t.seed,
+      return fmt::format("--seed '{}' is not a whole number from 0 to {}", *t.seed,
                          std::numeric_limits<std::uint64_t>::max());
   }
-  if (!t.fps.empty()) {
-    auto fps = ParseWholeNumber(t.fps, 1, 1000);
-    if (!fps) return fmt::format("--fps '{}' is not a whole number from 1 to 1000", t.fps);
+  if (t.fps) {
+    auto fps = ParseWholeNumber(*t.fps, 1, 1000);
+    if (!fps) return fmt::format("--fps '{}' is not a whole number from 1 to 1000", *t.fps);
     o.fps = static_cast<int>(*fps);
   }
-  if (!t.frames.empty()) {
-    auto frames = ParseWholeNumber(t.frames, 1, kMostFrames);
+  if (t.frames) {
+    auto frames = ParseWholeNumber(*t.frames, 1, kMostFrames);
     if (!frames)
-      return fmt::format("--frames '{}' is not a whole number from 1 to {}", t.frames, kMostFrames);
+      return fmt::format("--frames '{}' is not a whole number from 1 to {}", *t.frames,
+                         kMostFrames);
     o.frames = static_cast<long long>(*frames);
   }
-  if (!t.seconds.empty()) {
-    o.seconds = ParseFiniteNumber(t.seconds, 0, kLongestRunSeconds);
+  if (t.seconds) {
+    o.seconds = ParseFiniteNumber(*t.seconds, 0, kLongestRunSeconds);
     if (!o.seconds || *o.seconds <= 0)
       return fmt::format("--seconds '{}' is not a number of seconds above 0 and at most {:.0f}",
-                         t.seconds, kLongestRunSeconds);
+                         *t.seconds, kLongestRunSeconds);
   }
   return std::nullopt;
 }

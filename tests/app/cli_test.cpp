@@ -98,6 +98,7 @@ TEST_F(CliTest, BadInputGetsOneLineAndStatusTwoAndTouchesNothing) {
       {with({"--seed", "1e23"}), "--seed '1e23' is not a whole number"},
       {with({"--seed", "18446744073709551616"}), "--seed '18446744073709551616'"},
       {with({"--seed", "0x10"}), "--seed '0x10'"},
+      {with({"--seed", ""}), "--seed '' is not a whole number"},
       {{"--headless", "--prefs", prefs, "--frames", "99999999999999999999"}, "--frames '9999"},
       {{"--headless", "--prefs", prefs, "--frames", "0"}, "--frames '0'"},
       {{"--headless", "--prefs", prefs, "--frames", "1e3"}, "--frames '1e3'"},
