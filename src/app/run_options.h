@@ -10,6 +10,12 @@
 
 namespace vorlix {
 
+/// The longest run the command line takes, in seconds of game time (about 116 days): the
+/// bound of --seconds and of --screenshot times, the same as an input script's.
+constexpr double kLongestRunSeconds = engine::kLatestScriptTime;
+/// The most frames --frames takes (about 193 days at 60 frames a second).
+constexpr long long kMostFrames = 1'000'000'000;
+
 /// A PNG of the frame at a moment of the run (`--screenshot T:FILE`).
 struct ScreenshotRequest {
   double at = 0;

@@ -10,6 +10,7 @@
 #include "core/pref_keys.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
+#include "engine/core/saturating.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
@@ -292,7 +293,8 @@ void GameManager::AnimationCameraGameOver() {
 
   auto& prefs = engine().prefs();
   const int before = prefs.GetInt(PrefKeys::kLife);
-  prefs.SetInt(PrefKeys::kLife, before - 1);
+  // The stored count has no lower bound; it saturates rather than wrapping at the int range.
+  prefs.SetInt(PrefKeys::kLife, engine::SaturatingSub(before, 1));
   lifeCount->SetText("Life : " + std::to_string(prefs.GetInt(PrefKeys::kLife)) + "/3");
   if (before <= 1) {
     gameOver->SetActive(true);

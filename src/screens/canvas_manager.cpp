@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/saturating.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tween_engine.h"
 #include "engine/ui/button.h"
@@ -161,11 +162,12 @@ void CanvasManager::SlideToLevel(float out, float in, int level) {
 }
 
 void CanvasManager::PlayNextLevel() {
-  SlideToLevel(50.f, -50.f, lastLevel() + 1);
+  // Saturating: the stored level comes from a file anyone can edit.
+  SlideToLevel(50.f, -50.f, engine::SaturatingAdd(lastLevel(), 1));
 }
 
 void CanvasManager::OnClickedButtonPreviousLevel() {
-  int previous = lastLevel() - 1;
+  int previous = engine::SaturatingSub(lastLevel(), 1);
   if (previous <= 0) previous = 1;
   SlideToLevel(-50.f, 50.f, previous);
 }

@@ -1,6 +1,7 @@
 // Shooting in the real game scene: taps fire pins, a completed level and a contact each
 // announce themselves through GameManager's events, at the times the player sees them.
 
+#include <climits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -232,15 +233,19 @@ TEST_P(ContactTest, AContactCostsALifeAndRaisesBothFailEvents) {
   EXPECT_EQ(gm.waitingDots().size(), c.gameOver ? waiting : waiting - 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lives, ContactTest,
-                         ::testing::Values(LifeCase{3, 2, "Life : 2/3", false},
-                                           LifeCase{2, 1, "Life : 1/3", false},
-                                           LifeCase{1, 0, "Life : 0/3", true},
-                                           LifeCase{std::nullopt, -1, "Life : -1/3", true}),
-                         [](const auto& info) {
-                           const auto& before = info.param.before;
-                           return "From" + (before ? std::to_string(*before) : "Absent");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Lives, ContactTest,
+    ::testing::Values(LifeCase{3, 2, "Life : 2/3", false}, LifeCase{2, 1, "Life : 1/3", false},
+                      LifeCase{1, 0, "Life : 0/3", true},
+                      LifeCase{std::nullopt, -1, "Life : -1/3", true},
+                      // The stored count stops at the bottom of the int
+                      // range instead of wrapping round to the top.
+                      LifeCase{INT_MIN, INT_MIN, "Life : -2147483648/3", true}),
+    [](const auto& info) {
+      const auto& before = info.param.before;
+      if (before && *before == INT_MIN) return std::string("FromIntMin");
+      return "From" + (before ? std::to_string(*before) : "Absent");
+    });
 
 using ContactStopsEverythingTest = ContactFixture;
 

@@ -104,24 +104,23 @@ void InputState::BeginFrame() {
   text_.clear();
 
   // An event that would undo a press of this same frame waits for the next frame, and so does
-  // everything queued after it, so that order is kept and no press goes unseen.
-  std::vector<Event> later;
+  // everything queued after it, so that order is kept and no press goes unseen. The waiting
+  // events stay where they are in the queue: a frame's work is the events it applies, never
+  // the length of the backlog behind them.
   auto findTouch = [&](int finger) {
     return std::find_if(touches_.begin(), touches_.end(),
                         [&](const Touch& t) { return t.fingerId == finger; });
   };
-  for (Event& e : queue_) {
-    if (!later.empty()) {
-      later.push_back(std::move(e));
-      continue;
-    }
+  while (!queue_.empty()) {
+    Event& e = queue_.front();
+    bool waits = false;
     switch (e.kind) {
       case Kind::TouchDown: {
         auto it = findTouch(e.code);
         if (it != touches_.end() && it->phase == TouchPhase::Ended) {
           // The finger was lifted in this frame and is down again: a new touch, seen in the
           // next frame once the lift has been.
-          later.push_back(std::move(e));
+          waits = true;
           break;
         }
         if (it != touches_.end()) {  // a repeated down of a finger already on the screen
@@ -143,7 +142,7 @@ void InputState::BeginFrame() {
         auto it = findTouch(e.code);
         if (it == touches_.end()) break;
         if (it->phase == TouchPhase::Began) {
-          later.push_back(std::move(e));
+          waits = true;
           break;
         }
         it->position = e.position;
@@ -161,7 +160,7 @@ void InputState::BeginFrame() {
             buttonWithheld_[e.code] = withholding_;
           }
         } else if (buttonsDown_[e.code]) {
-          later.push_back(std::move(e));
+          waits = true;
         } else if (buttons_[e.code]) {
           buttons_[e.code] = false;
           buttonsUp_[e.code] = true;
@@ -175,7 +174,7 @@ void InputState::BeginFrame() {
             keysDown_[k] = true;
           }
         } else if (keysDown_[k]) {
-          later.push_back(std::move(e));
+          waits = true;
         } else {
           keys_[k] = false;
         }
@@ -185,9 +184,9 @@ void InputState::BeginFrame() {
         text_ += e.text;
         break;
     }
+    if (waits) break;
+    queue_.pop_front();
   }
-  queue_ = std::move(later);
-
   gameTouches_.clear();
   for (const Touch& t : touches_)
     if (std::find(withheldFingers_.begin(), withheldFingers_.end(), t.fingerId) ==

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -84,7 +85,8 @@ enum class PointerReader { Game, UI };
 /// a point outside the game area lies outside [0, width) x [0, height).
 /// Events are injected at any time (by the platform backend, an input script or a test) and
 /// take effect at the next `BeginFrame`. A press and release injected for the same frame are
-/// seen as a press in that frame and a release in the next, so no tap is lost.
+/// seen as a press in that frame and a release in the next, so no tap is lost. A frame costs
+/// the events it applies, however long the backlog behind them.
 ///
 /// Withholding: while a PointerHold lives, every press that begins (a mouse button going down,
 /// a touch beginning) is withheld from the Game reader for its whole life, down to and
@@ -133,6 +135,9 @@ class InputState {
   /// A primary click (or a touch on a mobile platform) at a point: press now, release next frame.
   void InjectTap(glm::vec2 position);
 
+  /// Events injected and not applied yet (the backlog a frame's BeginFrame works through).
+  std::size_t pendingCount() const { return queue_.size(); }
+
   /// Applies the queued events: called once at the start of every frame.
   void BeginFrame();
 
@@ -177,7 +182,7 @@ class InputState {
     std::string text;
   };
 
-  std::vector<Event> queue_;
+  std::deque<Event> queue_;
   std::vector<Touch> touches_;
   std::vector<Touch> gameTouches_;        // touches_ without the withheld fingers
   std::vector<int> withheldFingers_;      // fingers whose touch began under a hold
