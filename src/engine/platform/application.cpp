@@ -23,8 +23,11 @@ bool Application::OpenURL(std::string_view url) {
 
 Reachability Application::internetReachability() const {
   if (reachability_) return *reachability_;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < nextLook_) return lastSeen_;
+  nextLook_ = now + std::chrono::seconds(1);
   ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return Reachability::NotReachable;
+  if (getifaddrs(&list) != 0) return lastSeen_ = Reachability::NotReachable;
   bool up = false;
   for (ifaddrs* a = list; a; a = a->ifa_next) {
     if (!a->ifa_addr) continue;
@@ -37,7 +40,7 @@ Reachability Application::internetReachability() const {
     }
   }
   freeifaddrs(list);
-  return up ? Reachability::ReachableViaLocalAreaNetwork : Reachability::NotReachable;
+  return lastSeen_ = up ? Reachability::ReachableViaLocalAreaNetwork : Reachability::NotReachable;
 }
 
 std::filesystem::path Application::temporaryCachePath() const {

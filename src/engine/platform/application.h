@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -36,7 +37,8 @@ class Application : public PlatformService<ApplicationNotice> {
   void SetUrlOpener(std::function<bool(std::string_view)> opener) { opener_ = std::move(opener); }
   const std::vector<std::string>& openedUrls() const { return opened_; }
 
-  /// A non-loopback network interface is up, unless a test set the answer.
+  /// A non-loopback network interface is up, unless a test set the answer. The interfaces are
+  /// looked at once a second at most: the menus ask every frame.
   Reachability internetReachability() const;
   void SetReachability(std::optional<Reachability> r) { reachability_ = r; }
 
@@ -55,6 +57,8 @@ class Application : public PlatformService<ApplicationNotice> {
   std::function<bool(std::string_view)> opener_;
   std::vector<std::string> opened_;
   std::optional<Reachability> reachability_;
+  mutable Reachability lastSeen_ = Reachability::NotReachable;
+  mutable std::chrono::steady_clock::time_point nextLook_{};
   std::filesystem::path cachePath_;
   bool quitRequested_ = false;
 };
