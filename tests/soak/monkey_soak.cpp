@@ -36,6 +36,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/read_file.h"
+#include "engine/platform/stand_ins.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"
 #include "scenes/scene_list.h"
@@ -75,7 +76,18 @@ class Monkey {
     engine_ = std::make_unique<engine::Engine>();
     engine_->random().Seed(rng_());
     engine_->SetPrefs(engine::PrefStore(store_));
-    vorlix::InstallEngineSystems(*engine_, /*headless=*/true, kWidth, kHeight);
+    // Each run meets the ad network in another mood, and the game services up or down, so that
+    // the ads' cards, the services' screens and the share sheet open and close under the
+    // monkey's presses (`adCloseButton`, `servicesCloseButton`, `shareCloseButton` are buttons
+    // like any other); shared pictures go to the soak's own folder.
+    engine::StandInOptions platform;
+    const engine::AdFill fills[] = {engine::AdFill::On, engine::AdFill::On, engine::AdFill::Fail,
+                                    engine::AdFill::Slow, engine::AdFill::Off};
+    platform.ads = fills[Between(0, 4)];
+    platform.services = Between(0, 3) != 0;
+    platform.cacheFolder = store_.parent_path() / "cache";
+    vorlix::InstallEngineSystems(*engine_, /*headless=*/true, kWidth, kHeight, /*draw=*/true,
+                                 platform);
     vorlix::RegisterScenes(*engine_);
     const auto scenes = engine_->sceneNames();
     engine_->LoadScene(
