@@ -12,6 +12,7 @@ using bench::GameSession;
 
 void PlayFrames(benchmark::State& state, bool draw) {
   GameSession game(draw);
+  game.DrawEveryFrame();
   for (auto _ : state) {
     game.Frame();
     state.PauseTiming();

@@ -19,14 +19,16 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
 
-// Level 24 in play against the bare frame.
-void BM_GameFrameBesideBare(benchmark::State& state) {
+// Level 24 in play against the bare frame: as a headless run plays it (a frame is drawn only
+// when it is captured), or with every frame drawn.
+void FrameBesideBare(benchmark::State& state, bool drawEveryFrame) {
   bare::BareSdl2 bare(/*headless=*/true);
   if (!bare.ok()) {
     state.SkipWithError(SDL_GetError());
     return;
   }
   bench::GameSession game(/*draw=*/true);
+  if (drawEveryFrame) game.DrawEveryFrame();
   bench::SideBySide sides("game", "bare", 1e6, "us");
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -43,6 +45,14 @@ void BM_GameFrameBesideBare(benchmark::State& state) {
   state.counters["rebuilds"] = game.rebuilds();
 }
 
+void BM_GameFrameBesideBare(benchmark::State& state) {
+  FrameBesideBare(state, false);
+}
+
+void BM_GameFrameDrawnBesideBare(benchmark::State& state) {
+  FrameBesideBare(state, true);
+}
+
 // The bare program's frame without its discs: what SDL's clear and present cost alone.
 void BM_BareClearOnlyFrame(benchmark::State& state) {
   bare::BareSdl2 bare(/*headless=*/true, /*discs=*/0);
@@ -55,6 +65,7 @@ void BM_BareFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_GameFrameBesideBare)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameDrawnBesideBare)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareClearOnlyFrame)->Unit(benchmark::kMicrosecond);
 

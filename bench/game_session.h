@@ -8,6 +8,7 @@
 
 #include "app/engine_setup.h"
 #include "core/pref_keys.h"
+#include "engine/backend/presentation.h"
 #include "engine/backend/ui_locator.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -49,6 +50,11 @@ class GameSession {
 
   engine::Engine& engine() { return e_; }
   Quorvel::ABC::GameManager& manager() { return *gm_; }
+
+  /// Draws every frame's pixels, as if each were captured (headless runs draw only those).
+  void DrawEveryFrame() {
+    if (auto* p = e_.GetSystem<engine::PresentationSystem>()) p->SetDrawEveryFrame(true);
+  }
 
   /// One frame of play (the part to time).
   void Frame() { e_.Frame(kStep); }

@@ -30,29 +30,28 @@ glm::vec4 ButtonTint(const Button& b, bool groupsInteractable) {
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SDL_Surface* target)
     : renderer_(renderer),
+      target_(target),
       texts_(std::make_unique<TextCache>(renderer)),
       shapes_(renderer),
-      list_(&shapes_, target) {}
+      lists_{DrawList(&shapes_, target, texts_.get()), DrawList(&shapes_, target, texts_.get())} {}
 
 SceneRenderer::~SceneRenderer() = default;
 
-void SceneRenderer::Draw(Engine& engine, const GameRect& area) {
-  const std::int64_t frame = engine.time().frameCount;
+void SceneRenderer::Record(Engine& engine) {
+  frame_ = engine.time().frameCount;
+  if (current_ == inTarget_) current_ = 1 - current_;
+  recorded_ = true;
+  DrawList& list = lists_[current_];
+  list.Clear();
   shapes_.BeginFrame();
-  SDL_RenderSetViewport(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);  // opaque fills take the fast path
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (area.empty()) return;
-  const SDL_Rect viewport{area.x, area.y, area.width, area.height};
-  SDL_RenderSetViewport(renderer_, &viewport);
 
   Camera* camera = Camera::main(engine);
+  SDL_Color background{0, 0, 0, 255};
   if (camera) {
     const glm::vec4 bg = camera->backgroundColor();
-    SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-    SDL_RenderFillRect(renderer_, nullptr);
+    background = {Byte(bg.r), Byte(bg.g), Byte(bg.b), 255};
   }
+  list.AddFill({0, 0, target_->w, target_->h}, background);
 
   ui_.Build(engine, camera ? std::optional(camera->worldToGame()) : std::nullopt);
   for (auto& [button, node] : ui_.buttons()) {
@@ -61,7 +60,6 @@ void SceneRenderer::Draw(Engine& engine, const GameRect& area) {
           ButtonTint(*button, ui_.nodes()[static_cast<std::size_t>(node)].interactable));
   }
 
-  list_.Clear();
   const float h = static_cast<float>(engine.screen().height);
   const Affine2 flip{{1.f, 0.f}, {0.f, -1.f}, {0.f, h}};  // game pixels (y up) to the viewport
 
@@ -98,20 +96,36 @@ void SceneRenderer::Draw(Engine& engine, const GameRect& area) {
       if (it.sprite) {
         SpriteRenderer& s = *it.sprite;
         const Affine2 m = worldToView * Affine2::FromMat4(s.transform().localToWorld());
-        list_.AddShape(s.shape, -s.pivot * s.size, s.size, m, s.color(), s.ringThickness,
-                       s.cornerRadius);
+        list.AddShape(s.shape, -s.pivot * s.size, s.size, m, s.color(), s.ringThickness,
+                      s.cornerRadius);
       } else {
-        DrawBatch(*it.batch, flip, frame);
+        DrawBatch(list, *it.batch, flip);
       }
     }
   }
-  for (const UITree::Batch& b : ui_.screenBatches()) DrawBatch(b, flip, frame);
-
-  list_.Submit(renderer_);
-  if (frame % 60 == 0) texts_->Sweep(frame);
+  for (const UITree::Batch& b : ui_.screenBatches()) DrawBatch(list, b, flip);
 }
 
-void SceneRenderer::DrawBatch(const UITree::Batch& batch, const Affine2& flip, std::int64_t frame) {
+SDL_Rect SceneRenderer::Rasterise() {
+  if (!recorded_ || current_ == inTarget_) return {};
+  DrawList& list = lists_[current_];
+  list.Prepare(frame_);
+  const SDL_Rect whole{0, 0, target_->w, target_->h};
+  const SDL_Rect damage = inTarget_ < 0 ? whole : DrawList::Damage(lists_[inTarget_], list, whole);
+  if (damage.w > 0 && damage.h > 0) {
+    SDL_RenderSetViewport(renderer_, nullptr);
+    list.Submit(renderer_, &damage);
+    SDL_RenderFlush(renderer_);
+  }
+  inTarget_ = current_;
+  if (frame_ - lastSweep_ >= 60) {
+    texts_->Sweep(frame_);
+    lastSweep_ = frame_;
+  }
+  return damage.w > 0 && damage.h > 0 ? damage : SDL_Rect{};
+}
+
+void SceneRenderer::DrawBatch(DrawList& list, const UITree::Batch& batch, const Affine2& flip) {
   for (int index : batch.nodes) {
     const UITree::Node& n = ui_.nodes()[static_cast<std::size_t>(index)];
     Graphic* g = n.graphic;
@@ -120,8 +134,8 @@ void SceneRenderer::DrawBatch(const UITree::Batch& batch, const Affine2& flip, s
     if (color.a <= 0.f) continue;
     const Affine2 m = flip * n.toGame;
     if (auto* image = dynamic_cast<Image*>(g)) {
-      list_.AddShape(image->shape, n.rect.min, n.rect.size, m, color, image->ringThickness,
-                     image->cornerRadius);
+      list.AddShape(image->shape, n.rect.min, n.rect.size, m, color, image->ringThickness,
+                    image->cornerRadius);
       continue;
     }
     auto* text = dynamic_cast<Text*>(g);
@@ -136,13 +150,8 @@ void SceneRenderer::DrawBatch(const UITree::Batch& batch, const Affine2& flip, s
     const float hx = HorizontalFraction(text->alignment);
     key.lineAlign = hx == 0.f ? 0 : hx == 1.f ? 2 : 1;
     key.bold = text->fontStyle == Text::Style::Bold;
-    const TextCache::Raster r = texts_->Get(key, frame);
-    if (!r.texture || scale <= 0.f) continue;
-    const glm::vec2 size{static_cast<float>(r.width) / scale, static_cast<float>(r.height) / scale};
-    const float vy = VerticalFraction(text->alignment);
-    const glm::vec2 lo{n.rect.min.x + (n.rect.size.x - size.x) * hx,
-                       n.rect.min.y + (n.rect.size.y - size.y) * vy};
-    list_.AddTexture(r.texture, lo, size, m, color, r.coverage, r.width, r.height);
+    list.AddText(std::move(key), n.rect.min, n.rect.size, {hx, VerticalFraction(text->alignment)},
+                 scale, m, color);
   }
 }
 

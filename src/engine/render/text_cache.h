@@ -31,6 +31,7 @@ class TextCache {
     int wrapWidth = 0;  // 0: break only at newlines
     int lineAlign = 0;
     bool bold = false;
+    bool operator==(const Key&) const = default;
     bool operator<(const Key& o) const {
       return std::tie(pixelSize, wrapWidth, lineAlign, bold, text) <
              std::tie(o.pixelSize, o.wrapWidth, o.lineAlign, o.bold, o.text);
