@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input_script.h"
+#include "engine/prefs/pref_writer.h"
 #include "scenes/scene_list.h"
 
 namespace vorlix {
@@ -98,6 +99,9 @@ int RunGame(const RunOptions& options) {
     engine::Log::Info("no preference folder is available; preferences live in memory only");
   else
     engine.SetPrefs(engine::PrefStore(prefsFile));
+  // Saves (at every level start) are written beside the game, so a slow disk never holds up
+  // a frame; the engine's shutdown waits for them.
+  engine.prefs().WriteInBackground(std::make_shared<engine::PrefWriter>());
 
   InstallEngineSystems(engine, options.headless, options.width, options.height);
   if (!options.inputEvents.empty())

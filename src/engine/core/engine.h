@@ -125,7 +125,8 @@ class Engine {
   /// OnApplicationPause / OnApplicationFocus of every active component.
   void NotifyPause(bool paused);
   void NotifyFocus(bool focused);
-  /// A normal end of the process: the quit notification, then the store is flushed.
+  /// A normal end of the process: the quit notification, then the store is saved and every
+  /// save is on disk.
   void Shutdown();
 
   /// Calls `f` for every created component of an object active in the hierarchy.

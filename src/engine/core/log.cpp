@@ -1,5 +1,6 @@
 #include "engine/core/log.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,7 +16,7 @@ struct LogState {
   std::mutex mutex;
   std::FILE* file = nullptr;
   bool toStderr = true;
-  bool tracing = false;
+  std::atomic<bool> tracing{false};
   /// Attached clocks, oldest first; the last one stamps.
   std::vector<const Time*> clocks;
   Log::Capture* capture = nullptr;
@@ -26,8 +27,12 @@ LogState& State() {
   return state;
 }
 
+// The stamp a ThreadStamp gives this thread's lines, if one does.
+thread_local const std::string* t_stamp = nullptr;
+
 // With the state's mutex held.
 std::string StampLocked(const LogState& s) {
+  if (t_stamp) return *t_stamp;
   const Time* t = s.clocks.empty() ? nullptr : s.clocks.back();
   return fmt::format("[frame {} t={:.3f}] ", t ? t->frameCount : 0, t ? t->time : 0.0);
 }
@@ -99,6 +104,14 @@ void Log::CloseFile() {
   std::lock_guard lock(s.mutex);
   if (s.file) std::fclose(s.file);
   s.file = nullptr;
+}
+
+Log::ThreadStamp::ThreadStamp(const std::string& stamp) : previous_(t_stamp) {
+  t_stamp = &stamp;
+}
+
+Log::ThreadStamp::~ThreadStamp() {
+  t_stamp = previous_;
 }
 
 Log::Capture::Capture() {

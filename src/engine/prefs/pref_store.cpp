@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/prefs/pref_writer.h"
 
 namespace engine {
 
@@ -177,6 +178,12 @@ void PrefStore::DeleteAll() {
 
 bool PrefStore::Save() {
   if (file_.empty()) return true;  // a store in memory only has nowhere to go
+  if (writer_) {
+    PrefStore copy = *this;
+    copy.writer_.reset();  // the copy is written here, on the writer's thread
+    writer_->Queue(std::move(copy));
+    return true;
+  }
   json values = json::object();
   for (auto& [key, v] : values_) {
     if (auto* i = std::get_if<int>(&v))
@@ -226,6 +233,10 @@ bool PrefStore::Save() {
   }
   Log::Trace("preferences saved to '{}' ({} keys)", file_.string(), values_.size());
   return true;
+}
+
+void PrefStore::Flush() {
+  if (writer_) writer_->Flush();
 }
 
 }  // namespace engine

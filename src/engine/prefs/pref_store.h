@@ -2,12 +2,15 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 namespace engine {
+
+class PrefWriter;
 
 /// The key-value preference store: integers and strings by key, in memory, saved as a whole
 /// to one JSON file, `{"format": 1, "values": {"LEVEL": 3, "PlayerName": "ABC"}}`.
@@ -37,8 +40,15 @@ class PrefStore {
   bool HasKey(std::string_view key) const;
   void DeleteKey(std::string_view key);
   void DeleteAll();
-  /// Writes the file; false (and a log line) when it could not.
+  /// Writes the file; false (and a log line) when it could not. With a background writer it
+  /// queues a copy of the values for the writer and returns true at once (a failed write is
+  /// still logged).
   bool Save();
+  /// From now on saves go to `writer` (shared by copies of this store), off the caller's
+  /// thread; null: saves write at once again.
+  void WriteInBackground(std::shared_ptr<PrefWriter> writer) { writer_ = std::move(writer); }
+  /// Returns once every save queued for the background writer is written.
+  void Flush();
 
   const std::filesystem::path& file() const { return file_; }
   const std::map<std::string, Value, std::less<>>& values() const { return values_; }
@@ -51,6 +61,7 @@ class PrefStore {
   std::filesystem::path file_;
   std::filesystem::path setAside_;
   std::map<std::string, Value, std::less<>> values_;
+  std::shared_ptr<PrefWriter> writer_;
 };
 
 }  // namespace engine
