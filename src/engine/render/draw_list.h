@@ -75,8 +75,8 @@ class DrawList {
 
   /// The part of a `viewport`-sized target holding `before`'s pixels that must be redrawn to
   /// show `now`'s: the union of what changed, empty when nothing did, the whole viewport when
-  /// it cannot tell (text drawn turned or scaled, a list without a target, or `now` does not
-  /// begin with an opaque fill of the whole viewport). Both lists must have been prepared.
+  /// it cannot tell (text drawn turned or scaled, a list without a target, or no opaque fill
+  /// of the whole viewport in `now`). Both lists must have been prepared.
   static SDL_Rect Damage(const DrawList& before, const DrawList& now, const SDL_Rect& viewport);
 
   /// The colour of the last opaque fill of the whole `viewport` (origin 0): nothing drawn
@@ -106,9 +106,9 @@ class DrawList {
     SDL_RendererFlip flip = SDL_FLIP_NONE;
     SDL_Color color{};
     ShapeCache::Key shape{};  // Raster: what its pixels are
-    int text = -1;            // Text: its entry in texts_
+    int text = -1;            // Text: its entry in textEntries_
   };
-  /// A text as added, and as Prepare found it.
+  /// A text as added; Prepare places it from its key.
   struct TextEntry {
     TextCache::Key key;
     glm::vec2 lo{}, size{}, align{};
