@@ -28,7 +28,11 @@ void FrameBesideBare(benchmark::State& state, bool drawEveryFrame) {
     return;
   }
   bench::GameSession game(/*draw=*/true);
-  if (drawEveryFrame) game.DrawEveryFrame();
+  if (drawEveryFrame) {
+    game.DrawEveryFrame();
+    game.Frame();  // the first drawn frame opens the fonts: not a steady frame
+    game.Continue();
+  }
   bench::SideBySide sides("game", "bare", 1e6, "us");
   for (auto _ : state) {
     const auto t0 = Clock::now();
