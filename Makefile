@@ -4,10 +4,13 @@
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_DIR  ?= build/release
 SAN_DIR    ?= build/sanitize
+FUZZ_DIR   ?= build/fuzz
+FUZZ_SECONDS ?= 60
 CMAKE_ARGS ?=
 PLAY_ARGS  ?=
+PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build play test sanitize bench format clean
+.PHONY: all deps configure build play test sanitize bench fuzz format install clean
 
 all: build
 
@@ -33,6 +36,25 @@ sanitize: deps
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+# The game, its desktop entry and its icons under PREFIX (DESTDIR is honoured for packaging).
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The libFuzzer targets under clang, each run for FUZZ_SECONDS over a copy of its seed corpus
+# (tests/fuzz/corpus is only read; what the fuzzer adds stays in the build folder). A crash
+# stops with the input that caused it; fix it, and add the input to the corpus as a test case.
+fuzz:
+	@scripts/install-deps.sh --fuzz
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Debug -DVORLIX_FUZZ=ON -DVORLIX_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_pref_store fuzz_input_script
+	@for t in pref_store input_script; do \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/crashes/$$t; \
+	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_DIR)/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
+	    -artifact_prefix=$(FUZZ_DIR)/crashes/$$t/ -print_final_stats=1 \
+	    $(FUZZ_DIR)/corpus/$$t tests/fuzz/corpus/$$t || exit 1; \
+	done
 
 format:
 	@find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Vorlix builds and runs on, only those that are missing.
 # Safe to run again: with everything present it prints one line and changes nothing.
+#   usage: scripts/install-deps.sh [--fuzz]
+#   --fuzz  also clang and its libFuzzer runtime, for `make fuzz` only
 set -euo pipefail
 
 packages=(
@@ -9,7 +11,16 @@ packages=(
   libfontconfig-dev fonts-dejavu-core
   libbox2d-dev libglm-dev libfmt-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  desktop-file-utils
 )
+case "${1:-}" in
+  "") ;;
+  --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  *)
+    echo "install-deps: unknown option '$1' (usage: install-deps.sh [--fuzz])" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,7 +9,10 @@
 #include "engine/backend/ui_locator.h"
 #include "engine/core/engine.h"
 #include "engine/physics/circle_collider2d.h"
+#include "engine/platform/ad_network.h"
+#include "engine/platform/share_sheet.h"
 #include "engine/tween/ease.h"
+#include "engine/ui/button.h"
 #include "play/dot_manager.h"
 #include "play/game_manager.h"
 #include "screens/intro_menu.h"
@@ -26,6 +29,10 @@ constexpr float kFlight = GameManager::kShotDuration;
 constexpr float kPlanningMargin = 0.08f;
 constexpr double kFirstPress = 0.8;  // seconds after the start: the intro has opened
 constexpr double kPressAgain = 1.0;
+// A video is watched a little past its end, so that closing it earns the reward.
+constexpr double kPastTheVideo = 0.25;
+// After "no video now", the next ask waits for a load to have come in.
+constexpr double kAskAgain = 3.0;
 // How much of the best spread a landing may give away: little at first, more the longer the
 // pin has waited, so that a rim whose fast turns skip the best spots still gets its pins.
 float SpacingTolerance(double waited) {
@@ -70,7 +77,59 @@ float Wrap(float degrees) {
 
 }  // namespace
 
+bool AutoPlayer::Press(engine::Engine& e, const char* name) {
+  const double now = e.time().realtimeSinceStartup;
+  if (now < lastDialogPress_ + kPressAgain) return false;
+  auto at = engine::LocateUIObject(e, name);
+  if (!at) return false;
+  e.input().InjectTap(*at);
+  lastDialogPress_ = now;
+  return true;
+}
+
+bool AutoPlayer::HandleScreens(engine::Engine& e) {
+  const double now = e.time().realtimeSinceStartup;
+  auto* ads = e.GetSystem<engine::AdNetwork>();
+  if (engine::FullScreenAd* card = ads ? ads->showing() : nullptr) {
+    if (card->id() != card_) {
+      card_ = card->id();
+      cardSince_ = now;
+    }
+    const bool video = dynamic_cast<engine::RewardedVideoAd*>(card) != nullptr;
+    const double watch = video ? ads->settings().videoLength + kPastTheVideo : 0.0;
+    engine::SceneObject* close = e.Find("adCloseButton");
+    auto* button = close ? close->GetComponent<engine::Button>() : nullptr;
+    if (button && button->interactable && now >= cardSince_ + watch && Press(e, "adCloseButton"))
+      ++stats_.adsClosed;
+    return true;
+  }
+  card_ = 0;
+  if (auto* sheet = e.GetSystem<engine::ShareSheet>(); sheet && sheet->showing()) {
+    Press(e, "shareCloseButton");
+    return true;
+  }
+  GameManager* gm = FirstActive(e, game_);
+  if (!gm) return false;
+  auto shown = [](const engine::Ref<engine::SceneObject>& o) {
+    return o && o->activeInHierarchy();
+  };
+  if (shown(gm->rewardedScreen)) {
+    if (Press(e, "OnRewardedBtnClick")) ++stats_.continues;
+    return true;
+  }
+  if (shown(gm->messageBox)) {
+    if (Press(e, "OnmessageBoxClick")) nextVideoAsk_ = now + kAskAgain;
+    return true;
+  }
+  if (shown(gm->gameOver)) {
+    if (now >= nextVideoAsk_ && Press(e, "toGetLife")) nextVideoAsk_ = now + kAskAgain;
+    return true;
+  }
+  return false;
+}
+
 void AutoPlayer::PollEvents(engine::Engine& e) {
+  if (HandleScreens(e)) return;
   if (FirstActive(e, intro_)) {
     // A tap lands only once the hider has uncovered the buttons; while the intro stays, tap
     // the play button again now and then, as a player would.

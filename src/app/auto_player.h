@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -26,6 +27,11 @@ namespace vorlix {
 ///
 /// It reads what a careful player could see or work out: the rim's planned turn, the angles of
 /// the pins on the rim, the 0.1 s flight. It never looks at an outcome.
+///
+/// It plays on through what the ads add, as a player would: it closes an interstitial once its
+/// close button takes presses, watches a rewarded video to its end before closing it, and at
+/// game over takes the rewarded continue (the video, then the reward panel's button); when no
+/// video is ready it dismisses the message box and asks again a little later.
 class AutoPlayer : public engine::EngineSystem {
  public:
   struct Stats {
@@ -33,6 +39,9 @@ class AutoPlayer : public engine::EngineSystem {
     /// Smallest predicted clearance at a landing, in world units (infinity before any shot
     /// that had a rim pin to clear).
     float minClearance = std::numeric_limits<float>::infinity();
+    /// Full-screen ad cards closed, and continues taken at game over.
+    int adsClosed = 0;
+    int continues = 0;
   };
 
   explicit AutoPlayer(float margin = 0.04f) : margin_(margin) {}
@@ -40,6 +49,11 @@ class AutoPlayer : public engine::EngineSystem {
   const Stats& stats() const { return stats_; }
 
  private:
+  /// Ad cards and the game scene's dialogs; true when one of them holds the bot this frame.
+  bool HandleScreens(engine::Engine& engine);
+  /// A tap at the centre of the active UI object `name`, at most one a second per bot.
+  bool Press(engine::Engine& engine, const char* name);
+
   /// The clearance the shot would land with if fired this frame, or nothing when this is not
   /// a good moment.
   /// `waited`: seconds the pin at the top of the column has been ready.
@@ -49,6 +63,10 @@ class AutoPlayer : public engine::EngineSystem {
   float margin_;
   Stats stats_;
   double lastPress_ = -1e9;
+  double lastDialogPress_ = -1e9;
+  std::uint64_t card_ = 0;  // the ad whose card is up, by the network's number
+  double cardSince_ = 0;
+  double nextVideoAsk_ = 0;
   std::size_t lastWaiting_ = 0;
   double waitingSince_ = 0;
   // The scene's intro and game manager, held while they live rather than looked for in every

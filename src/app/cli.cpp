@@ -1,20 +1,23 @@
 #include "app/cli.h"
 
-#include <charconv>
-#include <fstream>
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
-#include <sstream>
+#include <limits>
 
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
 #include "app/levels_command.h"
+#include "app/number_args.h"
 #include "app/run_options.h"
 #include "app/runner.h"
 #include "app/verify_levels.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/read_file.h"
 #include "engine/input/input_script.h"
+#include "engine/platform/ad_fill.h"
 #include "engine/prefs/pref_store.h"
 #include "scenes/scene_list.h"
 
@@ -23,6 +26,11 @@ namespace vorlix {
 namespace {
 
 constexpr int kBadInput = 2;
+
+// The number options as typed (nothing: not given); read by ParseNumbers.
+struct NumberTexts {
+  std::optional<std::string> seed, fps, frames, seconds;
+};
 
 int BadInput(const std::string& message) {
   std::cerr << "vorlix: " << message << "\n";
@@ -33,39 +41,85 @@ bool ParseSize(const std::string& text, int& w, int& h) {
   auto x = text.find('x');
   if (x == std::string::npos) return false;
   auto num = [](std::string_view s, int& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && out > 0 && out <= 16384;
+    auto n = ParseWholeNumber(s, 1, 16384);
+    if (n) out = static_cast<int>(*n);
+    return n.has_value();
   };
   return num(std::string_view(text).substr(0, x), w) &&
          num(std::string_view(text).substr(x + 1), h);
 }
 
-bool ParseScreenshot(const std::string& text, ScreenshotRequest& out) {
+std::optional<std::string> ParseScreenshot(const std::string& text, ScreenshotRequest& out) {
+  const std::string usage =
+      fmt::format("--screenshot '{}' is not SECONDS:FILE (for example 12:shot.png)", text);
   auto colon = text.find(':');
-  if (colon == std::string::npos || colon + 1 >= text.size()) return false;
-  std::string_view t(text.data(), colon);
-  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), out.at);
-  if (ec != std::errc() || p != t.data() + t.size() || out.at < 0) return false;
+  if (colon == std::string::npos || colon + 1 >= text.size()) return usage;
+  auto at = ParseFiniteNumber(std::string_view(text).substr(0, colon), 0, kLongestRunSeconds);
+  if (!at)
+    return fmt::format("--screenshot '{}': the time must be a number of seconds from 0 to {:.0f}",
+                       text, kLongestRunSeconds);
+  out.at = *at;
   out.file = text.substr(colon + 1);
-  return true;
+  if (!out.file.has_filename())
+    return fmt::format("--screenshot '{}' names a folder, not a file", text);
+  // Folders are not made for screenshots: a missing one is a typing mistake, found now.
+  const std::filesystem::path folder =
+      out.file.has_parent_path() ? out.file.parent_path() : std::filesystem::path(".");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec))
+    return fmt::format("--screenshot '{}': there is no folder '{}'", text, folder.string());
+  return std::nullopt;
 }
 
-// Checks everything a run needs before it starts, so that bad input never reaches the game.
-std::optional<std::string> Validate(RunOptions& o, const std::string& size,
-                                    const std::vector<std::string>& shots) {
+// The number options, read strictly: the whole word, in range, or a message naming the flag.
+std::optional<std::string> ParseNumbers(RunOptions& o, const NumberTexts& t) {
+  if (t.seed) {
+    o.seed = ParseWholeNumber(*t.seed, 0, std::numeric_limits<std::uint64_t>::max());
+    if (!o.seed)
+      return fmt::format("--seed '{}' is not a whole number from 0 to {}", *t.seed,
+                         std::numeric_limits<std::uint64_t>::max());
+  }
+  if (t.fps) {
+    auto fps = ParseWholeNumber(*t.fps, 1, 1000);
+    if (!fps) return fmt::format("--fps '{}' is not a whole number from 1 to 1000", *t.fps);
+    o.fps = static_cast<int>(*fps);
+  }
+  if (t.frames) {
+    auto frames = ParseWholeNumber(*t.frames, 1, kMostFrames);
+    if (!frames)
+      return fmt::format("--frames '{}' is not a whole number from 1 to {}", *t.frames,
+                         kMostFrames);
+    o.frames = static_cast<long long>(*frames);
+  }
+  if (t.seconds) {
+    o.seconds = ParseFiniteNumber(*t.seconds, 0, kLongestRunSeconds);
+    if (!o.seconds || *o.seconds <= 0)
+      return fmt::format("--seconds '{}' is not a number of seconds above 0 and at most {:.0f}",
+                         *t.seconds, kLongestRunSeconds);
+  }
+  return std::nullopt;
+}
+
+// Checks everything a run needs before it starts, so that bad input never reaches the game
+// and nothing is touched: every file is only examined here.
+std::optional<std::string> Validate(RunOptions& o, const NumberTexts& numbers,
+                                    const std::string& size, const std::vector<std::string>& shots,
+                                    bool prefsGiven, bool inputGiven) {
+  if (auto problem = ParseNumbers(o, numbers)) return problem;
   if (!size.empty() && !ParseSize(size, o.width, o.height))
-    return fmt::format("--size '{}' is not WIDTHxHEIGHT (for example 540x960)", size);
+    return fmt::format(
+        "--size '{}' is not WIDTHxHEIGHT, each from 1 to 16384 (for example 540x960)", size);
+  // A headless run of a known length never reaches a moment after its end.
+  std::optional<double> end;
+  if (o.headless && o.seconds) end = *o.seconds;
+  if (o.headless && o.frames) end = static_cast<double>(*o.frames) / o.fps;
   for (const std::string& s : shots) {
     ScreenshotRequest r;
-    if (!ParseScreenshot(s, r))
-      return fmt::format("--screenshot '{}' is not SECONDS:FILE (for example 12:shot.png)", s);
+    if (auto problem = ParseScreenshot(s, r)) return problem;
+    if (end && r.at > *end + 1e-9)
+      return fmt::format("--screenshot '{}' is after the end of the run at {:.3f} s", s, *end);
     o.screenshots.push_back(r);
   }
-  if (o.fps < 1 || o.fps > 1000) return fmt::format("--fps {} is outside 1..1000", o.fps);
-  if (o.frames && *o.frames < 1) return "--frames must be at least 1";
-  if (o.seconds && *o.seconds <= 0) return "--seconds must be above 0";
-  if (o.headless && !o.frames && !o.seconds && o.inputScript.empty())
-    return "a headless run needs --frames, --seconds or an --input script that quits";
 
   engine::Engine probe;
   RegisterScenes(probe);
@@ -74,20 +128,33 @@ std::optional<std::string> Validate(RunOptions& o, const std::string& size,
     for (auto& n : probe.sceneNames()) known += (known.empty() ? "" : ", ") + n;
     return fmt::format("unknown scene '{}'; the scenes are: {}", o.scene, known);
   }
-  if (!o.prefsFile.empty()) {
+  // An empty --prefs is a mistake, not a request for the per-user store.
+  if (prefsGiven) {
     if (auto why = engine::PrefStore::CheckUsable(o.prefsFile))
       return fmt::format("--prefs cannot be used: {}", *why);
   }
-  if (!o.inputScript.empty()) {
-    std::ifstream in(o.inputScript);
-    if (!in) return fmt::format("--input '{}' cannot be read", o.inputScript.string());
-    std::stringstream text;
-    text << in.rdbuf();
+  bool quits = false;
+  if (inputGiven) {
+    if (o.inputScript.empty()) return "--input needs a file name";
+    engine::FileRead read = engine::ReadRegularFile(o.inputScript, engine::kMaxScriptBytes);
+    if (read.status != engine::FileRead::Status::Ok)
+      return fmt::format("--input cannot be used: {}", read.problem);
     engine::ScriptError error;
-    auto events = engine::ParseInputScript(text.str(), &error);
+    auto events = engine::ParseInputScript(read.text, &error);
     if (!events)
       return fmt::format("input script '{}', {}", o.inputScript.string(), error.ToString());
     o.inputEvents = std::move(*events);
+    quits = std::any_of(o.inputEvents.begin(), o.inputEvents.end(),
+                        [](const auto& e) { return e.kind == engine::ScriptEvent::Kind::Quit; });
+  }
+  // A headless run has no window to close: something must end it.
+  if (o.headless && !o.frames && !o.seconds && !quits) {
+    if (o.inputScript.empty())
+      return "a headless run needs --frames, --seconds or an --input script that quits";
+    return fmt::format(
+        "input script '{}' has no 'quit', and a headless run needs --frames, --seconds or a "
+        "script that quits",
+        o.inputScript.string());
   }
   return std::nullopt;
 }
@@ -99,23 +166,45 @@ int RunCli(int argc, char** argv) {
   app.set_version_flag("--version", "vorlix 0.1");
 
   RunOptions o;
+  NumberTexts numbers;
   std::string size, logFile;
   std::vector<std::string> shots;
   bool trace = false;
   app.add_option("--scene", o.scene, "Start in this scene");
-  app.add_option("--prefs", o.prefsFile, "Preference store file (default: the per-user folder)");
-  app.add_option("--seed", o.seed, "Seed of the random generator");
-  app.add_option("--log", logFile, "Also write the debug log to this file");
+  auto* prefs = app.add_option("--prefs", o.prefsFile,
+                               "Preference store file (default: the per-user folder)");
+  app.add_option("--seed", numbers.seed, "Seed of the random generator (0 to 2^64-1)");
+  auto* log = app.add_option("--log", logFile, "Also write the debug log to this file");
   app.add_flag("--trace", trace, "Log scene loads, event raises and store saves");
   app.add_flag("--headless", o.headless, "No window and no sound: frames on a simulated clock");
   app.add_option("--size", size, "Game area for headless runs, WIDTHxHEIGHT (default 540x960)");
-  app.add_option("--fps", o.fps, "Frames per second of the simulated clock (default 60)");
-  auto* frames = app.add_option("--frames", o.frames, "Stop after this many frames");
-  app.add_option("--seconds", o.seconds, "Stop after this many seconds")->excludes(frames);
-  app.add_option("--input", o.inputScript, "Input script: lines of 'at SECONDS EVENT'");
+  app.add_option("--fps", numbers.fps, "Frames per second of the simulated clock (default 60)");
+  auto* frames = app.add_option("--frames", numbers.frames, "Stop after this many frames");
+  app.add_option("--seconds", numbers.seconds, "Stop after this many seconds")->excludes(frames);
+  auto* input =
+      app.add_option("--input", o.inputScript, "Input script: lines of 'at SECONDS EVENT'");
   app.add_option("--screenshot", shots,
                  "PNG of the frame at SECONDS, as SECONDS:FILE (repeatable)");
   app.add_flag("--autoplay", o.autoplay, "The bot plays");
+  // The platform stand-ins.
+  app.add_option_function<std::string>(
+         "--ads", [&o](const std::string& v) { o.platform.ads = *engine::AdFillFromName(v); },
+         "House ads: on (fill after 1 s), off (every load fails), fail (no fill after 1 s), "
+         "slow (fill after 12 s); default on")
+      ->check(CLI::IsMember({"on", "off", "fail", "slow"}));
+  app.add_option_function<std::string>(
+         "--services", [&o](const std::string& v) { o.platform.services = v == "on"; },
+         "Game services: on, or off (sign-in and scores fail); default on")
+      ->check(CLI::IsMember({"on", "off"}));
+  app.add_option("--cache", o.platform.cacheFolder,
+                 "Cache folder for shared screenshots (default $XDG_CACHE_HOME/vorlix, else "
+                 "~/.cache/vorlix)")
+      ->check([](const std::string& dir) -> std::string {
+        std::error_code ec;
+        if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec))
+          return fmt::format("'{}' is a file, not a folder", dir);
+        return {};
+      });
 
   std::vector<int> levelRange;
   auto* levels = app.add_subcommand("levels", "Print the record of every level, one per line");
@@ -149,7 +238,9 @@ int RunCli(int argc, char** argv) {
     return RunVerifyLevelsCommand(from, to, std::cout, std::cerr);
   }
 
-  if (auto problem = Validate(o, size, shots)) return BadInput(*problem);
+  if (auto problem = Validate(o, numbers, size, shots, prefs->count() > 0, input->count() > 0))
+    return BadInput(*problem);
+  if (log->count() > 0 && logFile.empty()) return BadInput("--log needs a file name");
   if (!logFile.empty()) {
     std::string why;
     if (!engine::Log::OpenFile(logFile, &why))
@@ -157,7 +248,8 @@ int RunCli(int argc, char** argv) {
   }
   engine::Log::SetTracing(trace);
   int status = RunGame(o);
-  engine::Log::CloseFile();
+  // A log file that lost lines said so on stderr when it happened; the run is a failure.
+  if (!engine::Log::CloseFile() && status == 0) status = 1;
   return status;
 }
 

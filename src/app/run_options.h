@@ -6,8 +6,15 @@
 #include <vector>
 
 #include "engine/input/input_script.h"
+#include "engine/platform/stand_ins.h"
 
 namespace vorlix {
+
+/// The longest run the command line takes, in seconds of game time (about 116 days): the
+/// bound of --seconds and of --screenshot times, the same as an input script's.
+constexpr double kLongestRunSeconds = engine::kLatestScriptTime;
+/// The most frames --frames takes (about 193 days at 60 frames a second).
+constexpr long long kMostFrames = 1'000'000'000;
 
 /// A PNG of the frame at a moment of the run (`--screenshot T:FILE`).
 struct ScreenshotRequest {
@@ -30,6 +37,9 @@ struct RunOptions {
   std::vector<engine::ScriptEvent> inputEvents;  // the script, parsed by the command line
   std::vector<ScreenshotRequest> screenshots;
   bool autoplay = false;
+  /// The platform stand-ins and the cache folder (--ads, --services, --cache); the services
+  /// profile is left to go beside the store.
+  engine::StandInOptions platform;
 };
 
 }  // namespace vorlix

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <iostream>
 
 #include <SDL.h>
 
@@ -24,11 +25,11 @@ namespace vorlix {
 namespace {
 
 // Process-wide because signals are: the handler can reach nothing else. The frame loop turns
-// it into the engine's quit notice.
-std::atomic<bool> g_stopRequested{false};
+// it into the engine's quit notice, and the run's exit status into 128 + the signal's number.
+std::atomic<int> g_stopSignal{0};
 
-void OnStopSignal(int) {
-  g_stopRequested = true;
+void OnStopSignal(int signal) {
+  g_stopSignal = signal;
 }
 
 std::filesystem::path DefaultPrefsFile() {
@@ -40,27 +41,51 @@ std::filesystem::path DefaultPrefsFile() {
 }
 
 /// Writes each requested screenshot at the end of the first frame at or after its time, before
-/// the frame is shown, so the picture is the frame of that moment.
+/// the frame is shown, so the picture is the frame of that moment. A screenshot that could not
+/// be written, or whose moment the run never reached, is said once and fails the run.
 class ScreenshotTaker : public engine::EngineSystem {
  public:
   explicit ScreenshotTaker(std::vector<ScreenshotRequest> shots) : shots_(std::move(shots)) {
-    std::sort(shots_.begin(), shots_.end(),
-              [](const auto& a, const auto& b) { return a.at < b.at; });
+    std::stable_sort(shots_.begin(), shots_.end(),
+                     [](const auto& a, const auto& b) { return a.at < b.at; });
   }
   void EndOfFrame(engine::Engine& e) override {
     while (next_ < shots_.size() && shots_[next_].at <= e.time().realtimeSinceStartup + 1e-9) {
       const ScreenshotRequest& shot = shots_[next_++];
       std::string error;
-      if (engine::SaveScreenshot(e, shot.file, &error))
+      if (engine::SaveScreenshot(e, shot.file, &error)) {
         engine::Log::Info("screenshot of {:.3f} s written to '{}'", shot.at, shot.file.string());
-      else
+      } else {
+        failed_ = true;
         engine::Log::Info("screenshot '{}' not written: {}", shot.file.string(), error);
+      }
     }
+  }
+  /// Says which screenshots were never taken; false when any screenshot failed.
+  bool Finish(const engine::Engine& e) {
+    for (; next_ < shots_.size(); ++next_) {
+      failed_ = true;
+      engine::Log::Info("screenshot '{}' not written: the run ended at {:.3f} s, before {:.3f} s",
+                        shots_[next_].file.string(), e.time().realtimeSinceStartup,
+                        shots_[next_].at);
+    }
+    return !failed_;
   }
 
  private:
   std::vector<ScreenshotRequest> shots_;
   std::size_t next_ = 0;
+  bool failed_ = false;
+};
+
+/// Calls a function at the end of every frame (RunGame's watcher).
+class FrameWatcher : public engine::EngineSystem {
+ public:
+  explicit FrameWatcher(std::function<void(engine::Engine&)> f) : f_(std::move(f)) {}
+  void EndOfFrame(engine::Engine& e) override { f_(e); }
+
+ private:
+  std::function<void(engine::Engine&)> f_;
 };
 
 // A first run starts with three lives. The splash scene, which does this when it opens, does
@@ -81,7 +106,8 @@ bool RunIsOver(const engine::Engine& e, const RunOptions& o) {
 
 }  // namespace
 
-int RunGame(const RunOptions& options) {
+int RunGame(const RunOptions& options, const std::function<void(engine::Engine&)>& atEndOfFrame) {
+  g_stopSignal = 0;
   std::signal(SIGTERM, OnStopSignal);
   std::signal(SIGINT, OnStopSignal);
 
@@ -93,24 +119,41 @@ int RunGame(const RunOptions& options) {
   else
     engine.random().SeedFromClock();
 
-  std::filesystem::path prefsFile =
-      options.prefsFile.empty() ? DefaultPrefsFile() : options.prefsFile;
-  if (prefsFile.empty())
+  // Only a player's run (a window) defaults to the per-user store; a headless run without
+  // --prefs (a test, a benchmark, the bot) must never touch the player's progress.
+  std::filesystem::path prefsFile = options.prefsFile;
+  if (prefsFile.empty() && options.headless)
+    engine::Log::Info("headless run without --prefs: preferences live in memory and are not saved");
+  else if (prefsFile.empty() && (prefsFile = DefaultPrefsFile()).empty())
     engine::Log::Info("no preference folder is available; preferences live in memory only");
-  else
-    engine.SetPrefs(engine::PrefStore(prefsFile));
+  if (!prefsFile.empty()) engine.SetPrefs(engine::PrefStore(prefsFile));
   // Saves (at every level start) are written beside the game, so a slow disk never holds up
   // a frame; the engine's shutdown waits for them.
   engine.prefs().WriteInBackground(std::make_shared<engine::PrefWriter>());
 
-  InstallEngineSystems(engine, options.headless, options.width, options.height);
+  // The window's place and size are kept beside the store, not in it: the restart of all
+  // progress wipes the store, and must not move the window.
+  const std::filesystem::path placementFile = options.headless || prefsFile.empty()
+                                                  ? std::filesystem::path()
+                                                  : engine::WindowPlacementFile(prefsFile);
+  InstallEngineSystems(
+      engine, options.headless, options.width, options.height, /*draw=*/true, options.platform,
+      placementFile.empty() ? std::nullopt : engine::LoadWindowPlacement(placementFile));
+  auto* presentation = engine.GetSystem<engine::PresentationSystem>();
+  if (!options.headless && !presentation->ok()) {
+    if (presentation->noDisplay())
+      std::cerr << "vorlix: no display: set DISPLAY or WAYLAND_DISPLAY, or run with --headless\n";
+    else
+      std::cerr << "vorlix: no window (" << presentation->error() << "); run with --headless\n";
+    return 2;
+  }
   if (!options.inputEvents.empty())
     engine.AddSystem(
         std::make_unique<engine::InputScriptPlayer>(options.inputEvents, engine::LocateUIObject));
 
   if (options.autoplay) engine.AddSystem(std::make_unique<AutoPlayer>());
-  if (!options.screenshots.empty())
-    engine.AddSystem(std::make_unique<ScreenshotTaker>(options.screenshots));
+  ScreenshotTaker& shots = engine.AddSystem(std::make_unique<ScreenshotTaker>(options.screenshots));
+  if (atEndOfFrame) engine.AddSystem(std::make_unique<FrameWatcher>(atEndOfFrame));
 
   RegisterScenes(engine);
   const std::string first = options.scene.empty() ? FirstScene(engine) : options.scene;
@@ -120,8 +163,12 @@ int RunGame(const RunOptions& options) {
 
   const double step = 1.0 / options.fps;
   auto last = std::chrono::steady_clock::now();
+  bool stopPosted = false;
   for (;;) {
-    if (g_stopRequested.exchange(false)) engine.app().Post(engine::Application::Notice::Quit);
+    if (g_stopSignal != 0 && !stopPosted) {
+      engine.app().Post(engine::Application::Notice::Quit);
+      stopPosted = true;
+    }
     if (options.headless) {
       engine.Frame(step);
     } else {
@@ -133,6 +180,14 @@ int RunGame(const RunOptions& options) {
     if (engine.app().quitRequested() || RunIsOver(engine, options)) break;
   }
   engine.Shutdown();
+  if (!placementFile.empty())
+    if (auto at = presentation->placement()) engine::SaveWindowPlacement(placementFile, *at);
+
+  // Every failure below has been said once, when it happened; here it only sets the status.
+  const bool shotsWritten = shots.Finish(engine);
+  if (const int signal = g_stopSignal.load(); signal != 0) return 128 + signal;
+  const engine::PrefStore& prefs = engine.prefs();
+  if (prefs.held() || prefs.saveFailed() || !shotsWritten) return 1;
   return 0;
 }
 

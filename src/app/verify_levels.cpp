@@ -67,7 +67,10 @@ LevelVerdict VerifyLevel(int level) {
     prefs.SetInt(keys::kLevelPlayed, level);
     prefs.SetInt(keys::kLife, 3);
     prefs.SetInt(keys::kSoundOn, 0);
-    InstallEngineSystems(e, /*headless=*/true, 540, 960, /*draw=*/false);
+    // Ads off: no card covers the level, so the figures are the bot's play alone.
+    engine::StandInOptions platform;
+    platform.ads = engine::AdFill::Off;
+    InstallEngineSystems(e, /*headless=*/true, 540, 960, /*draw=*/false, platform);
     auto& bot = e.AddSystem(std::make_unique<AutoPlayer>());
     RegisterScenes(e);
     e.LoadScene("GamePlay");

@@ -5,10 +5,12 @@
 
 #include "audio/sound_manager.h"
 #include "core/constant.h"
+#include "core/dialog_button.h"
 #include "core/object_pooling_manager.h"
 #include "core/pref_keys.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
+#include "engine/core/saturating.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
@@ -18,6 +20,8 @@
 #include "play/input_touch.h"
 #include "play/level.h"
 #include "play/level_manager.h"
+#include "services/facebook_ads.h"
+#include "services/rewarded_video_ad_scene.h"
 
 namespace Quorvel::ABC {
 
@@ -234,8 +238,10 @@ void GameManager::OnTouch(glm::vec2 /*touchPos*/) {
   if (!intro || intro->activeInHierarchy()) return;
   const glm::vec2 pointer = engine().input().pointerPosition();
   const auto& screen = engine().screen();
+  // Off the screen on any side: below 0 as well as at or past the size (the bars of a
+  // letterboxed window lie on all four sides, not only right and above).
   if (!(pointer.y < static_cast<float>(screen.height)) ||
-      !(pointer.x < static_cast<float>(screen.width)))
+      !(pointer.x < static_cast<float>(screen.width)) || !(pointer.x >= 0.f) || !(pointer.y >= 0.f))
     return;
   if (isGameOver) return;
   if (!playerCanShoot) return;
@@ -287,14 +293,14 @@ void GameManager::AnimationCameraGameOver() {
 
   auto& prefs = engine().prefs();
   const int before = prefs.GetInt(PrefKeys::kLife);
-  prefs.SetInt(PrefKeys::kLife, before - 1);
+  // The stored count has no lower bound; it saturates rather than wrapping at the int range.
+  prefs.SetInt(PrefKeys::kLife, engine::SaturatingSub(before, 1));
   lifeCount->SetText("Life : " + std::to_string(prefs.GetInt(PrefKeys::kLife)) + "/3");
   if (before <= 1) {
     gameOver->SetActive(true);
     prefs.SetInt(PrefKeys::kFromGamePlay, 2);
     inputTouch->GetComponent<InputTouch>()->set_enabled(false);
-    // The game over's interstitial belongs to the ads layer (facebookAds), which the game does
-    // not have yet: `inter` stays unset and no interstitial is requested here.
+    inter->ShowInterstitial();
   }
   StopAllRoutines();
   playerCanShoot = false;
@@ -353,6 +359,120 @@ void GameManager::AnimationCameraSuccess() {
             });
         GameEvents::OnSuccessComplete.RaiseIfSubscribed();
       });
+}
+
+// ---- Dialogs ------------------------------------------------------------------------------
+
+void GameManager::onMainMenuClick() {
+  ClickThen(*this, *btnClickSound, "waitForMainMenu", kDialogWait, [this] {
+    engine().LoadScene(kMainMenuScene);
+    auto& prefs = engine().prefs();
+    prefs.SetInt(PrefKeys::kBackMain, 1);
+    prefs.SetInt(PrefKeys::kFromGamePlay, 1);
+  });
+}
+
+void GameManager::onshareGameOverClick() {
+  ClickThen(*this, *btnClickSound, "waitForshareGameOverClick", kDialogWait, [this] {
+    // Shown first: its share is captured at the end of this frame, with the text set by then.
+    sharegameOver->SetActive(true);
+    const int level = engine().prefs().GetInt(PrefKeys::kLevelCount);
+    engine::Required(sharegameOver->GetChild(1).GetComponent<engine::Text>())
+        .SetText("Playing Level " + std::to_string(level) + ".");
+  });
+}
+
+void GameManager::LevelCompleteonMainMenuClick() {
+  ClickThen(*this, *btnClickSound, "waitForlevelComplete", kDialogWait,
+            [this] { engine().LoadScene(kMainMenuScene); });
+}
+
+void GameManager::LevelCompleteonShareClick() {
+  ClickThen(*this, *btnClickSound, "waitForlevelCompleteShareClick", kDialogWait,
+            [this] { shareImage2->SetActive(true); });
+}
+
+void GameManager::OnmessageBoxClick() {
+  ClickThen(*this, *btnClickSound, "waitFormessageBoxClick", kDialogWait,
+            [this] { messageBox->SetActive(false); });
+}
+
+void GameManager::toGetLife() {
+  PlayClickSound(*btnClickSound);
+  rewardConti->ShowRewardedVideo();
+  WaitThen(*this, "waitForToGetLife", 0.f, [] {});
+}
+
+void GameManager::OnRewardedBtnClick() {
+  ClickThen(*this, *btnClickSound, "waitForRewardedBtnClick", kDialogWait,
+            [this] { ContinueWithTwoLives(); });
+}
+
+void GameManager::OnexitMenuYESClick() {
+  ClickThen(*this, *btnClickSound, "waitForExitYesBtn", kExitMenuWait,
+            [this] { engine().LoadScene(kMainMenuScene); });
+}
+
+void GameManager::OnexitMenuNOClick() {
+  ClickThen(*this, *btnClickSound, "waitForExitNoBtn", kExitMenuWait, [this] {
+    sharegameOver->SetActive(false);
+    shareImage2->SetActive(false);
+    exitMenu->SetActive(false);
+  });
+}
+
+void GameManager::ContinueWithTwoLives() {
+  // The level needs nothing: the failed attempt's replay already rebuilt it behind the panel.
+  auto& prefs = engine().prefs();
+  prefs.SetInt(PrefKeys::kLife, kContinueLives);
+  prefs.SetInt(PrefKeys::kFromGamePlay, 0);
+  lifeCount->SetText("Life : " + std::to_string(prefs.GetInt(PrefKeys::kLife)) + "/3");
+  gameOver->SetActive(false);
+  engine::Required(inputTouch->GetComponent<InputTouch>()).set_enabled(true);
+  const std::string_view firstContinue = PrefKeys::AchievementKey(10);
+  if (prefs.GetInt(firstContinue) == 0) prefs.SetInt(firstContinue, 1);
+  rewardedScreen->SetActive(false);
+}
+
+void GameManager::OnReawardedVideoSuccess(bool success) {
+  if (success) AnimationCameraSuccess();
+}
+
+engine::Routine GameManager::waitforShow() {
+  co_await engine::WaitSeconds{1.f};
+  inter->ShowInterstitial();
+}
+
+// ---- Every frame, pause and quit ------------------------------------------------------------
+
+void GameManager::OnUpdate() {
+  // One interstitial after every third completed level, counted across failures and scenes;
+  // the count starts again whether or not one was ready.
+  auto& prefs = engine().prefs();
+  if (prefs.GetInt(PrefKeys::kVideoCount) == 3) {
+    prefs.SetInt(PrefKeys::kVideoCount, 0);
+    inter->ShowInterstitial();
+  }
+  // Every frame the key is held, not only the first.
+  if (BackKeyHeld(engine()) && (sharegameOver->activeSelf() || shareImage2->activeSelf())) {
+    exitMenu->SetActive(true);
+    inter->ShowInterstitial();
+  }
+}
+
+void GameManager::OnApplicationPause(bool pause) {
+  engine().UnloadUnusedAssets();
+  if (pause) {
+    engine().time().timeScale = 0.f;
+  } else {
+    engine().time().timeScale = 1.f;
+    engine().time().targetFrameRate = 60;
+  }
+}
+
+void GameManager::OnApplicationQuit() {
+  engine().UnloadUnusedAssets();
+  engine().prefs().Save();
 }
 
 }  // namespace Quorvel::ABC

@@ -29,6 +29,14 @@ class Level;
 /// pins, the numbered column, the endless rotation of the rim), fires pins on taps and plays
 /// the fail and success sequences, announcing them through four process-wide events.
 ///
+/// Its other half serves the scene's dialogs: the buttons of the game-over, reward and final
+/// panels, the message box, the share cards and the exit menu (each one a click sound, a
+/// routine named after it, a wait in game time, one action); the interstitial after every
+/// third completed level and the Back key, checked every frame; pause and quit.
+/// The dialog routines run on this component, so hiding a panel does not end them, and each
+/// press starts its own; like every routine here they end unfinished at the next level build
+/// and when a failed attempt starts its animation.
+///
 /// Flags: `isGameOver` is true from creation and during a build until the attempt is in play,
 /// and again from an outcome until the next build; `playerCanShoot` is false while a pin
 /// flies. They are the only guards between taps, contacts and tween callbacks, all of which
@@ -55,6 +63,13 @@ class GameManager : public SceneHelper {
 
   /// Seconds of a shot's flight up to the rim.
   static constexpr float kShotDuration = 0.1f;
+  /// Seconds of game time between a dialog button's click and its action.
+  static constexpr float kDialogWait = 0.3f;
+  static constexpr float kExitMenuWait = 0.5f;
+  /// Lives after a rewarded continue (not the 3 of a first run).
+  static constexpr int kContinueLives = 2;
+  /// The scene the dialogs' ways back load.
+  static constexpr const char* kMainMenuScene = "MainMenu";
   /// The line pulse at the start of every turn: loops of one step from LINE_WIDHT to 18.
   static constexpr int kPulseLoops = 6;
   static constexpr float kPulseStep = 0.2f;
@@ -93,6 +108,28 @@ class GameManager : public SceneHelper {
   /// The success sequence (the last pin landed).
   void AnimationCameraSuccess();
 
+  // The dialogs' buttons, each bound to the button of the same name.
+  /// Game over: to the main menu, recording that the level was left.
+  void onMainMenuClick();
+  /// Game over: the share card, with the level on it.
+  void onshareGameOverClick();
+  /// Final panel: to the main menu, recording nothing.
+  void LevelCompleteonMainMenuClick();
+  /// Final panel: its share card.
+  void LevelCompleteonShareClick();
+  /// Message box: hides it.
+  void OnmessageBoxClick();
+  /// Game over: asks for a rewarded video at once (or the message box, when none is loaded).
+  void toGetLife();
+  /// Reward panel: the continue with two lives.
+  void OnRewardedBtnClick();
+  /// Exit menu: to the main menu.
+  void OnexitMenuYESClick();
+  /// Exit menu: hides both share cards and itself.
+  void OnexitMenuNOClick();
+  /// The success sequence when `success`; the scene calls it from nowhere.
+  void OnReawardedVideoSuccess(bool success);
+
   /// The rim's current turn as LaunchRotateCircle planned it: from `launchTime` (scaled time
   /// of the frame that launched it), the rim rests for `pulse` seconds (the line pulse), then
   /// turns from `from` to `to` degrees in `duration` seconds along `ease`.
@@ -122,6 +159,9 @@ class GameManager : public SceneHelper {
   void OnStart() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnUpdate() override;
+  void OnApplicationPause(bool pause) override;
+  void OnApplicationQuit() override;
 
  private:
   /// Taps and level builds, heard while enabled.
@@ -133,6 +173,10 @@ class GameManager : public SceneHelper {
   void LaunchRotateCircle();
   void OnTouch(glm::vec2 touchPos);
   void ShootDot(engine::Ref<DotManager> d);
+  /// What the reward panel's button does after its wait: two lives, touch on, panels hidden.
+  void ContinueWithTwoLives();
+  /// Waits 1 s, then requests an interstitial; started by no button of the scene.
+  engine::Routine waitforShow();
 
   int _level = 0;
   float sizeDot = 0.f;

@@ -26,10 +26,13 @@
 #include "play/game_manager.h"
 #include "play/input_touch.h"
 #include "play/level_manager.h"
+#include "scenes/game_play_panels.h"
 #include "scenes/look.h"
 #include "scenes/scene_kit.h"
 #include "screens/canvas_manager.h"
 #include "screens/intro_menu.h"
+#include "services/facebook_ads.h"
+#include "services/rewarded_video_ad_scene.h"
 
 namespace vorlix {
 
@@ -50,11 +53,6 @@ SceneObject& MakeCamera(Engine& e) {
   camera.orthographicSize = look::kOrthographicSize;
   camera.SetBackgroundColor(look::kBackground);
   cam.AddComponent<SetCameraColor>();
-  SceneObject& music = e.CreateObject("Music", &cam);
-  auto& source = music.AddComponent<engine::AudioSource>();
-  source.set_clip(engine::AudioClips::Music());
-  source.loop = true;
-  source.volume = 0.5f;
   return cam;
 }
 
@@ -91,7 +89,13 @@ SceneObject& MakeCircle(Engine& e) {
   SceneObject& circle = e.CreateObject("Circle");
   SceneObject& center = e.CreateObject("SpriteCircleCenter", &circle);
   AddSprite(center, engine::Shape::Disc, glm::vec2(look::kCenterDisc), look::kInk, 10);
-  WorldLabel(e, "LevelNumber", center, look::kCenterDisc, 80, look::kPaper, 11);
+  // Up to four digits: the number shrinks to stay on one line inside the disc, its box
+  // narrower than the disc so that the corners of a long number stay on it too.
+  engine::Text& number =
+      WorldLabel(e, "LevelNumber", center, look::kCenterDisc, 80, look::kPaper, 11);
+  number.resizeTextForBestFit = true;
+  number.resizeTextMinSize = 20;
+  number.object().rectTransform()->sizeDelta.x = look::kCenterDisc * 100.f * 0.8f;
   e.CreateObject("Border", &circle);
   return circle;
 }
@@ -100,16 +104,19 @@ SceneObject& MakeCircle(Engine& e) {
 
 /// A small picture of the game: a ring with pins in it, turned by RotateIntroButtons.
 void MakeIntroDecor(Engine& e, SceneObject& container) {
-  SceneObject& decor = Rect(e, "IntroDecor", container, {0.5f, 0.5f}, {0.f, 180.f}, {480.f, 480.f});
+  SceneObject& decor =
+      Rect(e, "IntroDecor", container, {0.5f, 0.5f}, {0.f, 180.f}, glm::vec2(look::kEmblemBox));
   SceneObject& ring = FullRect(e, "Ring", decor);
-  AddDecor(ring, engine::Shape::Ring, look::kInk).ringThickness = 0.025f;
-  AddDecor(Rect(e, "Hub", decor, {0.5f, 0.5f}, {0.f, 0.f}, {150.f, 150.f}), engine::Shape::Disc,
-           look::kInk);
-  for (int i = 0; i < 7; ++i) {
-    const float a = glm::radians(90.f + 360.f / 7.f * static_cast<float>(i));
-    glm::vec2 at{std::cos(a) * 240.f, std::sin(a) * 240.f};
-    AddDecor(Rect(e, "Pin" + std::to_string(i), decor, {0.5f, 0.5f}, at, {54.f, 54.f}),
-             engine::Shape::Disc, i == 0 ? look::kSuccess : look::kInk);
+  AddDecor(ring, engine::Shape::Ring, look::kInk).ringThickness = look::kEmblemRingThickness;
+  AddDecor(Rect(e, "Hub", decor, {0.5f, 0.5f}, {0.f, 0.f}, glm::vec2(look::kEmblemHub)),
+           engine::Shape::Disc, look::kInk);
+  const float rim = look::kEmblemBox / 2.f;
+  for (int i = 0; i < look::kEmblemPins; ++i) {
+    const float a = glm::radians(look::EmblemPinAngle(i));
+    glm::vec2 at{std::cos(a) * rim, std::sin(a) * rim};
+    AddDecor(
+        Rect(e, "Pin" + std::to_string(i), decor, {0.5f, 0.5f}, at, glm::vec2(look::kEmblemPin)),
+        engine::Shape::Disc, i == 0 ? look::kSuccess : look::kInk);
   }
   decor.AddComponent<RotateIntroButtons>();
 }
@@ -167,7 +174,8 @@ IntroParts MakeIntro(Engine& e) {
 }  // namespace
 
 void BuildGamePlay(Engine& e) {
-  SceneObject& camera = MakeCamera(e);
+  MakeCamera(e);
+  SceneObject& music = MakeMusic(e);
 
   auto& constant = e.CreateObject("Constant").AddComponent<Constant>();
   constant.BackgroundColor = look::kBackground;
@@ -180,14 +188,12 @@ void BuildGamePlay(Engine& e) {
   SceneObject& soundObject = e.CreateObject("SoundManager");
   auto& fx = soundObject.AddComponent<engine::AudioSource>();
   auto& sounds = soundObject.AddComponent<SoundManager>();
-  sounds.music = camera.FindChild("Music")->GetComponent<engine::AudioSource>();
+  sounds.music = &TheMusic(e, music);
   sounds.fx = &fx;
   sounds.musicGame = engine::AudioClips::Music();
   sounds.beepFX = engine::AudioClips::Beep();
   sounds.failFX = engine::AudioClips::Fail();
   sounds.successFX = engine::AudioClips::Success();
-
-  e.CreateObject("MusicKeeper").AddComponent<MusicPlayer>();
 
   SceneObject& circle = MakeCircle(e);
   SceneObject& pinTemplate = e.CreateFromRecipe(MakePin);
@@ -203,18 +209,14 @@ void BuildGamePlay(Engine& e) {
               look::kInk, true);
   auto& lifeText = AddText(Rect(e, "lifeCount", canvas, {0.5f, 1.f}, {0.f, -250.f}, {1000.f, 80.f}),
                            "", 46, look::kMuted);
-  SceneObject& gameOver =
-      *MakePanel(e, canvas, "gameOver", look::kShade, "Game Over", "No lives left").root;
-  SceneObject& levelComplete = *MakePanel(e, canvas, "levelComplete", look::Hex(0x30A46C, 0.9f),
-                                          "Well played!", "Every level is complete")
-                                    .root;
+  const GamePlayPanels panels = MakeGamePlayPanels(e, canvas);
   IntroParts intro = MakeIntro(e);
 
   auto& canvasManager = canvas.AddComponent<CanvasManager>();
   canvasManager.m_levelText = &levelText;
   canvasManager.lifeCount = &lifeText;
   canvasManager.IntroMenuGO = intro.root;
-  canvasManager.levelComplete = &levelComplete;
+  canvasManager.levelComplete = panels.levelComplete;
   canvasManager.buttonSetting = intro.setting;
   canvasManager.buttonSoundIntro = intro.sound;
   canvasManager.buttonPlayIntro = intro.play;
@@ -223,9 +225,12 @@ void BuildGamePlay(Engine& e) {
 
   auto& game = e.CreateObject("GameManager").AddComponent<GameManager>();
   game.lifeCount = &lifeText;  // one lives label for both writers
-  game.gameOver = &gameOver;
   game.inputTouch = &touch;
   game.DotTemplate = &pinTemplate;
+
+  auto& inter = e.CreateObject("inter").AddComponent<facebookAds>();
+  auto& rewardConti = e.CreateObject("rewardConti").AddComponent<RewardedVideoAdScene>();
+  WireGamePlayPanels(panels, game, inter, rewardConti);
 }
 
 }  // namespace vorlix

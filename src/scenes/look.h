@@ -30,4 +30,17 @@ inline constexpr float kCenterDisc = 1.8f;
 inline constexpr float kLineLength = 2.1f;
 inline constexpr float kLineWidth = 0.08f;
 
+/// The game's emblem, a small picture of the game: a ring with pins in its rim (the first, at
+/// the top, green) around a hub. Sizes are units of a box `kEmblemBox` wide, the ring filling
+/// it; the intro shows it and the window's icon is drawn from it.
+inline constexpr float kEmblemBox = 480.f;
+inline constexpr float kEmblemRingThickness = 0.025f;  // of the ring's radius
+inline constexpr float kEmblemHub = 150.f;
+inline constexpr float kEmblemPin = 54.f;
+inline constexpr int kEmblemPins = 7;
+/// Degrees of pin `i` about the centre, counterclockwise from the right; the first at the top.
+constexpr float EmblemPinAngle(int i) {
+  return 90.f + 360.f / static_cast<float>(kEmblemPins) * static_cast<float>(i);
+}
+
 }  // namespace vorlix::look

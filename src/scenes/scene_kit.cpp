@@ -3,12 +3,15 @@
 #include <stdexcept>
 #include <utility>
 
+#include "audio/sound_manager.h"
+#include "engine/audio/audio_clips.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
 namespace vorlix::kit {
@@ -103,6 +106,25 @@ engine::Button& LabelButton(Engine& e, std::string name, SceneObject& parent, gl
   auto& button = o.AddComponent<engine::Button>();
   AddText(FullRect(e, "Text", o), std::move(label), 52, look::kPaper, true);
   return button;
+}
+
+SceneObject& MakeMusic(Engine& e) {
+  SceneObject& music = e.CreateObject("Music");
+  auto& source = music.AddComponent<engine::AudioSource>();
+  source.set_clip(engine::AudioClips::Music());
+  source.loop = true;
+  source.volume = 0.5f;
+  music.AddComponent<MusicPlayer>();
+  return music;
+}
+
+engine::AudioSource& TheMusic(Engine& e, SceneObject& own) {
+  for (const auto& o : e.objects()) {
+    if (o.get() == &own || !o->alive() || !o->keptAcrossLoads() || o->name() != own.name())
+      continue;
+    if (auto* source = o->GetComponent<engine::AudioSource>()) return *source;
+  }
+  return engine::Required(own.GetComponent<engine::AudioSource>());
 }
 
 Panel MakePanel(Engine& e, SceneObject& parent, std::string name, glm::vec4 shade,

@@ -11,6 +11,7 @@
 #include "scenes/look.h"
 
 namespace engine {
+class AudioSource;
 class Button;
 class Engine;
 class Image;
@@ -57,6 +58,14 @@ void Glyph(engine::Engine& e, std::string name, engine::SceneObject& button, std
 engine::Button& LabelButton(engine::Engine& e, std::string name, engine::SceneObject& parent,
                             glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, std::string label,
                             glm::vec4 color = look::kInk);
+
+/// The game's music: the root object "Music" with the music keeper and a looping source of
+/// the music, playing. Every scene makes one; the first one made is kept across scene loads
+/// and every later copy removes itself as it is created, so one music plays on throughout.
+engine::SceneObject& MakeMusic(engine::Engine& e);
+/// The source of the music that plays: the one kept from an earlier scene when there is one
+/// (this scene's own copy is on its way out), else `own`'s. For a scene's references to it.
+engine::AudioSource& TheMusic(engine::Engine& e, engine::SceneObject& own);
 
 /// One button of a panel: its object's name (the operation it is bound to), its label, colour.
 struct PanelButton {

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/saturating.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tween_engine.h"
 #include "engine/ui/button.h"
@@ -74,6 +75,15 @@ engine::AudioSource* CanvasManager::music() {
     engine::Camera* cam = engine::Camera::main(engine());
     _music = cam ? cam->object().GetComponentInChildren<engine::AudioSource>() : nullptr;
   }
+  // The music that plays on across scenes lives on an object kept across loads, which no
+  // camera can carry (the camera ends with its scene): when the camera holds no source, the
+  // lookup takes the first one kept.
+  if (!_music) {
+    for (const auto& o : engine().objects()) {
+      if (!o->alive() || !o->keptAcrossLoads() || !o->activeInHierarchy()) continue;
+      if ((_music = o->GetComponentInChildren<engine::AudioSource>())) break;
+    }
+  }
   return &engine::Required(_music.get());
 }
 
@@ -108,7 +118,9 @@ void CanvasManager::PlayLevel(int level) {
 void CanvasManager::SetLevelText(int level) {
   auto& prefs = engine().prefs();
   prefs.SetInt(PrefKeys::kLevelCount, level);
-  m_levelText->SetText("Level : " + std::to_string(level) + " / 150");
+  // The run ends with the final panel after level 250, so that is the end the label shows;
+  // " / 150" would read "151 / 150" a level after Achievement9.
+  m_levelText->SetText("Level : " + std::to_string(level) + " / 250");
   lifeCount->SetText("Life :  " + std::to_string(prefs.GetInt(PrefKeys::kLife)) + " / 3");
 }
 
@@ -150,11 +162,12 @@ void CanvasManager::SlideToLevel(float out, float in, int level) {
 }
 
 void CanvasManager::PlayNextLevel() {
-  SlideToLevel(50.f, -50.f, lastLevel() + 1);
+  // Saturating: the stored level comes from a file anyone can edit.
+  SlideToLevel(50.f, -50.f, engine::SaturatingAdd(lastLevel(), 1));
 }
 
 void CanvasManager::OnClickedButtonPreviousLevel() {
-  int previous = lastLevel() - 1;
+  int previous = engine::SaturatingSub(lastLevel(), 1);
   if (previous <= 0) previous = 1;
   SlideToLevel(-50.f, 50.f, previous);
 }
@@ -185,9 +198,10 @@ void CanvasManager::SetButtons() {
   buttonSetting->onClick.AddListener([this] { OnClickedSetting(); });
   buttonPlayIntro->onClick.AddListener([this] { OnPlayClicked(); });
   const bool on = engine().prefs().GetInt(PrefKeys::kSoundOn, 1) != 0;
-  if (on)
+  // Music already playing (kept from the last scene) plays on rather than start over.
+  if (on && !music()->isPlaying())
     music()->Play();
-  else
+  else if (!on)
     music()->Stop();
   ShowSoundState(on);
   buttonSoundIntro->onClick.AddListener([this] { OnClickedSound(); });

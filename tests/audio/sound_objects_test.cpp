@@ -1,5 +1,6 @@
 // One-shot sound objects and the sound manager's effects in the real game scene.
 
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,11 @@ struct SwitchCase {
   bool heard;
 };
 
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+  *os << "SOUND_ON " << (c.value < 0 ? std::string("absent") : std::to_string(c.value))
+      << (c.heard ? ": heard" : ": silent");
+}
+
 class EffectSwitchTest : public GameFixture, public ::testing::WithParamInterface<SwitchCase> {};
 
 // Only "SOUND_ON" = 0 silences the effects; a silenced request leaves the source alone.
@@ -109,7 +115,11 @@ TEST_P(EffectSwitchTest, TheBeepObeysTheSoundSwitch) {
 
 INSTANTIATE_TEST_SUITE_P(SavedSwitch, EffectSwitchTest,
                          ::testing::Values(SwitchCase{-1, true}, SwitchCase{1, true},
-                                           SwitchCase{0, false}, SwitchCase{2, true}));
+                                           SwitchCase{0, false}, SwitchCase{2, true}),
+                         [](const auto& info) {
+                           const int v = info.param.value;
+                           return "Saved" + (v < 0 ? std::string("Absent") : std::to_string(v));
+                         });
 
 }  // namespace
 }  // namespace vorlix_test

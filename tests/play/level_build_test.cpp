@@ -2,6 +2,7 @@
 // pins' first-frame reset that must leave rim pins with line and collider on.
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,10 @@ struct BuildCase {
   int rimPins;
   int waitingPins;
 };
+
+void PrintTo(const BuildCase& c, std::ostream* os) {
+  *os << "level " << c.level << ": " << c.rimPins << " rim pins, " << c.waitingPins << " waiting";
+}
 
 class LevelBuildTest : public GameFixture, public ::testing::WithParamInterface<BuildCase> {};
 
@@ -104,7 +109,10 @@ TEST_P(LevelBuildTest, RimAndColumnStandWhereTheLevelSays) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelBuildTest,
                          ::testing::Values(BuildCase{1, 0, 3}, BuildCase{10, 9, 6},
-                                           BuildCase{5, 4, 11}));
+                                           BuildCase{5, 4, 11}),
+                         [](const auto& info) {
+                           return "Level" + std::to_string(info.param.level);
+                         });
 
 using RimPinResetTest = GameFixture;
 
@@ -201,7 +209,8 @@ TEST_P(RimTurnTest, TheRimTurnsForeverOneTurnAtATime) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(LoopTypes, RimTurnTest, ::testing::Values(1, 601));
+INSTANTIATE_TEST_SUITE_P(LoopTypes, RimTurnTest, ::testing::Values(1, 601),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace vorlix_test

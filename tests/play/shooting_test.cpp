@@ -1,7 +1,9 @@
 // Shooting in the real game scene: taps fire pins, a completed level and a contact each
 // announce themselves through GameManager's events, at the times the player sees them.
 
+#include <climits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,21 @@ struct VideoCase {
   int after;
 };
 
+void PrintTo(const VideoCase& c, std::ostream* os) {
+  *os << "videoCount " << (c.before ? std::to_string(*c.before) : "absent") << " -> " << c.after;
+}
+
 class LevelWonTest : public GameFixture, public ::testing::WithParamInterface<VideoCase> {};
+
+// Writes the interstitial counter in every frame's update, after GameManager's own check (which
+// sets a 3 back to 0), so that a landing in that frame's tweens finds the value written.
+class HoldVideoCount : public engine::Component {
+ public:
+  int value = 0;
+
+ protected:
+  void OnUpdate() override { engine().prefs().SetInt(keys::kVideoCount, value); }
+};
 
 // The last landing raises OnSuccessStart in its own frame and OnSuccessComplete 0.4 s later,
 // when the rim has grown to twice its size; the interstitial counter stops at 3.
@@ -48,6 +64,8 @@ TEST_P(LevelWonTest, TheLastLandingRaisesBothSuccessEventsFourTenthsApart) {
   StartPlaying();
   auto& gm = game();
   ASSERT_EQ(gm.currentLevel()->levelNumber, 1);
+  // A 3 lasts until the game's next check; hold it there to see a landing find it.
+  if (c.before == 3) engine.CreateObject("holdVideoCount").AddComponent<HoldVideoCount>().value = 3;
 
   while (gm.waitingDots().size() > 1) ASSERT_TRUE(ShootClear());
   ASSERT_TRUE(outcomes.successStart.empty());
@@ -72,7 +90,11 @@ TEST_P(LevelWonTest, TheLastLandingRaisesBothSuccessEventsFourTenthsApart) {
 
 INSTANTIATE_TEST_SUITE_P(VideoCount, LevelWonTest,
                          ::testing::Values(VideoCase{std::nullopt, 1}, VideoCase{0, 1},
-                                           VideoCase{2, 3}, VideoCase{3, 3}));
+                                           VideoCase{2, 3}, VideoCase{3, 3}),
+                         [](const auto& info) {
+                           const auto& before = info.param.before;
+                           return "From" + (before ? std::to_string(*before) : "Absent");
+                         });
 
 // ---- Taps ---------------------------------------------------------------------------------
 
@@ -104,7 +126,7 @@ TEST_F(TapTest, ATapDuringAFlightIsIgnored) {
   EXPECT_EQ(RimPins().size(), 2u);
 }
 
-// Taps while the intro shows are ignored by the game; so is one at the screen's right edge.
+// Taps while the intro shows are ignored by the game; so are taps off the screen, on any side.
 TEST_F(TapTest, TapsOnTheIntroOrOffTheScreenFireNothing) {
   LoadGame();
   WaitForIntro();
@@ -116,9 +138,14 @@ TEST_F(TapTest, TapsOnTheIntroOrOffTheScreenFireNothing) {
   EXPECT_EQ(gm.waitingDots().size(), 3u);
 
   ASSERT_TRUE(StepUntil([&] { return !FindAny("IntroMenuGO")->activeSelf(); }));
-  engine.input().InjectTap({static_cast<float>(engine.screen().width), 480.f});
-  Step();
-  EXPECT_EQ(gm.waitingDots().size(), 3u);
+  const float w = static_cast<float>(engine.screen().width);
+  const float h = static_cast<float>(engine.screen().height);
+  for (glm::vec2 off :
+       {glm::vec2{w, 480.f}, glm::vec2{-1.f, 480.f}, glm::vec2{270.f, h}, glm::vec2{270.f, -1.f}}) {
+    engine.input().InjectTap(off);
+    Step(2);
+    EXPECT_EQ(gm.waitingDots().size(), 3u) << "a tap at " << off.x << ", " << off.y;
+  }
   TapShot();
   EXPECT_EQ(gm.waitingDots().size(), 2u);
 }
@@ -142,6 +169,11 @@ struct LifeCase {
   const char* label;
   bool gameOver;
 };
+
+void PrintTo(const LifeCase& c, std::ostream* os) {
+  *os << "Life " << (c.before ? std::to_string(*c.before) : "absent") << " -> " << c.after
+      << (c.gameOver ? ", game over" : "");
+}
 
 class ContactFixture : public GameFixture {
  protected:
@@ -201,11 +233,19 @@ TEST_P(ContactTest, AContactCostsALifeAndRaisesBothFailEvents) {
   EXPECT_EQ(gm.waitingDots().size(), c.gameOver ? waiting : waiting - 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lives, ContactTest,
-                         ::testing::Values(LifeCase{3, 2, "Life : 2/3", false},
-                                           LifeCase{2, 1, "Life : 1/3", false},
-                                           LifeCase{1, 0, "Life : 0/3", true},
-                                           LifeCase{std::nullopt, -1, "Life : -1/3", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Lives, ContactTest,
+    ::testing::Values(LifeCase{3, 2, "Life : 2/3", false}, LifeCase{2, 1, "Life : 1/3", false},
+                      LifeCase{1, 0, "Life : 0/3", true},
+                      LifeCase{std::nullopt, -1, "Life : -1/3", true},
+                      // The stored count stops at the bottom of the int
+                      // range instead of wrapping round to the top.
+                      LifeCase{INT_MIN, INT_MIN, "Life : -2147483648/3", true}),
+    [](const auto& info) {
+      const auto& before = info.param.before;
+      if (before && *before == INT_MIN) return std::string("FromIntMin");
+      return "From" + (before ? std::to_string(*before) : "Absent");
+    });
 
 using ContactStopsEverythingTest = ContactFixture;
 

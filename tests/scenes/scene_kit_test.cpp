@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/backend/ui_locator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "engine/backend/ui_locator.h"
 #include "support/engine_fixture.h"
 
 namespace vorlix::kit {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST_F(IntroScreenTest, TheSceneOpensOnTheIntroWithLevelOne) {
   WaitForIntro();
   Press("buttonPlayIntro");
   Step();
-  EXPECT_EQ(FindAny("m_levelText")->GetComponent<engine::Text>()->text(), "Level : 1 / 150");
+  EXPECT_EQ(FindAny("m_levelText")->GetComponent<engine::Text>()->text(), "Level : 1 / 250");
   EXPECT_EQ(FindAny("lifeCount")->GetComponent<engine::Text>()->text(), "Life :  0 / 3");
 }
 
@@ -97,6 +98,11 @@ struct SoundCase {
   std::optional<int> before;  // nothing: no key
   bool startsOn;
 };
+
+void PrintTo(const SoundCase& c, std::ostream* os) {
+  *os << "SOUND_ON " << (c.before ? std::to_string(*c.before) : "absent")
+      << (c.startsOn ? ": starts on" : ": starts off");
+}
 
 class SoundSwitchTest : public GameFixture, public ::testing::WithParamInterface<SoundCase> {
  protected:
@@ -138,7 +144,11 @@ TEST_P(SoundSwitchTest, EachPressTogglesMusicIconAndKey) {
 
 INSTANTIATE_TEST_SUITE_P(SavedSwitch, SoundSwitchTest,
                          ::testing::Values(SoundCase{std::nullopt, true}, SoundCase{1, true},
-                                           SoundCase{0, false}));
+                                           SoundCase{0, false}),
+                         [](const auto& info) {
+                           const auto& before = info.param.before;
+                           return "Saved" + (before ? std::to_string(*before) : "Absent");
+                         });
 
 // ---- Settings -------------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // after a contact, the achievement marks and the final panel.
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,7 @@ TEST_F(LevelFlowTest, ACompletedLevelSlidesToTheNext) {
   EXPECT_EQ(prefs().GetInt(keys::kLevel), 2);
   EXPECT_EQ(prefs().GetInt(keys::kLevelPlayed), 2);
   EXPECT_EQ(prefs().GetInt(keys::kLevelCount), 2);
-  EXPECT_EQ(FindAny("m_levelText")->GetComponent<engine::Text>()->text(), "Level : 2 / 150");
+  EXPECT_EQ(FindAny("m_levelText")->GetComponent<engine::Text>()->text(), "Level : 2 / 250");
   EXPECT_EQ(gm.textNumLevel->text(), "2");
   const double jump = engine.time().time;
 
@@ -171,6 +172,16 @@ struct CountCase {
   int mark;    // the achievement written, or 0 for none
   bool final;  // the final panel instead of the next level
 };
+
+void PrintTo(const CountCase& c, std::ostream* os) {
+  *os << "LevelCount " << c.levelCount << ": ";
+  if (c.final)
+    *os << "the final panel";
+  else if (c.mark)
+    *os << "Achievement" << c.mark;
+  else
+    *os << "no mark";
+}
 
 std::string CountName(const ::testing::TestParamInfo<CountCase>& info) {
   return "LevelCount" + std::to_string(info.param.levelCount);

@@ -12,6 +12,10 @@
 #include "engine/core/delegate.h"
 #include "engine/core/random.h"
 #include "engine/physics/circle_collider2d.h"
+#include "engine/platform/ad_network.h"
+#include "engine/platform/android_bridge.h"
+#include "engine/platform/game_services.h"
+#include "engine/platform/share_sheet.h"
 #include "engine/render/camera.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween_engine.h"
@@ -63,10 +67,25 @@ void OutcomeLog::Record(std::vector<OutcomeMoment>& moments) {
 
 // ---- GameFixture --------------------------------------------------------------------------
 
-GameFixture::GameFixture() {
+GameFixture::GameFixture(bool draw) {
+  Install(540, 960, draw);
+}
+
+GameFixture::GameFixture(DrawnTarget target) {
+  Install(target.width, target.height, /*draw=*/true);
+}
+
+void GameFixture::Install(int width, int height, bool draw) {
   engine.random().Seed(kSeed);
   engine.SetPrefs(engine::PrefStore());
-  vorlix::InstallEngineSystems(engine, /*headless=*/true, 540, 960, /*draw=*/false);
+  engine::StandInOptions platform;
+  platform.ads = engine::AdFill::Off;
+  platform.cacheFolder = cache.path();
+  vorlix::InstallEngineSystems(engine, /*headless=*/true, width, height, draw, platform);
+  standIns.ads = engine.GetSystem<engine::AdNetwork>();
+  standIns.services = engine.GetSystem<engine::GameServices>();
+  standIns.share = engine.GetSystem<engine::ShareSheet>();
+  standIns.android = engine.GetSystem<engine::AndroidBridge>();
   vorlix::RegisterScenes(engine);
 }
 

@@ -10,6 +10,8 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/platform/stand_ins.h"
+#include "support/temp_folder.h"
 
 namespace engine {
 class Camera;
@@ -57,8 +59,13 @@ class OutcomeLog {
   engine::Engine& engine_;
 };
 
-/// The real "GamePlay" scene, headless (540 x 960, nothing drawn), with a fresh in-memory
-/// preference store and a fixed random seed, stepped in frames of 1/60 s.
+/// The real "GamePlay" scene, headless (540 x 960, nothing drawn unless a fixture asks for
+/// the pictures), with a fresh in-memory preference store, a fixed random seed and the
+/// platform stand-ins (a temporary cache folder; ads off, so that every load fails at once and
+/// nothing covers the game, unless a test turns them on through `ads()` before loading),
+/// stepped in frames of 1/60 s.
+/// A fixture made with a `DrawnTarget` draws through the headless SDL backend into a target of
+/// that size (letterboxed like a window), and polls SDL's event queue every frame.
 ///
 /// Keys written through `prefs()` before `LoadGame()` are what the scene starts with. Taps go
 /// through the engine's input, so the UI's click path and the game's own touch polling both
@@ -70,9 +77,19 @@ class GameFixture : public ::testing::Test {
   static constexpr double kOneFrame = kFrame + 1e-6;
   static constexpr std::uint64_t kSeed = 20240611;
 
-  GameFixture();
+  /// An offscreen target of this many pixels, the game area letterboxed in it.
+  struct DrawnTarget {
+    int width = 540;
+    int height = 960;
+  };
+
+  GameFixture() : GameFixture(/*draw=*/false) {}
+  /// With `draw`, every frame is drawn, as for screenshots.
+  explicit GameFixture(bool draw);
+  explicit GameFixture(DrawnTarget target);
 
   engine::PrefStore& prefs() { return engine.prefs(); }
+  engine::AdNetwork& ads() { return *standIns.ads; }
 
   // Frames.
   void Step(int frames = 1);
@@ -123,8 +140,13 @@ class GameFixture : public ::testing::Test {
   /// Fires every waiting pin clear of the rim; true when the level was completed.
   bool WinLevel();
 
+  TempFolder cache;
   engine::Engine engine;
+  engine::StandIns standIns;
   OutcomeLog outcomes{engine};
+
+ private:
+  void Install(int width, int height, bool draw);
 };
 
 }  // namespace vorlix_test

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <SDL.h>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/quiet_stderr.h"
 
 namespace engine {
 
@@ -29,20 +31,33 @@ void AudioMixer::Remove(AudioSource& source) {
 
 void AudioMixer::OpenDevice() {
   deviceTried_ = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::Info("audio off: SDL audio could not start ({})", SDL_GetError());
-    return;
+  std::string failure;
+  {
+    // The sound libraries behind SDL print their own complaints when there is no device; the
+    // one line below, written once they are done, says all the player needs.
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      failure = fmt::format("SDL audio does not start ({})", SDL_GetError());
+    } else {
+      subsystemStarted_ = true;
+      SDL_AudioSpec want{};
+      want.freq = kOutputRate;
+      want.format = AUDIO_F32SYS;
+      want.channels = 1;
+      want.samples = 1024;
+      SDL_AudioSpec have{};
+      device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+      if (device_ == 0) {
+        failure = fmt::format("the audio device cannot be opened ({})", SDL_GetError());
+        // Stopped here, still quiet: the sound driver's device watch runs on a thread of its
+        // own and would go on complaining for the rest of the run.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystemStarted_ = false;
+      }
+    }
   }
-  subsystemStarted_ = true;
-  SDL_AudioSpec want{};
-  want.freq = kOutputRate;
-  want.format = AUDIO_F32SYS;
-  want.channels = 1;
-  want.samples = 1024;
-  SDL_AudioSpec have{};
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device_ == 0) {
-    Log::Info("audio off: no audio device could be opened ({})", SDL_GetError());
+  if (!failure.empty()) {
+    Log::Info("no sound: {}; the game runs silent", failure);
     return;
   }
   SDL_PauseAudioDevice(device_, 0);

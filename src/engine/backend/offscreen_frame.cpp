@@ -182,6 +182,10 @@ void OffscreenFrame::Show(const SDL_Rect& rect) {
   }
 }
 
+std::size_t OffscreenFrame::DropUnusedRasters() {
+  return scene_ ? scene_->DropUnusedRasters() : 0;
+}
+
 std::optional<RgbImage> OffscreenFrame::Capture(std::string* error) {
   if (!recorded()) {
     if (error) *error = "no frame has been drawn yet";

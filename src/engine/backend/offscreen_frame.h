@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,9 @@ class OffscreenFrame {
   void Show(const SDL_Rect& rect);
   /// Rasterise, then the pixels as 24-bit RGB.
   std::optional<RgbImage> Capture(std::string* error);
+  /// Frees the scene's cached rasters and pictures that its frames do not use (see
+  /// SceneRenderer::DropUnusedRasters); returns how many.
+  std::size_t DropUnusedRasters();
 
   /// The part of the pixels the last Rasterise redrew (empty: none).
   const SDL_Rect& lastRedraw() const { return lastRedraw_; }

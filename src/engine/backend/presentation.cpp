@@ -1,11 +1,73 @@
 #include "engine/backend/presentation.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/quiet_stderr.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_event_system.h"
 
 namespace engine {
+
+namespace {
+
+bool Set(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// A video driver asked for by name (SDL_VIDEODRIVER, or the hint): the user's choice stands.
+bool DriverNamed() {
+  const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return driver && *driver;
+}
+
+// Without a session to show a window in and without a driver asked for by name, SDL falls
+// back to drivers that show nothing, and probing for a session prints the display libraries'
+// complaints: there is no display to try.
+bool NoSessionNamed() {
+  return !DriverNamed() && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY");
+}
+
+// Drivers that open windows nobody can see: only when asked for by name.
+bool ShowsNothing(const char* driver) {
+  const std::string_view d = driver ? driver : "";
+  return d == "offscreen" || d == "dummy" || d == "evdev";
+}
+
+// `wanted` moved and shrunk as needed so that it lies on a display, at least the minimum size;
+// centred on the first display when it lies on none (a monitor since unplugged).
+WindowPlacement OnADisplay(WindowPlacement p) {
+  p.width = std::max(p.width, kMinWindowWidth);
+  p.height = std::max(p.height, kMinWindowHeight);
+  const int displays = SDL_GetNumVideoDisplays();
+  SDL_Rect first{0, 0, 0, 0};
+  for (int i = 0; i < displays; ++i) {
+    SDL_Rect b;
+    if (SDL_GetDisplayUsableBounds(i, &b) != 0 && SDL_GetDisplayBounds(i, &b) != 0) continue;
+    if (i == 0) first = b;
+    // Enough of the window on this display to take hold of it.
+    const int overlapW = std::min(p.x + p.width, b.x + b.w) - std::max(p.x, b.x);
+    const int overlapH = std::min(p.y + p.height, b.y + b.h) - std::max(p.y, b.y);
+    if (overlapW >= 64 && overlapH >= 64) {
+      p.width = std::min(p.width, std::max(b.w, kMinWindowWidth));
+      p.height = std::min(p.height, std::max(b.h, kMinWindowHeight));
+      return p;
+    }
+  }
+  if (first.w > 0 && first.h > 0) {
+    p.width = std::min(p.width, std::max(first.w, kMinWindowWidth));
+    p.height = std::min(p.height, std::max(first.h, kMinWindowHeight));
+  }
+  p.x = SDL_WINDOWPOS_CENTERED;
+  p.y = SDL_WINDOWPOS_CENTERED;
+  return p;
+}
+
+}  // namespace
 
 PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions& options)
     : headless_(options.headless) {
@@ -16,10 +78,25 @@ PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   }
-  videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!headless_ && NoSessionNamed()) {
+    noDisplay_ = true;
+    error_ = "no display";
+    return;
+  }
+  {
+    // Probing drivers that are not there prints the display libraries' complaints.
+    QuietStderr quiet;
+    videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
   if (!videoReady_) {
     error_ = std::string("SDL video does not start: ") + SDL_GetError();
     if (!headless_) return;
+  }
+  if (!headless_ && ShowsNothing(SDL_GetCurrentVideoDriver()) && !DriverNamed()) {
+    noDisplay_ = true;
+    error_ =
+        std::string("no display (SDL would use its '") + SDL_GetCurrentVideoDriver() + "' driver)";
+    return;
   }
   const int w = options.width > 0 ? options.width : 540;
   const int h = options.height > 0 ? options.height : 960;
@@ -31,16 +108,31 @@ PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions
     UpdateArea(engine);
     return;
   } else {
-    window_ = SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    const WindowPlacement at = OnADisplay(options.placement.value_or(
+        WindowPlacement{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h}));
+    window_ = SDL_CreateWindow(options.title, at.x, at.y, at.width, at.height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
     if (!window_) {
       error_ = std::string("no window: ") + SDL_GetError();
       return;
     }
-    SDL_SetWindowMinimumSize(window_, 90, 160);
+    if (options.icon.valid()) {
+      // SDL copies the pixels; it never writes through this pointer.
+      SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<std::uint8_t*>(options.icon.pixels.data()), options.icon.width,
+          options.icon.height, 32, options.icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+      if (icon) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+      }
+    }
     renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_)
+      renderer_ =
+          SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+    // After the renderer: making one may recreate the window (for OpenGL), which forgets it.
+    SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
       vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -103,7 +195,26 @@ void PresentationSystem::Present(Engine& engine) {
   if (!ok() || headless_) return;
   frame_->Show({area_.x, area_.y, area_.width, area_.height});
   SDL_RenderPresent(renderer_);
-  if (!vsync_) pacer_.Wait(engine.time().targetFrameRate);
+  // Vsync, where there is any, only sets a floor on the frame's length: a virtual display
+  // claims it and runs at its own rate, a fast monitor runs faster. The pacer holds the rate.
+  pacer_.Wait(engine.time().targetFrameRate);
+}
+
+std::optional<WindowPlacement> PresentationSystem::placement() const {
+  if (!window_) return std::nullopt;
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  if (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN |
+               SDL_WINDOW_FULLSCREEN_DESKTOP))
+    return std::nullopt;
+  WindowPlacement p;
+  SDL_GetWindowPosition(window_, &p.x, &p.y);
+  SDL_GetWindowSize(window_, &p.width, &p.height);
+  if (p.width <= 0 || p.height <= 0) return std::nullopt;
+  return p;
+}
+
+std::size_t PresentationSystem::UnloadUnusedAssets(Engine&) {
+  return frame_ ? frame_->DropUnusedRasters() : 0;
 }
 
 std::optional<RgbImage> PresentationSystem::Capture(std::string* error) const {
@@ -117,7 +228,7 @@ std::optional<RgbImage> PresentationSystem::Capture(std::string* error) const {
 PresentationSystem& InstallPresentation(Engine& engine, const PresentationOptions& options) {
   engine.headless = options.headless;
   auto& p = engine.AddSystem(std::make_unique<PresentationSystem>(engine, options));
-  if (!p.ok()) Log::Info("the game runs without pictures: {}", p.error());
+  if (!p.ok() && options.headless) Log::Info("the game runs without pictures: {}", p.error());
   engine.AddSystem(std::make_unique<UIEventSystem>(MainCameraWorldToGame));
   return p;
 }

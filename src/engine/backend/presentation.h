@@ -11,8 +11,10 @@
 #include "engine/backend/letterbox.h"
 #include "engine/backend/offscreen_frame.h"
 #include "engine/backend/sdl_event_mapper.h"
+#include "engine/backend/window_placement.h"
 #include "engine/core/engine_system.h"
 #include "engine/render/rgb_image.h"
+#include "engine/render/rgba_image.h"
 
 namespace engine {
 
@@ -26,13 +28,26 @@ struct PresentationOptions {
   int width = 540;
   int height = 960;
   const char* title = "Vorlix";
+  /// The window's icon (none: the system's).
+  RgbaImage icon{};
+  /// Where the window opens and how big (window points), as a previous run left it; kept on a
+  /// display and within the minimum size. None: `width` x `height`, centred.
+  std::optional<WindowPlacement> placement{};
 };
+
+/// The smallest window, in points: the game area never gets below this.
+inline constexpr int kMinWindowWidth = 270;
+inline constexpr int kMinWindowHeight = 480;
 
 /// The SDL backend as an engine system: SDL events into the input state (phase 1), drawing
 /// the frame (phase 11), showing it (phase 13), and reading it back for screenshots.
 ///
-/// Windowed: a resizable, high-DPI window with the game area letterboxed at any size,
-/// vsync when the display gives it and a frame pacer when it does not. Headless: no window is
+/// Windowed: a resizable, high-DPI window of at least kMinWindowWidth x kMinWindowHeight
+/// points with the game area letterboxed at any size. Every frame is paced to the target
+/// frame rate, whether or not the display's vsync holds it there (under a virtual display
+/// vsync is claimed and runs fast, without one nothing waits at all). A window needs a
+/// display: without one (no X or Wayland session and no video driver asked for, or only a
+/// driver that shows nothing) `ok()` is false and `noDisplay()` true. Headless: no window is
 /// shown and no sound device opened; the video and render drivers are pinned to "dummy" and
 /// "software". Either way the game area is drawn in software (OffscreenFrame), so pictures are
 /// the same on every machine; headless, a frame is drawn only when it is captured (or with
@@ -49,11 +64,22 @@ class PresentationSystem : public EngineSystem {
   const std::string& error() const { return error_; }
   bool headless() const { return headless_; }
   bool vsync() const { return vsync_; }
+  /// Windowed, with no display to show a window on.
+  bool noDisplay() const { return noDisplay_; }
+  SDL_Window* window() const { return window_; }
+  /// Where the window is and how big, to open it there next time; nothing headless, and while
+  /// it is maximised, minimised or full screen (its own size is not known then).
+  std::optional<WindowPlacement> placement() const;
+  /// Replaces the pacer (tests give one with their own clock).
+  void SetPacer(FramePacer pacer) { pacer_ = std::move(pacer); }
   const GameRect& gameArea() const { return area_; }
 
   void PollEvents(Engine& engine) override;
   void Render(Engine& engine) override;
   void Present(Engine& engine) override;
+  /// The cached rasters of texts and shapes and the pictures that the frames on hand do not
+  /// use (OffscreenFrame::DropUnusedRasters).
+  std::size_t UnloadUnusedAssets(Engine& engine) override;
 
   /// The game area of the frame drawn last, 8 bits a channel.
   std::optional<RgbImage> Capture(std::string* error) const;
@@ -73,6 +99,7 @@ class PresentationSystem : public EngineSystem {
   bool videoReady_ = false;
   bool vsync_ = false;
   bool drawEveryFrame_ = false;
+  bool noDisplay_ = false;
   std::string error_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // the window's
@@ -85,7 +112,8 @@ class PresentationSystem : public EngineSystem {
 
 /// Adds the presentation to an engine: the SDL backend, then the UI's input pass (clicks,
 /// text fields). Sets engine.screen() to the game area's size and engine.headless. Returns the
-/// backend; when SDL cannot start, the reason is logged and the game runs without pictures.
+/// backend. When a headless backend cannot start, the reason is logged and the game runs
+/// without pictures; a window that cannot open is the caller's to report (see ok()).
 PresentationSystem& InstallPresentation(Engine& engine, const PresentationOptions& options);
 
 /// Screen capture: the game area of the frame drawn in this frame (call it after the render

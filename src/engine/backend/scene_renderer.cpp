@@ -9,6 +9,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/text.h"
 
 namespace engine {
@@ -35,7 +36,46 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SDL_Surface* target)
       shapes_(renderer),
       lists_{DrawList(&shapes_, target, texts_.get()), DrawList(&shapes_, target, texts_.get())} {}
 
-SceneRenderer::~SceneRenderer() = default;
+SceneRenderer::~SceneRenderer() {
+  for (auto& [key, p] : pictures_) SDL_DestroyTexture(p.texture);
+}
+
+const SceneRenderer::Picture* SceneRenderer::PictureOf(
+    const std::shared_ptr<const RawImage::Pixels>& pixels) {
+  auto it = pictures_.find(pixels.get());
+  // The address of a freed picture may come back for a new one: the weak handle tells.
+  if (it != pictures_.end() && it->second.source.lock() != pixels) {
+    SDL_DestroyTexture(it->second.texture);
+    pictures_.erase(it);
+    it = pictures_.end();
+  }
+  if (it == pictures_.end()) {
+    if (pixels->width <= 0 || pixels->height <= 0 ||
+        pixels->rgb.size() !=
+            static_cast<std::size_t>(pixels->width) * static_cast<std::size_t>(pixels->height) * 3)
+      return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STATIC,
+                                       pixels->width, pixels->height);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, pixels->rgb.data(), pixels->width * 3);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    it = pictures_.emplace(pixels.get(), Picture{pixels, t, nextPicture_++, frame_}).first;
+  }
+  it->second.lastUsed = frame_;
+  return &it->second;
+}
+
+void SceneRenderer::SweepPictures() {
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    if (it->second.source.expired() || frame_ - it->second.lastUsed > 60) {
+      SDL_DestroyTexture(it->second.texture);
+      it = pictures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
 
 void SceneRenderer::Record(Engine& engine) {
   frame_ = engine.time().frameCount;
@@ -43,7 +83,11 @@ void SceneRenderer::Record(Engine& engine) {
   recorded_ = true;
   DrawList& list = lists_[current_];
   list.Clear();
+  list.SetViewSize({static_cast<float>(target_->w), static_cast<float>(target_->h)});
   shapes_.BeginFrame();
+  // Before this frame takes its pictures; only the list in the target may hold one that goes,
+  // and it is only compared with, never drawn again.
+  if (frame_ % 60 == 0) SweepPictures();
 
   Camera* camera = Camera::main(engine);
   SDL_Color background{0, 0, 0, 255};
@@ -118,11 +162,27 @@ SDL_Rect SceneRenderer::Rasterise() {
     SDL_RenderFlush(renderer_);
   }
   inTarget_ = current_;
+  drawn_ = frame_;
   if (frame_ - lastSweep_ >= 60) {
     texts_->Sweep(frame_);
     lastSweep_ = frame_;
   }
   return damage.w > 0 && damage.h > 0 ? damage : SDL_Rect{};
+}
+
+std::size_t SceneRenderer::DropUnusedRasters() {
+  std::size_t pictures = 0;
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    if (it->second.source.expired() || it->second.lastUsed < frame_) {
+      SDL_DestroyTexture(it->second.texture);
+      it = pictures_.erase(it);
+      ++pictures;
+    } else {
+      ++it;
+    }
+  }
+  const std::size_t texts = drawn_ < 0 ? 0 : texts_->DropUnusedSince(drawn_);
+  return texts + shapes_.DropUnused() + pictures;
 }
 
 void SceneRenderer::DrawBatch(DrawList& list, const UITree::Batch& batch, const Affine2& flip) {
@@ -138,6 +198,12 @@ void SceneRenderer::DrawBatch(DrawList& list, const UITree::Batch& batch, const 
                     image->cornerRadius);
       continue;
     }
+    if (auto* raw = dynamic_cast<RawImage*>(g)) {
+      if (raw->pixels())
+        if (const Picture* p = PictureOf(raw->pixels()))
+          list.AddPicture(p->texture, p->id, n.rect.min, n.rect.size, m, color);
+      continue;
+    }
     auto* text = dynamic_cast<Text*>(g);
     if (!text) continue;
     TextCache::Key key;
@@ -145,13 +211,21 @@ void SceneRenderer::DrawBatch(DrawList& list, const UITree::Batch& batch, const 
     if (key.text.empty()) continue;
     const float scale = n.canvasScale;  // raster pixels per reference unit
     key.pixelSize = static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale));
-    if (text->horizontalOverflow == Text::Overflow::Wrap)
+    // A best-fit text's size is found when it is drawn (measuring needs the fonts): from its
+    // own size down to its smallest, in a box of the rectangle's raster pixels.
+    TextFit fit;
+    if (text->resizeTextForBestFit) {
+      fit.smallest = std::max(
+          1, static_cast<int>(std::lround(static_cast<float>(text->resizeTextMinSize) * scale)));
+      fit.box = n.rect.size * scale;
+    } else if (text->horizontalOverflow == Text::Overflow::Wrap) {
       key.wrapWidth = std::max(1, static_cast<int>(std::floor(n.rect.size.x * scale)));
+    }
     const float hx = HorizontalFraction(text->alignment);
     key.lineAlign = hx == 0.f ? 0 : hx == 1.f ? 2 : 1;
     key.bold = text->fontStyle == Text::Style::Bold;
     list.AddText(std::move(key), n.rect.min, n.rect.size, {hx, VerticalFraction(text->alignment)},
-                 scale, m, color);
+                 scale, m, color, fit);
   }
 }
 

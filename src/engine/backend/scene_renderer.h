@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/shape_cache.h"
 #include "engine/render/text_cache.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/ui_tree.h"
 
 namespace engine {
@@ -20,8 +22,8 @@ class Engine;
 /// and world-space canvases by sorting order, then the screen-space canvases by sorting order.
 /// A frame recorded but never drawn costs no pixel or text work. Drawing redraws only the part
 /// of the target where the frame differs from the one drawn there before. Holds the text and
-/// shape rasters of that renderer. It puts render/'s sprites and ui/'s canvases into one draw
-/// list, so it lives above both.
+/// shape rasters and the pictures' textures of that renderer. It puts render/'s sprites and
+/// ui/'s canvases into one draw list, so it lives above both.
 class SceneRenderer {
  public:
   /// `target` (not owned) is the surface the software `renderer` (not owned) draws into; both
@@ -39,6 +41,12 @@ class SceneRenderer {
   /// A frame has been recorded.
   bool recorded() const { return recorded_; }
 
+  /// Frees what the frames on hand do not use, and returns how many went: the shape rasters
+  /// and pictures that the frame recorded last did not take (those are taken as it is
+  /// recorded), and the text rasters that the frame drawn last did not use (texts are looked
+  /// up only when a frame is drawn, so a frame recorded since makes none again that way).
+  std::size_t DropUnusedRasters();
+
   const TextCache& texts() const { return *texts_; }
   const ShapeCache& shapes() const { return shapes_; }
   /// The frame recorded last.
@@ -46,6 +54,16 @@ class SceneRenderer {
 
  private:
   void DrawBatch(DrawList& list, const UITree::Batch& batch, const Affine2& flip);
+  struct Picture {
+    std::weak_ptr<const RawImage::Pixels> source;
+    SDL_Texture* texture = nullptr;
+    std::uint64_t id = 0;  // never given to another picture, so that draw lists can compare
+    std::int64_t lastUsed = 0;
+  };
+  /// The picture of a raw image's pixels, uploaded at its first use; null when it cannot be.
+  const Picture* PictureOf(const std::shared_ptr<const RawImage::Pixels>& pixels);
+  /// Drops the textures of pictures that are gone or were not recorded for a while.
+  void SweepPictures();
 
   SDL_Renderer* renderer_;
   SDL_Surface* target_;
@@ -58,8 +76,11 @@ class SceneRenderer {
   int inTarget_ = -1;  // the list whose pixels the target holds; -1: none yet
   bool recorded_ = false;
   std::int64_t frame_ = 0;      // of the frame recorded last
+  std::int64_t drawn_ = -1;     // of the frame drawn last; -1: none yet
   std::int64_t lastSweep_ = 0;  // when the text cache was last swept
   UITree ui_;
+  std::map<const RawImage::Pixels*, Picture> pictures_;
+  std::uint64_t nextPicture_ = 1;
 };
 
 }  // namespace engine

@@ -76,6 +76,11 @@ glm::vec2 SdlEventMapper::TouchToGame(float x, float y) const {
   return WindowToGame(area_, {x * drawable_.x, y * drawable_.y});
 }
 
+bool SdlEventMapper::InGameArea(glm::vec2 p) const {
+  return p.x >= 0.f && p.y >= 0.f && p.x < static_cast<float>(area_.width) &&
+         p.y < static_cast<float>(area_.height);
+}
+
 int SdlEventMapper::FingerFor(SDL_FingerID id) {
   if (auto it = fingers_.find(id); it != fingers_.end()) return it->second;
   int n = 0;
@@ -84,6 +89,50 @@ int SdlEventMapper::FingerFor(SDL_FingerID id) {
     ++n;
   fingers_[id] = n;
   return n;
+}
+
+void SdlEventMapper::PrimaryDown(Source source, InputState& in) {
+  if (primaryHeldBy_ == 0) in.InjectMouseButton(0, true);
+  primaryHeldBy_ |= source;
+}
+
+void SdlEventMapper::PrimaryUp(Source source, InputState& in) {
+  if ((primaryHeldBy_ & source) == 0) return;
+  primaryHeldBy_ &= ~static_cast<unsigned>(source);
+  if (primaryHeldBy_ == 0) in.InjectMouseButton(0, false);
+}
+
+void SdlEventMapper::MapFinger(const SDL_Event& e, InputState& in) {
+  if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
+  const SDL_FingerID id = e.tfinger.fingerId;
+  const glm::vec2 at = TouchToGame(e.tfinger.x, e.tfinger.y);
+  if (!in.mobilePlatform()) {
+    if (e.type == SDL_FINGERDOWN) {
+      if (mouseFinger_ || !InGameArea(at)) return;
+      mouseFinger_ = id;
+      in.InjectMouseMove(at);
+      PrimaryDown(kFinger, in);
+    } else if (mouseFinger_ == id) {
+      in.InjectMouseMove(at);
+      if (e.type == SDL_FINGERUP) {
+        PrimaryUp(kFinger, in);
+        mouseFinger_.reset();
+      }
+    }
+    return;
+  }
+  if (e.type == SDL_FINGERDOWN) {
+    if (InGameArea(at)) in.InjectTouchDown(FingerFor(id), at);
+    return;
+  }
+  auto it = fingers_.find(id);
+  if (it == fingers_.end()) return;
+  if (e.type == SDL_FINGERMOTION) {
+    in.InjectTouchMove(it->second, at);
+  } else {
+    in.InjectTouchUp(it->second, at);
+    fingers_.erase(it);
+  }
 }
 
 void SdlEventMapper::Map(const SDL_Event& e, Engine& engine) {
@@ -125,31 +174,42 @@ void SdlEventMapper::Map(const SDL_Event& e, Engine& engine) {
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
       const int b = ButtonFor(e.button.button);
       if (b < 0) break;
-      in.InjectMouseMove(MouseToGame(e.button.x, e.button.y));
-      in.InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+      const glm::vec2 at = MouseToGame(e.button.x, e.button.y);
+      in.InjectMouseMove(at);
+      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      if (down && !InGameArea(at)) break;
+      if (b != 0)
+        in.InjectMouseButton(b, down);
+      else if (down)
+        PrimaryDown(kMouse, in);
+      else
+        PrimaryUp(kMouse, in);
       break;
     }
     case SDL_FINGERDOWN:
-      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-      in.InjectTouchDown(FingerFor(e.tfinger.fingerId), TouchToGame(e.tfinger.x, e.tfinger.y));
-      break;
     case SDL_FINGERMOTION:
-      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-      if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end())
-        in.InjectTouchMove(it->second, TouchToGame(e.tfinger.x, e.tfinger.y));
-      break;
     case SDL_FINGERUP:
-      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-      if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
-        in.InjectTouchUp(it->second, TouchToGame(e.tfinger.x, e.tfinger.y));
-        fingers_.erase(it);
-      }
+      MapFinger(e, in);
       break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
+    case SDL_KEYUP: {
       if (e.key.repeat) break;
-      in.InjectKey(KeyFor(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+      const Key key = KeyFor(e.key.keysym.scancode);
+      const bool down = e.type == SDL_KEYDOWN;
+      in.InjectKey(key, down);
+      if (in.mobilePlatform() || (key != Key::Space && key != Key::Return)) break;
+      const Source source = key == Key::Space ? kSpace : kReturn;
+      if (down) {
+        // A key joining a press already held moves nothing.
+        if (primaryHeldBy_ == 0)
+          in.InjectMouseMove(
+              {static_cast<float>(area_.width) * 0.5f, static_cast<float>(area_.height) * 0.5f});
+        PrimaryDown(source, in);
+      } else {
+        PrimaryUp(source, in);
+      }
       break;
+    }
     case SDL_TEXTINPUT:
       in.InjectText(e.text.text);
       break;

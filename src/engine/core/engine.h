@@ -128,6 +128,10 @@ class Engine {
   /// A normal end of the process: the quit notification, then the store is saved and every
   /// save is on disk.
   void Shutdown();
+  /// The runtime's unload of unused assets: every system frees its caches of what nothing on
+  /// screen uses now (EngineSystem::UnloadUnusedAssets); the trace says how much went.
+  /// Nothing the game holds is touched. Returns the number of cached things freed.
+  std::size_t UnloadUnusedAssets();
 
   /// Calls `f` for every created component of an object active in the hierarchy.
   void ForEachActiveComponent(const std::function<void(Component&)>& f);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace engine {
 
 class Engine;
@@ -33,6 +35,10 @@ class EngineSystem {
   virtual void EndOfFrame(Engine&) {}
   /// Phase 13: show the frame.
   virtual void Present(Engine&) {}
+  /// Outside the phases, when the game asks the runtime to unload unused assets: free what
+  /// the system caches and nothing on screen uses now (it is made again when needed). Returns
+  /// how many cached things went.
+  virtual std::size_t UnloadUnusedAssets(Engine&) { return 0; }
 };
 
 }  // namespace engine

@@ -105,6 +105,13 @@ void Engine::Shutdown() {
   prefs_.Flush();
 }
 
+std::size_t Engine::UnloadUnusedAssets() {
+  std::size_t freed = 0;
+  for (auto& s : systems_) freed += s->UnloadUnusedAssets(*this);
+  Log::Trace("unused assets unloaded: {} cached rasters freed", freed);
+  return freed;
+}
+
 void Engine::AdvanceClocks(double realDelta) {
   if (realDelta < 0) realDelta = 0;
   time_.realtimeSinceStartup += realDelta;

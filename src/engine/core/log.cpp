@@ -1,10 +1,14 @@
 #include "engine/core/log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "engine/core/time.h"
@@ -15,6 +19,8 @@ namespace {
 struct LogState {
   std::mutex mutex;
   std::FILE* file = nullptr;
+  std::string filePath;
+  bool fileFailed = false;
   bool toStderr = true;
   std::atomic<bool> tracing{false};
   /// Attached clocks, oldest first; the last one stamps.
@@ -25,6 +31,17 @@ struct LogState {
 LogState& State() {
   static LogState state;
   return state;
+}
+
+// With the state's mutex held: the file lost a line, or its close failed; said once.
+void FileFailedLocked(LogState& s, int err) {
+  if (s.file) std::fclose(s.file);
+  s.file = nullptr;
+  if (s.fileFailed) return;
+  s.fileFailed = true;
+  std::fprintf(stderr,
+               "vorlix: the log file '%s' could not be written (%s); its later lines are lost\n",
+               s.filePath.c_str(), std::strerror(err));
 }
 
 // The stamp a ThreadStamp gives this thread's lines, if one does.
@@ -55,8 +72,9 @@ void Log::Write(std::string_view message) {
     std::fprintf(stderr, "%s\n", line.c_str());
   }
   if (s.file) {
-    std::fprintf(s.file, "%s\n", line.c_str());
-    std::fflush(s.file);
+    errno = 0;
+    if (std::fprintf(s.file, "%s\n", line.c_str()) < 0 || std::fflush(s.file) != 0)
+      FileFailedLocked(s, errno ? errno : EIO);
   }
 }
 
@@ -88,22 +106,54 @@ void Log::DetachClock(const Time& time) {
 
 bool Log::OpenFile(const std::filesystem::path& path, std::string* error) {
   LogState& s = State();
-  std::FILE* f = std::fopen(path.c_str(), "a");
-  if (!f) {
-    if (error) *error = std::strerror(errno);
+  auto fail = [&](int err) {
+    if (error) *error = std::strerror(err);
     return false;
+  };
+  // Non-blocking for the open only: a FIFO with no reader fails at once instead of waiting.
+  int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) return fail(errno);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return fail(err);
+  }
+  std::FILE* f = ::fdopen(fd, "a");
+  if (!f) {
+    const int err = errno;
+    ::close(fd);
+    return fail(err);
   }
   std::lock_guard lock(s.mutex);
   if (s.file) std::fclose(s.file);
   s.file = f;
+  s.filePath = path.string();
+  s.fileFailed = false;
   return true;
 }
 
-void Log::CloseFile() {
+bool Log::CloseFile() {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
-  if (s.file) std::fclose(s.file);
-  s.file = nullptr;
+  if (s.file) {
+    std::FILE* f = s.file;
+    s.file = nullptr;
+    if (std::fclose(f) != 0) {
+      const int err = errno;
+      FileFailedLocked(s, err);
+    }
+  }
+  const bool ok = !s.fileFailed;
+  s.fileFailed = false;
+  return ok;
+}
+
+bool Log::fileFailed() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.fileFailed;
 }
 
 Log::ThreadStamp::ThreadStamp(const std::string& stamp) : previous_(t_stamp) {

@@ -34,9 +34,15 @@ class Log {
 
   static bool tracing();
   static void SetTracing(bool on);
-  /// Also write to this file (appending); false with a reason on stderr when it can't be opened.
+  /// Also write to this file (appending); false, with the reason in `error`, when it can't be
+  /// opened. Opening never blocks: a FIFO without a reader is refused.
   static bool OpenFile(const std::filesystem::path& path, std::string* error = nullptr);
-  static void CloseFile();
+  /// Stops writing to the file; false when it lost lines (a write, flush or the close failed).
+  /// The first failure is said once on stderr when it happens, and no line goes to the file
+  /// after it, so that the file never has a gap in the middle.
+  static bool CloseFile();
+  /// The log file has failed to take a line since it was opened.
+  static bool fileFailed();
   static void SetStderr(bool on);
   /// From now on the lines are stamped with `time` (an engine's clock), until it is detached;
   /// with no clock attached they are stamped frame 0.

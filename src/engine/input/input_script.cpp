@@ -1,7 +1,9 @@
 #include "engine/input/input_script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -33,10 +35,12 @@ std::string_view NextWord(std::string_view& rest) {
   return word;
 }
 
-bool ParseNumber(std::string_view word, double& out) {
+// A finite number in [min, max], the whole word; NaN and the infinities are refused.
+bool ParseNumber(std::string_view word, double& out, double min, double max) {
   if (word.empty()) return false;
   auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
-  return ec == std::errc() && ptr == word.data() + word.size();
+  return ec == std::errc() && ptr == word.data() + word.size() && std::isfinite(out) &&
+         out >= min && out <= max;
 }
 
 bool ParseOnOff(std::string_view word, bool& out) {
@@ -73,13 +77,16 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(std::string_view text,
     std::string_view secondsWord = NextWord(rest);
     ScriptEvent ev;
     ev.line = lineNo;
-    if (!ParseNumber(secondsWord, ev.at) || ev.at < 0)
-      return fail(fmt::format("'{}' is not a time in seconds", secondsWord));
+    if (!ParseNumber(secondsWord, ev.at, 0, kLatestScriptTime))
+      return fail(fmt::format("'{}' is not a time in seconds from 0 to {:.0f}", secondsWord,
+                              kLatestScriptTime));
     std::string_view kind = NextWord(rest);
     auto point = [&]() -> bool {
       double x = 0, y = 0;
       std::string_view xs = NextWord(rest), ys = NextWord(rest);
-      if (!ParseNumber(xs, x) || !ParseNumber(ys, y) || !Trim(rest).empty()) return false;
+      const double far = kScriptPositionLimit;
+      if (!ParseNumber(xs, x, -far, far) || !ParseNumber(ys, y, -far, far) || !Trim(rest).empty())
+        return false;
       ev.position = {static_cast<float>(x), static_cast<float>(y)};
       return true;
     };
@@ -87,7 +94,9 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(std::string_view text,
       ev.kind = kind == "tap"    ? ScriptEvent::Kind::Tap
                 : kind == "down" ? ScriptEvent::Kind::Down
                                  : ScriptEvent::Kind::Up;
-      if (!point()) return fail(fmt::format("'{}' needs two numbers, X and Y", kind));
+      if (!point())
+        return fail(fmt::format("'{}' needs two numbers, X and Y, each from -{:.0f} to {:.0f}",
+                                kind, kScriptPositionLimit, kScriptPositionLimit));
     } else if (kind == "press") {
       ev.kind = ScriptEvent::Kind::Press;
       ev.name = std::string(Trim(rest));

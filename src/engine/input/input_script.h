@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,6 +13,13 @@
 #include "engine/input/input_state.h"
 
 namespace engine {
+
+/// The latest time an input script event may have, in seconds (about 116 days).
+constexpr double kLatestScriptTime = 1e7;
+/// Screen positions of a script lie within this many pixels of the origin either way.
+constexpr double kScriptPositionLimit = 1e6;
+/// A script file larger than this is not read (a million taps take about 24 MB).
+constexpr std::size_t kMaxScriptBytes = 64u << 20;
 
 /// One line of an input script: `at SECONDS EVENT`.
 struct ScriptEvent {
@@ -32,7 +40,9 @@ struct ScriptError {
 };
 
 /// Parses a script; the first bad line gives an error naming the line and what is wrong.
-/// Events must be in time order.
+/// Times are finite and within [0, kLatestScriptTime], positions finite and within
+/// kScriptPositionLimit; NaN, the infinities and numbers outside those ranges are errors.
+/// The events come back in time order (lines of the same time keep their order).
 std::optional<std::vector<ScriptEvent>> ParseInputScript(std::string_view text, ScriptError* error);
 
 class Engine;

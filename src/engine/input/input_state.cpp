@@ -34,14 +34,14 @@ Key KeyFromName(std::string_view name) {
   return Key::Count;
 }
 
-bool InputState::GetMouseButtonDown(int b) const {
-  return ValidButton(b) && buttonsDown_[b];
+bool InputState::GetMouseButtonDown(int b, PointerReader r) const {
+  return ValidButton(b) && buttonsDown_[b] && (r == PointerReader::UI || !buttonWithheld_[b]);
 }
-bool InputState::GetMouseButton(int b) const {
-  return ValidButton(b) && buttons_[b];
+bool InputState::GetMouseButton(int b, PointerReader r) const {
+  return ValidButton(b) && buttons_[b] && (r == PointerReader::UI || !buttonWithheld_[b]);
 }
-bool InputState::GetMouseButtonUp(int b) const {
-  return ValidButton(b) && buttonsUp_[b];
+bool InputState::GetMouseButtonUp(int b, PointerReader r) const {
+  return ValidButton(b) && buttonsUp_[b] && (r == PointerReader::UI || !buttonWithheld_[b]);
 }
 
 glm::vec2 InputState::pointerPosition() const {
@@ -87,6 +87,13 @@ void InputState::InjectTap(glm::vec2 p) {
 }
 
 void InputState::BeginFrame() {
+  withholding_ = holds_ > 0;
+  // A withheld press stays withheld through the frame of its release, then is forgotten.
+  for (int b = 0; b < 3; ++b)
+    if (!buttons_[b]) buttonWithheld_[b] = false;
+  for (const Touch& t : touches_)
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
+      std::erase(withheldFingers_, t.fingerId);
   std::erase_if(touches_, [](const Touch& t) {
     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
   });
@@ -97,24 +104,23 @@ void InputState::BeginFrame() {
   text_.clear();
 
   // An event that would undo a press of this same frame waits for the next frame, and so does
-  // everything queued after it, so that order is kept and no press goes unseen.
-  std::vector<Event> later;
+  // everything queued after it, so that order is kept and no press goes unseen. The waiting
+  // events stay where they are in the queue: a frame's work is the events it applies, never
+  // the length of the backlog behind them.
   auto findTouch = [&](int finger) {
     return std::find_if(touches_.begin(), touches_.end(),
                         [&](const Touch& t) { return t.fingerId == finger; });
   };
-  for (Event& e : queue_) {
-    if (!later.empty()) {
-      later.push_back(std::move(e));
-      continue;
-    }
+  while (!queue_.empty()) {
+    Event& e = queue_.front();
+    bool waits = false;
     switch (e.kind) {
       case Kind::TouchDown: {
         auto it = findTouch(e.code);
         if (it != touches_.end() && it->phase == TouchPhase::Ended) {
           // The finger was lifted in this frame and is down again: a new touch, seen in the
           // next frame once the lift has been.
-          later.push_back(std::move(e));
+          waits = true;
           break;
         }
         if (it != touches_.end()) {  // a repeated down of a finger already on the screen
@@ -122,6 +128,7 @@ void InputState::BeginFrame() {
           break;
         }
         touches_.push_back({e.code, e.position, TouchPhase::Began});
+        if (withholding_) withheldFingers_.push_back(e.code);
         break;
       }
       case Kind::TouchMove: {
@@ -135,7 +142,7 @@ void InputState::BeginFrame() {
         auto it = findTouch(e.code);
         if (it == touches_.end()) break;
         if (it->phase == TouchPhase::Began) {
-          later.push_back(std::move(e));
+          waits = true;
           break;
         }
         it->position = e.position;
@@ -150,9 +157,10 @@ void InputState::BeginFrame() {
           if (!buttons_[e.code]) {
             buttons_[e.code] = true;
             buttonsDown_[e.code] = true;
+            buttonWithheld_[e.code] = withholding_;
           }
         } else if (buttonsDown_[e.code]) {
-          later.push_back(std::move(e));
+          waits = true;
         } else if (buttons_[e.code]) {
           buttons_[e.code] = false;
           buttonsUp_[e.code] = true;
@@ -166,7 +174,7 @@ void InputState::BeginFrame() {
             keysDown_[k] = true;
           }
         } else if (keysDown_[k]) {
-          later.push_back(std::move(e));
+          waits = true;
         } else {
           keys_[k] = false;
         }
@@ -176,8 +184,14 @@ void InputState::BeginFrame() {
         text_ += e.text;
         break;
     }
+    if (waits) break;
+    queue_.pop_front();
   }
-  queue_ = std::move(later);
+  gameTouches_.clear();
+  for (const Touch& t : touches_)
+    if (std::find(withheldFingers_.begin(), withheldFingers_.end(), t.fingerId) ==
+        withheldFingers_.end())
+      gameTouches_.push_back(t);
 }
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -71,22 +73,43 @@ enum class Key {
 /// Key by its script name ("escape", "back", "space", "a", "0", ...); Count when unknown.
 Key KeyFromName(std::string_view name);
 
+/// Who reads the pointers (mouse buttons and touches). A modal screen of the platform (a
+/// full-screen ad, the services' screens, the share sheet) takes the pointers while it is up:
+/// the game's polling does not see them, the UI's input pass does (it clicks that screen's
+/// buttons). See InputState::PointerHold.
+enum class PointerReader { Game, UI };
+
 /// The input of one frame, as components read it, and the queue that fills it.
 ///
 /// Screen positions are pixels of the game area with the origin at its bottom left and y up;
 /// a point outside the game area lies outside [0, width) x [0, height).
 /// Events are injected at any time (by the platform backend, an input script or a test) and
 /// take effect at the next `BeginFrame`. A press and release injected for the same frame are
-/// seen as a press in that frame and a release in the next, so no tap is lost.
+/// seen as a press in that frame and a release in the next, so no tap is lost. A frame costs
+/// the events it applies, however long the backlog behind them.
+///
+/// Withholding: while a PointerHold lives, every press that begins (a mouse button going down,
+/// a touch beginning) is withheld from the Game reader for its whole life, down to and
+/// including the frame of its release, even when the hold ends meanwhile; presses that began
+/// before the hold stay visible. A hold counts from the next BeginFrame on, and so does its
+/// end: the frame in which a modal screen opens or closes keeps the view it began with.
 class InputState {
  public:
-  // Reading, for components.
-  int touchCount() const { return static_cast<int>(touches_.size()); }
-  const Touch& GetTouch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
+  InputState() = default;
+  InputState(const InputState&) = delete;
+  InputState& operator=(const InputState&) = delete;
+
+  // Reading, for components. The game reads the default view; the UI's input pass reads all.
+  int touchCount(PointerReader reader = PointerReader::Game) const {
+    return static_cast<int>(Touches(reader).size());
+  }
+  const Touch& GetTouch(int index, PointerReader reader = PointerReader::Game) const {
+    return Touches(reader).at(static_cast<std::size_t>(index));
+  }
   /// Button 0 is primary, 1 secondary, 2 middle.
-  bool GetMouseButtonDown(int button) const;
-  bool GetMouseButton(int button) const;
-  bool GetMouseButtonUp(int button) const;
+  bool GetMouseButtonDown(int button, PointerReader reader = PointerReader::Game) const;
+  bool GetMouseButton(int button, PointerReader reader = PointerReader::Game) const;
+  bool GetMouseButtonUp(int button, PointerReader reader = PointerReader::Game) const;
   glm::vec2 mousePosition() const { return mousePosition_; }
   bool GetKey(Key key) const { return keys_[static_cast<std::size_t>(key)]; }
   bool GetKeyDown(Key key) const { return keysDown_[static_cast<std::size_t>(key)]; }
@@ -108,10 +131,44 @@ class InputState {
   /// A primary click (or a touch on a mobile platform) at a point: press now, release next frame.
   void InjectTap(glm::vec2 position);
 
+  /// Events injected and not applied yet (the backlog a frame's BeginFrame works through).
+  std::size_t pendingCount() const { return queue_.size(); }
+
   /// Applies the queued events: called once at the start of every frame.
   void BeginFrame();
 
+  /// Keeps new pointer presses from the game's polling while it lives (see the class comment).
+  /// Move-only; holds nest. Must not outlive the input state (the engine's members outlive
+  /// its systems and objects, which are the holders).
+  class [[nodiscard]] PointerHold {
+   public:
+    PointerHold() = default;
+    explicit PointerHold(InputState& input) : input_(&input) { ++input_->holds_; }
+    PointerHold(PointerHold&& o) noexcept : input_(std::exchange(o.input_, nullptr)) {}
+    PointerHold& operator=(PointerHold&& o) noexcept {
+      if (this != &o) {
+        Release();
+        input_ = std::exchange(o.input_, nullptr);
+      }
+      return *this;
+    }
+    ~PointerHold() { Release(); }
+    void Release() {
+      if (input_) --std::exchange(input_, nullptr)->holds_;
+    }
+    explicit operator bool() const { return input_ != nullptr; }
+
+   private:
+    InputState* input_ = nullptr;
+  };
+  PointerHold HoldPointer() { return PointerHold(*this); }
+  /// A hold is in place for this frame's presses (as of the last BeginFrame).
+  bool pointerWithheld() const { return withholding_; }
+
  private:
+  const std::vector<Touch>& Touches(PointerReader r) const {
+    return r == PointerReader::UI ? touches_ : gameTouches_;
+  }
   enum class Kind { TouchDown, TouchMove, TouchUp, MouseMove, MouseButton, KeyChange, Text };
   struct Event {
     Kind kind;
@@ -121,8 +178,13 @@ class InputState {
     std::string text;
   };
 
-  std::vector<Event> queue_;
+  std::deque<Event> queue_;
   std::vector<Touch> touches_;
+  std::vector<Touch> gameTouches_;        // touches_ without the withheld fingers
+  std::vector<int> withheldFingers_;      // fingers whose touch began under a hold
+  std::array<bool, 3> buttonWithheld_{};  // buttons whose press began under a hold
+  int holds_ = 0;
+  bool withholding_ = false;
   std::array<bool, 3> buttons_{};
   std::array<bool, 3> buttonsDown_{};
   std::array<bool, 3> buttonsUp_{};

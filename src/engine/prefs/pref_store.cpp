@@ -1,21 +1,24 @@
 #include "engine/prefs/pref_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <climits>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/read_file.h"
 #include "engine/prefs/pref_writer.h"
 
 namespace engine {
@@ -26,6 +29,10 @@ using nlohmann::json;
 namespace {
 
 constexpr int kFormat = 1;
+constexpr const char* kTempInfix = ".tmp-";
+// A process id has at most this many digits (pid_max is at most 2^22 on Linux; 10 covers
+// any 32-bit id), so a store name this much shorter than NAME_MAX can always be saved.
+constexpr std::size_t kPidDigits = 10;
 
 std::string Timestamp() {
   std::time_t now = std::time(nullptr);
@@ -36,19 +43,26 @@ std::string Timestamp() {
   return buf;
 }
 
+fs::path FolderOf(const fs::path& file) {
+  return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
 // Why the parsed document is not a store file, or empty when it is one.
 std::string ShapeProblem(const json& doc) {
   if (!doc.is_object()) return "the file is not a JSON object";
   auto format = doc.find("format");
   if (format == doc.end() || !format->is_number_integer()) return "\"format\" is missing";
-  if (format->get<long long>() != kFormat)
+  if (!format->is_number_unsigned() || format->get<std::uint64_t>() != kFormat)
     return fmt::format("\"format\" is {}, not {}", format->dump(), kFormat);
   auto values = doc.find("values");
   if (values == doc.end() || !values->is_object()) return "\"values\" is missing";
   for (auto& [key, v] : values->items()) {
     if (v.is_string()) continue;
-    if (v.is_number_integer()) {
-      long long n = v.get<long long>();
+    // An unsigned number is tested as one: read as signed, 2^64 - 1 would pass as -1.
+    if (v.is_number_unsigned()) {
+      if (v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)) continue;
+    } else if (v.is_number_integer()) {
+      const std::int64_t n = v.get<std::int64_t>();
       if (n >= INT_MIN && n <= INT_MAX) continue;
     }
     return fmt::format("value of \"{}\" is neither a 32-bit integer nor a string", key);
@@ -71,6 +85,32 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
+// The process id of a temporary file `NAME.tmp-PID` of the store named `name`, or 0.
+pid_t TemporaryOwner(std::string_view entry, std::string_view name) {
+  if (entry.size() <= name.size() + std::strlen(kTempInfix)) return 0;
+  if (entry.substr(0, name.size()) != name) return 0;
+  entry.remove_prefix(name.size());
+  if (entry.substr(0, std::strlen(kTempInfix)) != kTempInfix) return 0;
+  entry.remove_prefix(std::strlen(kTempInfix));
+  if (entry.size() > kPidDigits) return 0;
+  long long pid = 0;
+  for (char c : entry) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
+}
+
+// Moves `from` to `to` only when nothing is at `to`; false with errno set otherwise.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a hard link fails on an existing name as well.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
 }  // namespace
 
 PrefStore::PrefStore(fs::path file) : file_(std::move(file)) {
@@ -78,67 +118,147 @@ PrefStore::PrefStore(fs::path file) : file_(std::move(file)) {
 }
 
 std::optional<std::string> PrefStore::CheckUsable(const fs::path& file) {
-  std::error_code ec;
-  auto status = fs::status(file, ec);
-  if (fs::is_directory(status)) return fmt::format("'{}' is a folder, not a file", file.string());
-  if (fs::exists(status)) {
-    if (::access(file.c_str(), R_OK) != 0)
-      return fmt::format("'{}' cannot be read: {}", file.string(), std::strerror(errno));
+  const std::string name = file.string();
+  if (file.empty()) return "no file name was given";
+  if (!file.has_filename() || file.filename() == "." || file.filename() == "..")
+    return fmt::format("'{}' names a folder, not a file", name);
+  if (file.filename().string().size() + std::strlen(kTempInfix) + kPidDigits > NAME_MAX)
+    return fmt::format(
+        "the file name of '{}' is longer than the {} characters a store name may have", name,
+        NAME_MAX - std::strlen(kTempInfix) - kPidDigits);
+
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return fmt::format("'{}' is a folder, not a file", name);
+    if (!S_ISREG(st.st_mode))
+      return fmt::format("'{}' is {}, not a regular file", name, FileKindName(st.st_mode));
+    if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes)
+      return fmt::format("'{}' is {} bytes, more than the {} bytes a store may have", name,
+                         static_cast<long long>(st.st_size), kMaxFileBytes);
+    if (::access(file.c_str(), R_OK | W_OK) != 0)
+      return fmt::format("'{}' cannot be read and written: {}", name, std::strerror(errno));
+  } else if (errno != ENOENT && errno != ENOTDIR) {
+    return fmt::format("'{}' cannot be used: {}", name, std::strerror(errno));
+  }
+
+  // Saving makes a file beside it, so its folder must exist and take new files. Folders are
+  // not made: a mistyped path must not quietly start a fresh store somewhere new.
+  const fs::path folder = FolderOf(file);
+  if (::stat(folder.c_str(), &st) != 0)
+    return fmt::format("the folder '{}' does not exist", folder.string());
+  if (!S_ISDIR(st.st_mode)) return fmt::format("'{}' is a file, not a folder", folder.string());
+  // Only trying tells (permissions, read-only mounts, /proc).
+  const fs::path probe = folder / fmt::format(".{}.check-{}", file.filename().string(), ::getpid());
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return fmt::format("no file can be made in '{}': {}", folder.string(), std::strerror(errno));
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return std::nullopt;
+}
+
+std::optional<PrefStore::Values> PrefStore::Parse(std::string_view text, std::string* problem) {
+  json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  std::string why = doc.is_discarded() ? "it is not valid JSON" : ShapeProblem(doc);
+  if (!why.empty()) {
+    if (problem) *problem = std::move(why);
     return std::nullopt;
   }
-  // A missing file is fine as long as nothing in the way is a file where a folder must be.
-  for (fs::path p = file.parent_path(); !p.empty(); p = p.parent_path()) {
-    auto s = fs::status(p, ec);
-    if (fs::exists(s)) {
-      if (!fs::is_directory(s)) return fmt::format("'{}' is a file, not a folder", p.string());
-      break;
-    }
-    if (p == p.parent_path()) break;
+  Values values;
+  for (auto& [key, v] : doc["values"].items()) {
+    if (v.is_string())
+      values[key] = v.get<std::string>();
+    else
+      values[key] = static_cast<int>(v.get<std::int64_t>());
   }
-  return std::nullopt;
+  return values;
+}
+
+std::string PrefStore::Serialize(const Values& values) {
+  json out = json::object();
+  for (auto& [key, v] : values) {
+    if (auto* i = std::get_if<int>(&v))
+      out[key] = *i;
+    else
+      out[key] = std::get<std::string>(v);
+  }
+  json doc = {{"format", kFormat}, {"values", out}};
+  // Keys and strings that are not UTF-8 are written with replacement characters rather than
+  // failing the save.
+  return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 void PrefStore::Load() {
   values_.clear();
-  std::error_code ec;
-  if (!fs::exists(file_, ec)) return;
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) {
-    Log::Info("preferences '{}' could not be opened ({}); starting from defaults", file_.string(),
-              std::strerror(errno));
-    return;
+  RemoveStaleTemporaries();
+  FileRead read = ReadRegularFile(file_, kMaxFileBytes);
+  switch (read.status) {
+    case FileRead::Status::Missing:
+      return;
+    case FileRead::Status::NotRegular:
+    case FileRead::Status::Failed:
+      Hold(read.problem);
+      return;
+    case FileRead::Status::TooLarge:
+      SetAside(fmt::format("it is larger than {} bytes", kMaxFileBytes));
+      return;
+    case FileRead::Status::Ok:
+      break;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  in.close();
-  json doc = json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
-  std::string problem = doc.is_discarded() ? "it is not valid JSON" : ShapeProblem(doc);
-  if (!problem.empty()) {
-    // Never onto an earlier set-aside file (rename would replace it): a second unreadable
-    // file within the same second gets a counter.
-    const std::string stem = file_.string() + ".unreadable-" + Timestamp();
-    fs::path aside = stem;
-    for (int n = 2; fs::exists(aside, ec) && n <= 1000; ++n) aside = stem + "-" + std::to_string(n);
-    if (!ec && fs::exists(aside, ec)) ec = std::make_error_code(std::errc::file_exists);
-    if (!ec) fs::rename(file_, aside, ec);
-    if (ec) {
-      Log::Info(
-          "preferences '{}' are unreadable ({}) and could not be moved aside ({}); starting "
-          "from defaults",
-          file_.string(), problem, ec.message());
-    } else {
+  std::string problem;
+  if (auto parsed = Parse(read.text, &problem))
+    values_ = std::move(*parsed);
+  else
+    SetAside(problem);
+}
+
+void PrefStore::RemoveStaleTemporaries() const {
+  const fs::path folder = FolderOf(file_);
+  const std::string name = file_.filename().string();
+  if (name.empty()) return;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (dirent* entry = ::readdir(dir)) {
+    const pid_t pid = TemporaryOwner(entry->d_name, name);
+    if (pid == 0 || pid == ::getpid()) continue;
+    // Only a process that is gone: one that lives (or that we may not signal) may be saving.
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    const fs::path temp = folder / entry->d_name;
+    struct stat st {};
+    if (::lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlink(temp.c_str()) == 0)
+      Log::Info("removed '{}', left by process {} that ended during a save", temp.string(), pid);
+  }
+  ::closedir(dir);
+}
+
+void PrefStore::SetAside(const std::string& problem) {
+  // Never onto an earlier set-aside file: a second unreadable file within the same second
+  // gets a counter.
+  const std::string stem = file_.string() + ".unreadable-" + Timestamp();
+  int err = 0;
+  for (int n = 1; n <= 1000; ++n) {
+    const fs::path aside = n == 1 ? fs::path(stem) : fs::path(stem + "-" + std::to_string(n));
+    if (RenameNoReplace(file_, aside)) {
       setAside_ = aside;
       Log::Info("preferences '{}' are unreadable ({}); moved aside to '{}'; starting from defaults",
                 file_.string(), problem, aside.string());
+      return;
     }
-    return;
+    err = errno;
+    if (err != EEXIST) break;
   }
-  for (auto& [key, v] : doc["values"].items()) {
-    if (v.is_string())
-      values_[key] = v.get<std::string>();
-    else
-      values_[key] = static_cast<int>(v.get<long long>());
-  }
+  Hold(fmt::format(
+      "unreadable ({}) and could not be moved aside: {}", problem,
+      err == EEXIST ? "1000 set-aside files of this second exist already" : std::strerror(err)));
+}
+
+void PrefStore::Hold(const std::string& why) {
+  held_ = true;
+  Log::Info(
+      "preferences '{}' are left as they are ({}); this run keeps its preferences in memory "
+      "only and never writes that file",
+      file_.string(), why);
 }
 
 int PrefStore::GetInt(std::string_view key, int fallback) const {
@@ -178,34 +298,34 @@ void PrefStore::DeleteAll() {
 
 bool PrefStore::Save() {
   if (file_.empty()) return true;  // a store in memory only has nowhere to go
+  if (held_) return false;         // said once, when it was opened
   if (writer_) {
-    PrefStore copy = *this;
-    copy.writer_.reset();  // the copy is written here, on the writer's thread
+    // Traced as it is asked for, among the lines of the frame that asks: a trace is then the
+    // same however the writer's thread and the disk keep time. The writer says what fails.
+    TraceSave();
+    PrefStore copy = *this;  // shares saves_: what becomes of the write is this store's
+    copy.writer_.reset();    // the copy is written here, on the writer's thread
+    copy.traced_ = true;
     writer_->Queue(std::move(copy));
     return true;
   }
-  json values = json::object();
-  for (auto& [key, v] : values_) {
-    if (auto* i = std::get_if<int>(&v))
-      values[key] = *i;
-    else
-      values[key] = std::get<std::string>(v);
-  }
-  json doc = {{"format", kFormat}, {"values", values}};
-  const std::string data = doc.dump(2) + "\n";
+  const std::string data = Serialize(values_);
 
+  SaveRecord& record = *saves_;
   auto failed = [&](std::string_view step, int err) {
-    Log::Info("preferences not saved to '{}': {} failed: {}; the values stay in memory",
-              file_.string(), step, std::strerror(err));
+    record.failed = true;
+    if (!record.failing.exchange(true))
+      Log::Info("preferences not saved to '{}': {} failed: {}; the values stay in memory",
+                file_.string(), step, std::strerror(err));
     return false;
   };
   std::error_code ec;
-  fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
+  const fs::path folder = FolderOf(file_);
   fs::create_directories(folder, ec);
   if (ec) return failed("creating the folder", ec.value());
 
   fs::path temp = file_;
-  temp += fmt::format(".tmp-{}", ::getpid());
+  temp += fmt::format("{}{}", kTempInfix, ::getpid());
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return failed("creating the temporary file", errno);
   if (!WriteAll(fd, data)) {
@@ -220,7 +340,11 @@ bool PrefStore::Save() {
     ::unlink(temp.c_str());
     return failed("flushing", err);
   }
-  ::close(fd);
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    return failed("closing", err);
+  }
   if (::rename(temp.c_str(), file_.c_str()) != 0) {
     int err = errno;
     ::unlink(temp.c_str());
@@ -231,8 +355,18 @@ bool PrefStore::Save() {
     ::fsync(dirfd);
     ::close(dirfd);
   }
-  Log::Trace("preferences saved to '{}' ({} keys)", file_.string(), values_.size());
+  if (record.failing.exchange(false)) Log::Info("preferences saved to '{}' again", file_.string());
+  if (!traced_) TraceSave();
   return true;
+}
+
+void PrefStore::TraceSave() const {
+  Log::Trace("preferences saved to '{}' ({} keys)", file_.string(), values_.size());
+}
+
+void PrefStore::WriteInBackground(std::shared_ptr<PrefWriter> writer) {
+  Flush();  // what the old writer holds is written before saves take another way
+  writer_ = std::move(writer);
 }
 
 void PrefStore::Flush() {

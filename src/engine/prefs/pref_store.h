@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -15,21 +17,41 @@ class PrefWriter;
 /// The key-value preference store: integers and strings by key, in memory, saved as a whole
 /// to one JSON file, `{"format": 1, "values": {"LEVEL": 3, "PlayerName": "ABC"}}`.
 ///
-/// Saving is atomic (temporary file in the same folder, flush, fsync, rename, fsync of the
-/// folder), so a crash mid-save leaves the old file or the new one. A file that cannot be
-/// parsed, or has the wrong shape, is moved aside with a timestamp and a log line says where;
-/// the store then starts empty. A save that fails logs why and the store keeps its values in
-/// memory. Without a file the store lives in memory only.
+/// Saving is atomic (temporary file `FILE.tmp-PID` in the same folder, flush, fsync, rename,
+/// fsync of the folder), so a crash mid-save leaves the old file or the new one; temporary
+/// files of processes that died mid-save are removed when a store is opened.
+///
+/// The file that held the player's data is never overwritten unless it was read:
+/// - a regular file that cannot be parsed, has the wrong shape, or is larger than
+///   kMaxFileBytes is moved aside with a timestamp (never onto an earlier set-aside file), a log
+///   line says where, and the store starts empty;
+/// - a file that can be neither read nor moved aside (no permission, a name too long for the
+///   set-aside name, a device, a FIFO) is held: left exactly as it is, one log line says so, and
+///   the store lives in memory only for the rest of its life.
+/// A save that fails logs why (once, until a save succeeds again) and the store keeps its
+/// values in memory. Without a file the store lives in memory only.
 class PrefStore {
  public:
   using Value = std::variant<int, std::string>;
+  using Values = std::map<std::string, Value, std::less<>>;
+
+  /// A store file larger than this is not read (a real one is a few hundred bytes).
+  static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
   PrefStore() = default;
   /// Opens the store of `file` (missing: empty store, created at the first save).
   explicit PrefStore(std::filesystem::path file);
 
-  /// Why `file` can't serve as a store (a folder, unreadable), or nothing when it can.
+  /// Why `file` can't serve as a store (no name, a folder, a device or FIFO, too large,
+  /// unreadable, its folder missing or taking no new files), or nothing when it can. Missing
+  /// folders are a reason, not something to create. Leaves nothing behind.
   static std::optional<std::string> CheckUsable(const std::filesystem::path& file);
+
+  /// The values of a store file's text; nothing, with the reason in `problem` when given, when
+  /// it is not a store file. Integers must fit 32 signed bits.
+  static std::optional<Values> Parse(std::string_view text, std::string* problem = nullptr);
+  /// The text a save writes for `values`; Parse gives them back.
+  static std::string Serialize(const Values& values);
 
   /// The int under `key`; `fallback` when absent or when the key holds a string.
   int GetInt(std::string_view key, int fallback = 0) const;
@@ -40,27 +62,50 @@ class PrefStore {
   bool HasKey(std::string_view key) const;
   void DeleteKey(std::string_view key);
   void DeleteAll();
-  /// Writes the file; false (and a log line) when it could not. With a background writer it
-  /// queues a copy of the values for the writer and returns true at once (a failed write is
-  /// still logged).
+  /// Writes the file; false when the values are not on disk afterwards (the write failed, or
+  /// the store is held). A store without a file has nowhere to go and returns true.
+  /// With a background writer it queues a copy of the values and returns true at once (false
+  /// for a held store, which queues nothing); a failed write is said and counted just the same.
+  /// The trace's line of a save is written by the caller either way, after the write when it
+  /// writes itself, as it queues otherwise.
   bool Save();
   /// From now on saves go to `writer` (shared by copies of this store), off the caller's
-  /// thread; null: saves write at once again.
-  void WriteInBackground(std::shared_ptr<PrefWriter> writer) { writer_ = std::move(writer); }
+  /// thread; null: saves write at once again. What an earlier writer still holds is written
+  /// first.
+  void WriteInBackground(std::shared_ptr<PrefWriter> writer);
   /// Returns once every save queued for the background writer is written.
   void Flush();
 
   const std::filesystem::path& file() const { return file_; }
-  const std::map<std::string, Value, std::less<>>& values() const { return values_; }
+  const Values& values() const { return values_; }
   /// Where the last unreadable file was moved, if one was.
   const std::filesystem::path& setAsidePath() const { return setAside_; }
+  /// The file could be neither read nor moved aside: it is left as it is and never written.
+  bool held() const { return held_; }
+  /// A save to the file has failed since the store was opened, the background writer's
+  /// finished writes included (Flush first to have them all).
+  bool saveFailed() const { return saves_ && saves_->failed; }
 
  private:
   void Load();
+  void RemoveStaleTemporaries() const;
+  void SetAside(const std::string& problem);
+  void Hold(const std::string& why);
+  void TraceSave() const;
 
   std::filesystem::path file_;
   std::filesystem::path setAside_;
-  std::map<std::string, Value, std::less<>> values_;
+  Values values_;
+  bool held_ = false;
+  bool traced_ = false;  // a copy for the background writer, its save traced when asked for
+  // What became of the saves of this store, shared with its copies (the ones its background
+  // writer saves among them), so that their failures are this store's: said once until a
+  // save succeeds again, and seen in saveFailed(). Atomic: the writer's thread sets them.
+  struct SaveRecord {
+    std::atomic<bool> failed{false};   // a save has failed since the store was opened
+    std::atomic<bool> failing{false};  // the last save failed (and said so)
+  };
+  std::shared_ptr<SaveRecord> saves_ = std::make_shared<SaveRecord>();
   std::shared_ptr<PrefWriter> writer_;
 };
 

@@ -209,7 +209,13 @@ bool DrawList::AddAligned(Shape shape, glm::vec2 lo, glm::vec2 size, const Affin
   if (!(half.x < kFar && half.y < kFar)) return false;
   const glm::vec2 boxLo = centre - half, boxHi = centre + half;
   if (shape == Shape::Rectangle) {
-    FillBox(boxLo, boxHi, color);
+    // Past the view's far edges there is nothing to show the half-pixel offset against: a
+    // fill that reaches them covers the last column and row whole, as it covers the first.
+    glm::vec2 hi = boxHi;
+    constexpr float kReach = 1e-3f;
+    if (view_.x > 0.f && hi.x + 0.5f >= view_.x - kReach) hi.x = std::max(hi.x, view_.x);
+    if (view_.y > 0.f && hi.y + 0.5f >= view_.y - kReach) hi.y = std::max(hi.y, view_.y);
+    FillBox(boxLo, hi, color);
     return true;
   }
   if (shape == Shape::RoundedRectangle && !sameScale) return false;  // corners would be oval
@@ -407,14 +413,50 @@ void DrawList::FillBand(const std::vector<glm::vec2>& outer, const std::vector<g
 }
 
 void DrawList::AddText(TextCache::Key key, glm::vec2 lo, glm::vec2 size, glm::vec2 align,
-                       float pixelsPerUnit, const Affine2& toPixels, glm::vec4 color) {
+                       float pixelsPerUnit, const Affine2& toPixels, glm::vec4 color, TextFit fit) {
   if (key.text.empty() || color.a <= 0.f) return;
   Command cmd;
   cmd.kind = Kind::Text;
   cmd.text = static_cast<int>(textEntries_.size());
   commands_.push_back(cmd);
-  textEntries_.push_back({std::move(key), lo, size, align, pixelsPerUnit, toPixels, color});
+  textEntries_.push_back({std::move(key), lo, size, align, pixelsPerUnit, toPixels, color, fit});
   prepared_ = false;
+}
+
+void DrawList::AddPicture(SDL_Texture* texture, std::uint64_t id, glm::vec2 lo, glm::vec2 size,
+                          const Affine2& m, glm::vec4 color) {
+  if (!texture || color.a <= 0.f) return;
+  const glm::vec2 px = m.x * size.x;
+  const glm::vec2 py = m.y * size.y;
+  const float w = glm::length(px), h = glm::length(py);
+  if (w < 1e-3f || h < 1e-3f) return;
+  // Far off the target or not a number: nothing of it could show.
+  constexpr float kFar = 1 << 20;
+  const glm::vec2 corners[4] = {m(lo), m(lo + glm::vec2{size.x, 0.f}), m(lo + size),
+                                m(lo + glm::vec2{0.f, size.y})};
+  glm::vec2 boxLo{kFar}, boxHi{-kFar};
+  for (const glm::vec2& p : corners) {
+    if (!(std::abs(p.x) < kFar && std::abs(p.y) < kFar)) return;
+    boxLo = glm::min(boxLo, p);
+    boxHi = glm::max(boxHi, p);
+  }
+  const glm::vec2 c = m(lo + size * 0.5f);
+  Command cmd;
+  cmd.kind = Kind::Picture;
+  cmd.texture = texture;
+  cmd.picture = id;
+  cmd.dst = {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+  cmd.angle = std::atan2(px.y, px.x) * 180.0 / kPi;
+  // The texture's rows run down the screen; the local frame's y should point up it.
+  const glm::vec2 down{-px.y / w, px.x / w};
+  cmd.flip = glm::dot(py, down) > 0.f ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+  cmd.color = ToColor(color);
+  // Where the renderer may write: the corners' box, with a pixel to spare for its rounding.
+  const int x0 = static_cast<int>(std::floor(boxLo.x)) - 1;
+  const int y0 = static_cast<int>(std::floor(boxLo.y)) - 1;
+  cmd.rect = {x0, y0, static_cast<int>(std::ceil(boxHi.x)) + 2 - x0,
+              static_cast<int>(std::ceil(boxHi.y)) + 2 - y0};
+  commands_.push_back(cmd);
 }
 
 void DrawList::Prepare(std::int64_t frame) {
@@ -422,9 +464,14 @@ void DrawList::Prepare(std::int64_t frame) {
   prepared_ = true;
   for (Command& c : commands_) {
     if (c.kind != Kind::Text) continue;
-    const TextEntry& t = textEntries_[static_cast<std::size_t>(c.text)];
+    TextEntry& t = textEntries_[static_cast<std::size_t>(c.text)];
     c.texture = nullptr;  // draws nothing unless placed below
     if (!texts_) continue;
+    if (t.fit.smallest > 0) {
+      t.key.pixelSize =
+          texts_->FitSize(t.key.text, t.key.bold, t.key.pixelSize, t.fit.smallest, t.fit.box);
+      t.fit = {};  // fitted once: a second Prepare finds the size in the key
+    }
     const TextCache::Raster r = texts_->Get(t.key, frame);
     if (r.texture && t.pixelsPerUnit > 0.f) PlaceText(c, t, r);
   }
@@ -486,18 +533,22 @@ void DrawList::Submit(SDL_Renderer* renderer, const SDL_Rect* clip) const {
         SDL_RenderCopy(renderer, c.texture, nullptr, &c.rect);
         break;
       case Kind::Text:
-        if (!c.texture) break;
-        SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
-        SDL_SetTextureAlphaMod(c.texture, c.color.a);
-        if (std::abs(c.angle) < 0.01 && c.flip == SDL_FLIP_NONE) {
-          // Upright text lands on whole pixels, so it stays as sharp as it was rasterised.
-          const SDL_FRect dst{std::round(c.dst.x), std::round(c.dst.y), c.dst.w, c.dst.h};
-          SDL_RenderCopyF(renderer, c.texture, nullptr, &dst);
-        } else {
-          SDL_RenderCopyExF(renderer, c.texture, nullptr, &c.dst, c.angle, nullptr, c.flip);
-        }
+      case Kind::Picture:
+        if (c.texture) SubmitCopy(renderer, c);
         break;
     }
+  }
+}
+
+void DrawList::SubmitCopy(SDL_Renderer* renderer, const Command& c) {
+  SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+  SDL_SetTextureAlphaMod(c.texture, c.color.a);
+  if (std::abs(c.angle) < 0.01 && c.flip == SDL_FLIP_NONE) {
+    // Upright copies land on whole pixels, so text stays as sharp as it was rasterised.
+    const SDL_FRect dst{std::round(c.dst.x), std::round(c.dst.y), c.dst.w, c.dst.h};
+    SDL_RenderCopyF(renderer, c.texture, nullptr, &dst);
+  } else {
+    SDL_RenderCopyExF(renderer, c.texture, nullptr, &c.dst, c.angle, nullptr, c.flip);
   }
 }
 
@@ -511,6 +562,8 @@ bool DrawList::DrawnDirectly(const Command& c, SDL_Rect* where) const {
     case Kind::Turned:
       *where = c.rect;
       return target_ != nullptr;
+    case Kind::Picture:
+      return false;
     case Kind::Text: {
       if (!c.texture) return true;  // nothing to draw
       const bool upright = std::abs(c.angle) < 0.01 && c.flip == SDL_FLIP_NONE;
@@ -530,6 +583,10 @@ bool DrawList::DrawnDirectly(const Command& c, SDL_Rect* where) const {
 
 bool DrawList::Bounds(const Command& c, SDL_Rect* where) const {
   if (DrawnDirectly(c, where)) return true;
+  if (c.kind == Kind::Picture) {
+    *where = c.rect;
+    return target_ != nullptr;
+  }
   if (c.kind != Kind::Triangles || !target_) return false;
   // The software renderer fills the pixels whose centres lie in the triangles of its whole
   // pixel corners: a pixel around the vertices' box holds them all.
@@ -600,15 +657,9 @@ void DrawList::SubmitDirect(SDL_Renderer* renderer, const SDL_Rect* clip) const 
       queued = true;
       continue;
     }
-    // Text the list cannot blend itself (turned, scaled or without its coverage).
-    SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
-    SDL_SetTextureAlphaMod(c.texture, c.color.a);
-    if (std::abs(c.angle) < 0.01 && c.flip == SDL_FLIP_NONE) {
-      const SDL_FRect dst{std::round(c.dst.x), std::round(c.dst.y), c.dst.w, c.dst.h};
-      SDL_RenderCopyF(renderer, c.texture, nullptr, &dst);
-    } else {
-      SDL_RenderCopyExF(renderer, c.texture, nullptr, &c.dst, c.angle, nullptr, c.flip);
-    }
+    // Pictures, and text the list cannot blend itself (turned, scaled or without its
+    // coverage).
+    SubmitCopy(renderer, c);
     queued = true;
   }
   if (clipRenderer) {
@@ -661,8 +712,29 @@ bool DrawList::Same(const DrawList& la, const Command& a, const DrawList& lb, co
              a.dst.x == b.dst.x && a.dst.y == b.dst.y && a.dst.w == b.dst.w && a.dst.h == b.dst.h &&
              a.angle == b.angle && a.flip == b.flip;
     }
+    case Kind::Picture:
+      return a.picture == b.picture && sameColor(a.color, b.color) && a.dst.x == b.dst.x &&
+             a.dst.y == b.dst.y && a.dst.w == b.dst.w && a.dst.h == b.dst.h && a.angle == b.angle &&
+             a.flip == b.flip;
   }
   return false;
+}
+
+void DrawList::CoverPictures(SDL_Rect& damage) const {
+  if (damage.w <= 0 || damage.h <= 0) return;
+  // Each pass that grows may reach another picture.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const Command& c : commands_) {
+      if (c.kind != Kind::Picture || !SDL_HasIntersection(&damage, &c.rect)) continue;
+      SDL_Rect both;
+      SDL_UnionRect(&damage, &c.rect, &both);
+      if (both.x != damage.x || both.y != damage.y || both.w != damage.w || both.h != damage.h) {
+        damage = both;
+        grew = true;
+      }
+    }
+  }
 }
 
 SDL_Rect DrawList::Damage(const DrawList& before, const DrawList& now, const SDL_Rect& viewport) {
@@ -691,10 +763,18 @@ SDL_Rect DrawList::Damage(const DrawList& before, const DrawList& now, const SDL
     }
     return true;
   };
+  // The part to redraw, within the viewport, with every picture it touches whole.
+  auto finished = [&] {
+    if (!any) return SDL_Rect{};
+    now.CoverPictures(damage);
+    SDL_Rect in{};
+    SDL_IntersectRect(&damage, &whole, &in);  // damage lay in it before it grew
+    return in;
+  };
   if (b.size() == n.size()) {
     for (std::size_t i = 0; i < n.size(); ++i)
       if (!Same(before, b[i], now, n[i]) && (!add(before, b[i]) || !add(now, n[i]))) return whole;
-    return damage;
+    return finished();
   }
   // Something came or went: what lies between the common start and the common end changed.
   const std::size_t shorter = std::min(b.size(), n.size());
@@ -707,7 +787,7 @@ SDL_Rect DrawList::Damage(const DrawList& before, const DrawList& now, const SDL
     if (!add(before, b[i])) return whole;
   for (std::size_t i = head; i < n.size() - tail; ++i)
     if (!add(now, n[i])) return whole;
-  return damage;
+  return finished();
 }
 
 std::size_t DrawList::Backdrop(const SDL_Rect& viewport) const {

@@ -15,8 +15,15 @@
 
 namespace engine {
 
-/// One frame's drawing, in order: anti-aliased shapes and textured quads (text). Coordinates
-/// are pixels of the target's viewport, origin top left, y down.
+/// A text whose size is fitted to a box: the largest pixel size from its key's own down to
+/// `smallest` at which it fits `box` (raster pixels). No `smallest`: the key's size stands.
+struct TextFit {
+  int smallest = 0;
+  glm::vec2 box{0.f};
+};
+
+/// One frame's drawing, in order: anti-aliased shapes and textured quads (text, pictures).
+/// Coordinates are pixels of the target's viewport, origin top left, y down.
 ///
 /// With a shape cache, shapes that land on the pixel grid upright take the fast paths:
 /// rectangles as solid fills (opaque ones without blending; their fractional edges as one-pixel
@@ -49,6 +56,10 @@ class DrawList {
 
   void Clear();
 
+  /// The size in pixels of the viewport drawn into (none: unknown). A rectangle that reaches
+  /// the viewport's right or bottom edge then covers the last column or row whole.
+  void SetViewSize(glm::vec2 size) { view_ = size; }
+
   /// Whole pixels of the viewport filled with `color` (opaque colours overwrite).
   void AddFill(const SDL_Rect& rect, SDL_Color color);
 
@@ -62,8 +73,16 @@ class DrawList {
   /// local frame that `toPixels` maps to the viewport: the raster is `pixelsPerUnit` raster
   /// pixels per local unit, placed at `align` within the rectangle (0: left or bottom, 1: right
   /// or top, per axis). Upright, unscaled text is blended by the list itself, on whole pixels.
+  /// With `fit`, the key's size is fitted when the list is prepared.
   void AddText(TextCache::Key key, glm::vec2 lo, glm::vec2 size, glm::vec2 align,
-               float pixelsPerUnit, const Affine2& toPixels, glm::vec4 color);
+               float pixelsPerUnit, const Affine2& toPixels, glm::vec4 color, TextFit fit = {});
+
+  /// A picture: `texture` (not owned; it must live until Submit) stretched over the
+  /// parallelogram that `toPixels` makes of [lo, lo + size], modulated by `color`, drawn by
+  /// the renderer. `id` names the texture's pixels, which never change under one id (Damage
+  /// compares pictures by it).
+  void AddPicture(SDL_Texture* texture, std::uint64_t id, glm::vec2 lo, glm::vec2 size,
+                  const Affine2& toPixels, glm::vec4 color);
 
   /// Looks up the texts' rasters (made now if needed, as used in `frame`). Submit and Damage
   /// see texts only after this; calling it again does nothing.
@@ -91,30 +110,34 @@ class DrawList {
   static int SegmentsFor(float radiusPx, float turns = 1.f);
 
  private:
-  enum class Kind { Triangles, Fill, Raster, Turned, Text };
+  enum class Kind { Triangles, Fill, Raster, Turned, Text, Picture };
   struct Command {
     Kind kind = Kind::Triangles;
-    SDL_Texture* texture = nullptr;   // Raster (without a target), Text
+    SDL_Texture* texture = nullptr;   // Raster (without a target), Text, Picture
     const Uint8* coverage = nullptr;  // Raster (with a target), Text (may be null)
     int firstIndex = 0;               // Triangles
     int indexCount = 0;
     std::size_t turnedOffset = 0;  // Turned: where its coverages start in turned_
     std::size_t turnedSize = 0;
-    SDL_Rect rect{};  // Fill, Raster, Turned: whole pixels; Text: its raster's size
-    SDL_FRect dst{};  // Text
+    // Fill, Raster, Turned: whole pixels; Text: its raster's size; Picture: the whole pixels
+    // it may write.
+    SDL_Rect rect{};
+    SDL_FRect dst{};  // Text, Picture
     double angle = 0;
     SDL_RendererFlip flip = SDL_FLIP_NONE;
     SDL_Color color{};
-    ShapeCache::Key shape{};  // Raster: what its pixels are
-    int text = -1;            // Text: its entry in textEntries_
+    ShapeCache::Key shape{};    // Raster: what its pixels are
+    int text = -1;              // Text: its entry in textEntries_
+    std::uint64_t picture = 0;  // Picture: its id
   };
-  /// A text as added; Prepare places it from its key.
+  /// A text as added; Prepare fits and places it from its key.
   struct TextEntry {
     TextCache::Key key;
     glm::vec2 lo{}, size{}, align{};
     float pixelsPerUnit = 0;
     Affine2 toPixels;
     glm::vec4 color{};
+    TextFit fit;
   };
 
   /// The fast paths; false when the shape does not lie upright on the grid (or no raster).
@@ -131,6 +154,8 @@ class DrawList {
   void SubmitDirect(SDL_Renderer* renderer, const SDL_Rect* clip) const;
   /// Places a prepared text's raster: fills the command's texture, destination and turn.
   static void PlaceText(Command& c, const TextEntry& t, const TextCache::Raster& r);
+  /// A texture copy as the renderer makes it (text or picture), to `c.dst` turned by `c.angle`.
+  static void SubmitCopy(SDL_Renderer* renderer, const Command& c);
   /// Whether the list draws `c` into the target itself, and where (pixels of the viewport).
   bool DrawnDirectly(const Command& c, SDL_Rect* where) const;
   /// Where `c` may write, if that is known: for the list's own draws and for triangles.
@@ -140,6 +165,9 @@ class DrawList {
   std::size_t Backdrop(const SDL_Rect& viewport) const;
   /// The same pixels from `a` of list `la` as from `b` of list `lb`.
   static bool Same(const DrawList& la, const Command& a, const DrawList& lb, const Command& b);
+  /// `damage` grown over the whole of every picture it touches: a picture's scaled copy is
+  /// the same only when no clip cuts through it.
+  void CoverPictures(SDL_Rect& damage) const;
   void SubmitTriangles(SDL_Renderer* renderer, const Command& c) const;
   /// A convex polygon (pixels), feathered outward and inward by half a pixel.
   void FillConvex(const std::vector<glm::vec2>& pts, SDL_Color color, float thicknessPx);
@@ -153,6 +181,7 @@ class DrawList {
   ShapeCache* shapes_;
   TextCache* texts_;
   SDL_Surface* target_;
+  glm::vec2 view_{0.f};
   std::vector<TextEntry> textEntries_;
   bool prepared_ = true;
   std::vector<SDL_Vertex> vertices_;

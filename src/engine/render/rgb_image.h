@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,12 @@ struct RgbImage {
   }
 };
 
-/// Writes a PNG file; false, with the reason in `error` when given, when it cannot.
+/// Writes a PNG file; false, with the reason in `error` when given, when it cannot. Every step
+/// of the write is checked (a full disk fails it) and a failed write leaves no partial file.
 bool SavePng(const RgbImage& image, const std::filesystem::path& file, std::string* error);
+
+/// Reads a PNG (or any picture SDL_image reads) as 24-bit RGB, alpha dropped; nothing, with the
+/// reason in `error` when given, when it cannot.
+std::optional<RgbImage> LoadPicture(const std::filesystem::path& file, std::string* error);
 
 }  // namespace engine

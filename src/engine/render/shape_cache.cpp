@@ -48,9 +48,11 @@ void ShapeCache::BeginFrame() {
   if (frame_ % 60 == 0) Free(frame_ - kKeepFrames);
 }
 
-void ShapeCache::Free(std::int64_t olderThan) {
+std::size_t ShapeCache::Free(std::int64_t olderThan) {
+  std::size_t freed = 0;
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->second.lastUsed < olderThan) {
+      ++freed;
       pixels_ -= static_cast<std::int64_t>(it->second.raster.width) * it->second.raster.height;
       if (it->second.raster.texture) SDL_DestroyTexture(it->second.raster.texture);
       it = entries_.erase(it);
@@ -58,6 +60,7 @@ void ShapeCache::Free(std::int64_t olderThan) {
       ++it;
     }
   }
+  return freed;
 }
 
 float ShapeCache::Coverage(Shape shape, glm::vec2 p, glm::vec2 half, float param) {

@@ -58,6 +58,8 @@ class ShapeCache {
 
   /// Starts a frame: what was handed out before may be freed from now on.
   void BeginFrame();
+  /// Frees every raster not handed out since the last BeginFrame; returns how many went.
+  std::size_t DropUnused() { return Free(frame_); }
   /// The raster of `key`, made now if needed, with its texture when `texture` is set; an
   /// empty raster when the key is empty or too large, or (with `texture`) when the renderer
   /// cannot make one.
@@ -81,7 +83,7 @@ class ShapeCache {
     std::vector<Uint8> coverage;
     std::int64_t lastUsed = 0;
   };
-  void Free(std::int64_t olderThan);
+  std::size_t Free(std::int64_t olderThan);
 
   SDL_Renderer* renderer_;
   std::map<Key, Entry> entries_;

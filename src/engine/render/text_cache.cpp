@@ -1,6 +1,7 @@
 #include "engine/render/text_cache.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -60,6 +61,50 @@ TextCache::Raster TextCache::Get(const Key& key, std::int64_t frame) {
   Entry& kept = entries_.emplace(key, std::move(e)).first->second;
   if (!kept.coverage.empty()) kept.raster.coverage = kept.coverage.data();
   return kept.raster;
+}
+
+std::pair<int, int> TextCache::Measure(const std::string& text, int pixelSize, bool bold) {
+  TTF_Font* font = pixelSize > 0 ? fonts_.Get(pixelSize, bold) : nullptr;
+  if (!font || text.empty()) return {0, 0};
+  int width = 0, lines = 0;
+  for (std::size_t start = 0; start <= text.size(); ++lines) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    int w = 0, h = 0;
+    if (end > start && TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &w, &h) == 0)
+      width = std::max(width, w);
+    start = end + 1;
+  }
+  return {width, lines * TTF_FontLineSkip(font)};
+}
+
+int TextCache::FitSize(const std::string& text, bool bold, int largest, int smallest,
+                       glm::vec2 box) {
+  int size = largest;
+  while (size > smallest) {
+    const auto [w, h] = Measure(text, size, bold);
+    if (w <= 0 || (static_cast<float>(w) <= box.x && static_cast<float>(h) <= box.y)) break;
+    // Glyphs scale about linearly with the size: jump near the answer, then step down.
+    const float fit =
+        std::min(box.x / static_cast<float>(w), box.y / static_cast<float>(std::max(h, 1)));
+    size = std::max(
+        smallest, std::min(size - 1, static_cast<int>(std::floor(static_cast<float>(size) * fit))));
+  }
+  return size;
+}
+
+std::size_t TextCache::DropUnusedSince(std::int64_t frame) {
+  std::size_t dropped = 0;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.lastUsed < frame) {
+      if (it->second.raster.texture) SDL_DestroyTexture(it->second.raster.texture);
+      it = entries_.erase(it);
+      ++dropped;
+    } else {
+      ++it;
+    }
+  }
+  return dropped;
 }
 
 void TextCache::Sweep(std::int64_t frame) {

@@ -4,9 +4,11 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
+#include <glm/vec2.hpp>
 
 #include "engine/render/font_library.h"
 
@@ -47,8 +49,16 @@ class TextCache {
 
   /// The raster of `key`, made now if needed; an empty raster for empty text or without fonts.
   Raster Get(const Key& key, std::int64_t frame);
+  /// Width and height in pixels of `text` laid out at `pixelSize` with lines broken only at
+  /// newlines, without rasterising it; zero without fonts.
+  std::pair<int, int> Measure(const std::string& text, int pixelSize, bool bold);
+  /// The largest pixel size from `largest` down to `smallest` at which `text` (lines broken
+  /// only at newlines) fits `box` (pixels); `smallest` when none does.
+  int FitSize(const std::string& text, bool bold, int largest, int smallest, glm::vec2 box);
   /// Frees what has not been used for a while.
   void Sweep(std::int64_t frame);
+  /// Frees every raster not used in `frame` or later; returns how many went.
+  std::size_t DropUnusedSince(std::int64_t frame);
 
   std::size_t size() const { return entries_.size(); }
   /// How many rasters were ever made (tests and benchmarks watch this stay flat).

@@ -22,6 +22,10 @@ class Text : public Graphic {
   /// Wrap: lines break to fit the rectangle's width; Overflow: only at newlines.
   Overflow horizontalOverflow = Overflow::Wrap;
   Style fontStyle = Style::Normal;
+  /// Best fit: the font shrinks from `fontSize`, down to `resizeTextMinSize` at most, until
+  /// the text fits the rectangle with lines broken only at newlines (a number never wraps).
+  bool resizeTextForBestFit = false;
+  int resizeTextMinSize = 10;
 
   const std::string& text() const { return text_; }
   void SetText(std::string text) { text_ = std::move(text); }

@@ -9,6 +9,9 @@ namespace engine {
 namespace {
 
 constexpr int kMouse = -1;
+// The UI sees every pointer, also those a modal screen withholds from the game: it is what
+// delivers that screen's clicks.
+constexpr PointerReader kUI = PointerReader::UI;
 
 // Whether a handler takes input now: enabled, on an active object, its own flag, and every
 // canvas group above it interactable.
@@ -71,17 +74,17 @@ void UIEventSystem::Release(int pointer, glm::vec2 at) {
 
 void UIEventSystem::AfterInput(Engine& engine) {
   InputState& in = engine.input();
-  bool any = in.GetMouseButtonDown(0) || in.GetMouseButtonUp(0);
-  for (int i = 0; i < in.touchCount() && !any; ++i) {
-    const TouchPhase p = in.GetTouch(i).phase;
+  bool any = in.GetMouseButtonDown(0, kUI) || in.GetMouseButtonUp(0, kUI);
+  for (int i = 0; i < in.touchCount(kUI) && !any; ++i) {
+    const TouchPhase p = in.GetTouch(i, kUI).phase;
     any = p == TouchPhase::Began || p == TouchPhase::Ended || p == TouchPhase::Canceled;
   }
   if (any) {
     tree_.Build(engine, worldView_ ? worldView_(engine) : std::nullopt);
     // Releases first: a finger lifted and another put down in one frame are separate taps.
-    if (in.GetMouseButtonUp(0)) Release(kMouse, in.mousePosition());
-    for (int i = 0; i < in.touchCount(); ++i) {
-      const Touch& t = in.GetTouch(i);
+    if (in.GetMouseButtonUp(0, kUI)) Release(kMouse, in.mousePosition());
+    for (int i = 0; i < in.touchCount(kUI); ++i) {
+      const Touch& t = in.GetTouch(i, kUI);
       if (t.phase == TouchPhase::Ended) Release(t.fingerId, t.position);
       if (t.phase == TouchPhase::Canceled) {
         if (auto it = pressed_.find(t.fingerId); it != pressed_.end()) {
@@ -91,10 +94,10 @@ void UIEventSystem::AfterInput(Engine& engine) {
         }
       }
     }
-    if (in.GetMouseButtonDown(0)) Press(kMouse, in.mousePosition());
-    for (int i = 0; i < in.touchCount(); ++i)
-      if (in.GetTouch(i).phase == TouchPhase::Began)
-        Press(in.GetTouch(i).fingerId, in.GetTouch(i).position);
+    if (in.GetMouseButtonDown(0, kUI)) Press(kMouse, in.mousePosition());
+    for (int i = 0; i < in.touchCount(kUI); ++i)
+      if (in.GetTouch(i, kUI).phase == TouchPhase::Began)
+        Press(in.GetTouch(i, kUI).fingerId, in.GetTouch(i, kUI).position);
   }
 
   if (focused_ && !focused_->isActiveAndEnabled()) focused_.reset();

@@ -19,7 +19,8 @@ class InputField;
 /// The UI's share of each frame's input (phase 1, once the input state is in place): presses
 /// and releases of the mouse's primary button and of touches go to the button or input field
 /// under them, typed text to the focused input field. It reads the input state and never
-/// consumes it: a tap on a button is still a tap for the game's own polling.
+/// consumes it: a tap on a button is still a tap for the game's own polling. It reads every
+/// pointer, also those that a modal platform screen withholds from the game (PointerReader).
 class UIEventSystem : public EngineSystem {
  public:
   /// World units to game pixels of the view that world-space canvases are seen through, asked

@@ -1,4 +1,11 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +16,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 
 namespace engine {
 namespace {
@@ -40,6 +48,54 @@ TEST(AudioDeviceTest, WindowedRunMixesToTheDeviceWithTheHeadlessAnswers) {
   const auto [headless, headlessOpened] = PlayScript(true);
   EXPECT_FALSE(headlessOpened);
   EXPECT_EQ(windowed, headless);
+}
+
+// What the process writes to file descriptor 2 while `run` runs.
+template <class F>
+std::string Stderr(F run) {
+  char path[] = "/tmp/vorlix-stderr-XXXXXX";
+  const int file = ::mkstemp(path);
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  ::dup2(file, STDERR_FILENO);
+  run();
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  ::close(file);
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  ::unlink(path);
+  return text.str();
+}
+
+// Without a usable device the game says in one line that it runs silent, and the sound
+// library's own complaints (here ALSA's, sent to a configuration that does not exist) do not
+// reach the terminal. The sounds still report the headless answers.
+TEST(AudioDeviceTest, NoDeviceIsOneLineAndTheGameRunsSilent) {
+  const char* old = std::getenv("ALSA_CONFIG_PATH");
+  const std::string saved = old ? old : "";
+  ::setenv("ALSA_CONFIG_PATH", "/nonexistent/alsa.conf", 1);
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "alsa", SDL_HINT_OVERRIDE);
+  std::pair<std::string, bool> windowed;
+  std::vector<std::string> lines;
+  const std::string noise = Stderr([&] {
+    Log::Capture log;
+    windowed = PlayScript(false);
+    lines = log.lines();
+  });
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  if (old)
+    ::setenv("ALSA_CONFIG_PATH", saved.c_str(), 1);
+  else
+    ::unsetenv("ALSA_CONFIG_PATH");
+
+  EXPECT_FALSE(windowed.second) << "a device opened without a configuration";
+  EXPECT_EQ(noise, "");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("the game runs silent"), std::string::npos) << lines[0];
+  EXPECT_EQ(windowed.first, PlayScript(true).first);
 }
 
 }  // namespace

@@ -52,20 +52,54 @@ class SdlEventMapperTest : public ::testing::Test {
   SdlEventMapper mapper;
 };
 
-TEST_F(SdlEventMapperTest, ATouchAndTheMouseClickSdlMakesOfItGiveOneTap) {
+// On the desktop a finger is the mouse: one primary click where it lands, however SDL also
+// reports it; the click SDL makes of it is dropped.
+TEST_F(SdlEventMapperTest, OnTheDesktopAFingerAndTheClickSdlMakesOfItAreOneClick) {
+  InputState& in = engine.input();
   Send(Finger(SDL_FINGERDOWN, 42, 0.5f, 0.5f));
   Send(MouseButton(SDL_MOUSEBUTTONDOWN, 270, 600, SDL_TOUCH_MOUSEID));
-  engine.input().BeginFrame();
-  ASSERT_EQ(engine.input().touchCount(), 1);
-  EXPECT_EQ(engine.input().GetTouch(0).phase, TouchPhase::Began);
-  EXPECT_EQ(engine.input().GetTouch(0).position, glm::vec2(270.f, 480.f));
-  EXPECT_FALSE(engine.input().GetMouseButtonDown(0));
+  in.BeginFrame();
+  EXPECT_TRUE(in.GetMouseButtonDown(0));
+  EXPECT_EQ(in.mousePosition(), glm::vec2(270.f, 480.f));
+  EXPECT_EQ(in.touchCount(), 0);
+  EXPECT_EQ(mapper.fingersDown(), 1u);
+
+  // A second finger while the first is the mouse: nothing.
+  Send(Finger(SDL_FINGERDOWN, 43, 0.1f, 0.5f));
+  Send(Finger(SDL_FINGERMOTION, 42, 0.25f, 0.5f));
+  in.BeginFrame();
+  EXPECT_EQ(in.mousePosition(), glm::vec2(135.f, 480.f));
+  Send(Finger(SDL_FINGERUP, 43, 0.1f, 0.5f));
+  in.BeginFrame();
+  EXPECT_TRUE(in.GetMouseButton(0));
+
+  Send(Finger(SDL_FINGERUP, 42, 0.25f, 0.5f));
+  Send(MouseButton(SDL_MOUSEBUTTONUP, 135, 600, SDL_TOUCH_MOUSEID));
+  in.BeginFrame();
+  EXPECT_TRUE(in.GetMouseButtonUp(0));
+  in.BeginFrame();
+  EXPECT_FALSE(in.GetMouseButtonDown(0));
+  EXPECT_FALSE(in.GetMouseButtonUp(0));
+  EXPECT_EQ(mapper.fingersDown(), 0u);
+}
+
+// On a phone a touch is a touch; the click SDL makes of it is dropped.
+TEST_F(SdlEventMapperTest, OnAPhoneATouchAndTheClickSdlMakesOfItAreOneTouch) {
+  InputState& in = engine.input();
+  in.SetMobilePlatform(true);
+  Send(Finger(SDL_FINGERDOWN, 42, 0.5f, 0.5f));
+  Send(MouseButton(SDL_MOUSEBUTTONDOWN, 270, 600, SDL_TOUCH_MOUSEID));
+  in.BeginFrame();
+  ASSERT_EQ(in.touchCount(), 1);
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(in.GetTouch(0).position, glm::vec2(270.f, 480.f));
+  EXPECT_FALSE(in.GetMouseButtonDown(0));
 
   Send(Finger(SDL_FINGERUP, 42, 0.5f, 0.5f));
   Send(MouseButton(SDL_MOUSEBUTTONUP, 270, 600, SDL_TOUCH_MOUSEID));
-  engine.input().BeginFrame();
-  EXPECT_EQ(engine.input().GetTouch(0).phase, TouchPhase::Ended);
-  EXPECT_FALSE(engine.input().GetMouseButtonUp(0));
+  in.BeginFrame();
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_FALSE(in.GetMouseButtonUp(0));
   EXPECT_EQ(mapper.fingersDown(), 0u);
 }
 
@@ -78,16 +112,67 @@ TEST_F(SdlEventMapperTest, AClickAndTheTouchSdlMakesOfItGiveOneClick) {
   EXPECT_EQ(engine.input().mousePosition(), glm::vec2(10.5f, 1080.f - 1000.5f));
 }
 
-TEST_F(SdlEventMapperTest, PointsOnTheBarsLieOutsideTheGameArea) {
+// A press or a finger on a bar is no tap: the pointer moves there, nothing goes down. A press
+// that started inside and is let go on a bar is still let go.
+TEST_F(SdlEventMapperTest, PressesOnTheBarsAreNoTaps) {
+  InputState& in = engine.input();
   Send(MouseButton(SDL_MOUSEBUTTONDOWN, 270, 40));  // top bar
-  engine.input().BeginFrame();
-  EXPECT_GE(engine.input().mousePosition().y, 960.f);
+  in.BeginFrame();
+  EXPECT_GE(in.mousePosition().y, 960.f);
+  EXPECT_FALSE(in.GetMouseButton(0));
+  Send(MouseButton(SDL_MOUSEBUTTONUP, 270, 40));
   Send(Finger(SDL_FINGERDOWN, 3, 0.5f, 0.99f));  // bottom bar
-  engine.input().BeginFrame();
-  EXPECT_LT(engine.input().GetTouch(0).position.y, 0.f);
+  in.BeginFrame();
+  EXPECT_FALSE(in.GetMouseButton(0));
+  EXPECT_EQ(mapper.fingersDown(), 0u);
+
+  in.SetMobilePlatform(true);
+  Send(Finger(SDL_FINGERDOWN, 4, 0.5f, 0.01f));  // top bar, on a phone
+  in.BeginFrame();
+  EXPECT_EQ(in.touchCount(), 0);
+  in.SetMobilePlatform(false);
+
+  Send(MouseButton(SDL_MOUSEBUTTONDOWN, 270, 600));
+  in.BeginFrame();
+  Send(MouseButton(SDL_MOUSEBUTTONUP, 270, 1150));  // let go on the bottom bar
+  in.BeginFrame();
+  EXPECT_TRUE(in.GetMouseButtonUp(0));
+  EXPECT_LT(in.mousePosition().y, 0.f);
 }
 
-TEST_F(SdlEventMapperTest, FingersGetTheLowestFreeNumber) {
+// Space and Enter press the primary button at the centre of the game area; the button stays
+// down while any of the mouse, a finger and those keys holds it.
+TEST_F(SdlEventMapperTest, SpaceAndEnterPressThePrimaryButtonAtTheCentre) {
+  InputState& in = engine.input();
+  Send(Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE));
+  in.BeginFrame();
+  EXPECT_TRUE(in.GetKeyDown(engine::Key::Space));
+  EXPECT_TRUE(in.GetMouseButtonDown(0));
+  EXPECT_EQ(in.mousePosition(), glm::vec2(270.f, 480.f));
+
+  Send(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 1000));
+  Send(Key(SDL_KEYUP, SDL_SCANCODE_SPACE));
+  in.BeginFrame();
+  EXPECT_TRUE(in.GetMouseButton(0)) << "the mouse still holds it";
+  Send(Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
+  Send(MouseButton(SDL_MOUSEBUTTONUP, 10, 1000));
+  in.BeginFrame();
+  EXPECT_TRUE(in.GetMouseButton(0)) << "Enter still holds it";
+  EXPECT_EQ(in.mousePosition(), glm::vec2(10.5f, 1080.f - 1000.5f)) << "a held press moved";
+  Send(Key(SDL_KEYUP, SDL_SCANCODE_RETURN));
+  in.BeginFrame();
+  EXPECT_TRUE(in.GetMouseButtonUp(0));
+
+  // On a phone keys are only keys.
+  in.SetMobilePlatform(true);
+  Send(Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE));
+  in.BeginFrame();
+  EXPECT_TRUE(in.GetKeyDown(engine::Key::Space));
+  EXPECT_FALSE(in.GetMouseButtonDown(0));
+}
+
+TEST_F(SdlEventMapperTest, OnAPhoneFingersGetTheLowestFreeNumber) {
+  engine.input().SetMobilePlatform(true);
   Send(Finger(SDL_FINGERDOWN, 1000, 0.1f, 0.5f));
   Send(Finger(SDL_FINGERDOWN, 2000, 0.2f, 0.5f));
   engine.input().BeginFrame();
@@ -150,8 +235,8 @@ TEST_F(SdlEventMapperTest, HighDpiMousePointsAreScaledToPixels) {
 }
 
 // The whole road: events pushed into SDL's queue under the dummy driver, polled by the
-// headless backend in the frame.
-TEST(PresentationEventsTest, PushedTouchWithItsSyntheticMouseIsOneTapInTheFrame) {
+// headless backend in the frame. On the desktop the finger is one click.
+TEST(PresentationEventsTest, PushedTouchWithItsSyntheticMouseIsOneClickInTheFrame) {
   Engine engine;
   PresentationSystem& p = InstallPresentation(engine, {true, 540, 960});
   ASSERT_TRUE(p.ok()) << p.error();
@@ -161,9 +246,9 @@ TEST(PresentationEventsTest, PushedTouchWithItsSyntheticMouseIsOneTapInTheFrame)
   ASSERT_EQ(SDL_PushEvent(&down), 1) << SDL_GetError();
   ASSERT_EQ(SDL_PushEvent(&mouse), 1) << SDL_GetError();
   engine.Frame(1.0 / 60.0);
-  ASSERT_EQ(engine.input().touchCount(), 1);
-  EXPECT_EQ(engine.input().GetTouch(0).position, glm::vec2(135.f, 240.f));
-  EXPECT_FALSE(engine.input().GetMouseButtonDown(0));
+  EXPECT_EQ(engine.input().touchCount(), 0);
+  EXPECT_TRUE(engine.input().GetMouseButtonDown(0));
+  EXPECT_EQ(engine.input().mousePosition(), glm::vec2(135.f, 240.f));
   EXPECT_EQ(engine.screen().width, 540);
   EXPECT_EQ(engine.screen().height, 960);
 }

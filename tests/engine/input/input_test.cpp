@@ -49,6 +49,48 @@ TEST(InputStateTest, LiftAndNewTouchOfOneFingerInOneFrameAreSeenInTwo) {
   EXPECT_EQ(in.GetTouch(0).position, glm::vec2(7, 8));
 }
 
+// A modal screen's hold withholds the presses that begin under it, for their whole life, from
+// the game; the UI reads them all. Presses from before the hold stay the game's.
+TEST(InputStateTest, APointerHoldWithholdsThePressesThatBeginUnderItFromTheGameOnly) {
+  constexpr auto kUI = PointerReader::UI;
+  InputState in;
+  in.InjectMouseButton(0, true);  // down before the hold
+  in.BeginFrame();
+  InputState::PointerHold hold = in.HoldPointer();
+  EXPECT_TRUE(in.GetMouseButtonDown(0)) << "the hold counts from the next frame";
+  in.BeginFrame();
+  EXPECT_TRUE(in.pointerWithheld());
+  EXPECT_TRUE(in.GetMouseButton(0)) << "a press from before the hold stays visible";
+  in.InjectMouseButton(0, false);
+  in.BeginFrame();
+  EXPECT_TRUE(in.GetMouseButtonUp(0));
+
+  in.InjectTouchDown(3, {1, 2});  // (events after a tap's release wait a frame)
+  in.InjectTap({5, 6});
+  in.BeginFrame();
+  EXPECT_FALSE(in.GetMouseButtonDown(0));
+  EXPECT_TRUE(in.GetMouseButtonDown(0, kUI));
+  EXPECT_EQ(in.touchCount(), 0);
+  EXPECT_EQ(in.touchCount(kUI), 1);
+
+  hold.Release();  // the screen closes while the finger and the button are down
+  in.BeginFrame();
+  EXPECT_FALSE(in.pointerWithheld());
+  EXPECT_FALSE(in.GetMouseButtonUp(0)) << "the release of a withheld press is withheld too";
+  EXPECT_TRUE(in.GetMouseButtonUp(0, kUI));
+  EXPECT_EQ(in.touchCount(), 0) << "the finger stays withheld until it lifts";
+  in.InjectTouchUp(3, {1, 2});
+  in.BeginFrame();
+  EXPECT_EQ(in.touchCount(), 0);
+  EXPECT_EQ(in.touchCount(kUI), 1);
+
+  in.InjectTouchDown(3, {1, 2});
+  in.InjectTap({5, 6});
+  in.BeginFrame();
+  EXPECT_TRUE(in.GetMouseButtonDown(0)) << "new presses are the game's again";
+  EXPECT_EQ(in.touchCount(), 1);
+}
+
 TEST(InputStateTest, PressAndReleaseInOneFrameAreSeenInTwo) {
   InputState in;
   in.InjectTap({5, 6});
@@ -109,12 +151,64 @@ TEST(InputScriptTest, ErrorsNameTheLineAndTheProblem) {
       {"at 1 key escape sideways", 1, "down or up"},
       {"at 1 focus maybe", 1, "on or off"},
       {"at 1 press", 1, "name of a UI object"},
+      // Numbers that are not finite, or out of range, are refused rather than clamped: a NaN
+      // time would never come due and hold back every later event.
+      {"at nan quit", 1, "'nan' is not a time"},
+      {"at 1 tap 1 1\nat inf quit", 2, "'inf' is not a time"},
+      {"at -inf quit", 1, "not a time"},
+      {"at 1e400 quit", 1, "not a time"},
+      {"at 10000000.5 quit", 1, "from 0 to 10000000"},
+      {"at 1 tap nan 2", 1, "needs two numbers"},
+      {"at 1 down 2 -inf", 1, "needs two numbers"},
+      {"at 1 up 1e7 0", 1, "each from -1000000 to 1000000"},
   };
   for (const Case& c : cases) {
     ScriptError err;
     EXPECT_FALSE(ParseInputScript(c.text, &err)) << c.text;
     EXPECT_EQ(err.line, c.line) << c.text;
     EXPECT_THAT(err.message, ::testing::HasSubstr(c.words)) << c.text;
+  }
+}
+
+TEST(InputScriptTest, TimesAndPlacesAtTheEndsOfTheirRangesAreTaken) {
+  ScriptError err;
+  auto events = ParseInputScript("at 0 tap -1000000 1000000\nat 10000000 quit\n", &err);
+  ASSERT_TRUE(events) << err.ToString();
+  EXPECT_EQ(events->back().at, 1e7);
+}
+
+// A backlog of taps is applied in order, each tap's press seen in a frame and its release in a
+// later one, and nothing of it is lost; each frame works through what it applies, not the
+// whole backlog behind it (bench_input measures that).
+TEST(InputStateTest, ADeepBacklogDrainsInOrder) {
+  for (bool mobile : {false, true}) {
+    InputState in;
+    in.SetMobilePlatform(mobile);
+    constexpr int kTaps = 20000;
+    for (int i = 0; i < kTaps; ++i) in.InjectTap({static_cast<float>(i), 1.f});
+    in.InjectText("after");
+    int presses = 0, releases = 0, frames = 0;
+    while (in.textTyped().empty() && frames <= 2 * kTaps + 1) {
+      in.BeginFrame();
+      ++frames;
+      const bool pressed = mobile ? in.touchCount() > 0 &&
+                                        in.GetTouch(in.touchCount() - 1).phase == TouchPhase::Began
+                                  : in.GetMouseButtonDown(0);
+      const bool released = mobile
+                                ? in.touchCount() > 0 && in.GetTouch(0).phase == TouchPhase::Ended
+                                : in.GetMouseButtonUp(0);
+      if (released) ++releases;
+      if (pressed) {
+        ASSERT_EQ(in.pointerPosition().x, static_cast<float>(presses)) << "in order";
+        ++presses;
+      }
+      ASSERT_LE(releases, presses) << "frame " << frames;
+      ASSERT_GE(releases, presses - 1) << "one tap at a time";
+    }
+    EXPECT_EQ(presses, kTaps) << (mobile ? "touch" : "mouse");
+    EXPECT_EQ(releases, kTaps);
+    EXPECT_EQ(in.textTyped(), "after") << "text waits behind the taps";
+    EXPECT_EQ(in.pendingCount(), 0u);
   }
 }
 

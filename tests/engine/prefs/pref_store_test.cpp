@@ -2,16 +2,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <sstream>
+#include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
+#include "support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -77,6 +84,10 @@ TEST_F(PrefStoreTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
       R"({"format": 2, "values": {}})",
       R"({"format": 1, "values": {"LEVEL": 1.5}})",
       R"({"format": 1, "values": {"LEVEL": 99999999999}})",
+      R"({"format": 1, "values": {"Life": 18446744073709551615}})",
+      R"({"format": 1, "values": {"Life": 2147483648}})",
+      R"({"format": 1, "values": {"Life": -2147483649}})",
+      R"({"format": 18446744073709551617, "values": {}})",
       R"({"values": {"LEVEL": 1}})",
   };
   for (const char* text : bad) {
@@ -90,6 +101,14 @@ TEST_F(PrefStoreTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
     EXPECT_TRUE(capture.Contains(s.setAsidePath().string())) << "the log says where it went";
     fs::remove(s.setAsidePath());
   }
+}
+
+TEST_F(PrefStoreTest, TheEndsOfThe32BitRangeLoadExactly) {
+  Write(R"({"format": 1, "values": {"Life": -2147483648, "LEVEL": 2147483647}})");
+  PrefStore s(file);
+  EXPECT_EQ(s.GetInt("Life"), INT_MIN);
+  EXPECT_EQ(s.GetInt("LEVEL"), INT_MAX);
+  EXPECT_TRUE(s.setAsidePath().empty());
 }
 
 TEST_F(PrefStoreTest, EachUnreadableFileIsKeptEvenWhenTwoAreSetAsideAtOnce) {
@@ -136,10 +155,166 @@ TEST_F(PrefStoreTest, UnwritableFolderLogsAndKeepsValuesInMemory) {
 }
 
 TEST_F(PrefStoreTest, UsabilityCheckNamesTheProblem) {
-  EXPECT_FALSE(PrefStore::CheckUsable(file).has_value());
-  EXPECT_TRUE(PrefStore::CheckUsable(dir).has_value());
-  Write("x");
-  EXPECT_TRUE(PrefStore::CheckUsable(file / "inner.json").has_value());
+  Write(R"({"format": 1, "values": {}})");
+  std::ofstream(dir / "big.json") << std::string(PrefStore::kMaxFileBytes + 1, ' ');
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", dir / "zero-link");
+  const bool haveDevice = vorlix_test::MakeNullDevice(dir / "null");
+  struct Case {
+    fs::path path;
+    const char* problem;  // nullptr: usable
+  } cases[] = {
+      {file, nullptr},
+      {dir / "new.json", nullptr},
+      {dir / "a" / "b" / "new.json", "does not exist"},  // folders are never made
+      {"", "no file name"},
+      {dir.string() + "/", "names a folder, not a file"},
+      {(dir / "sub").string() + "/", "names a folder, not a file"},
+      {dir, "is a folder, not a file"},
+      {dir / "fifo", "is a FIFO, not a regular file"},
+      {dir / "zero-link", "is a character device, not a regular file"},
+      {"/dev/null", "is a character device, not a regular file"},
+      {dir / "big.json", "more than the 1048576 bytes a store may have"},
+      {file / "inner.json", "is a file, not a folder"},
+      {dir / std::string(250, 'n'), "longer than the 240 characters"},
+  };
+  for (const Case& c : cases) {
+    auto problem = PrefStore::CheckUsable(c.path);
+    if (!c.problem) {
+      EXPECT_FALSE(problem.has_value()) << c.path << ": " << problem.value_or("");
+      continue;
+    }
+    ASSERT_TRUE(problem.has_value()) << c.path;
+    EXPECT_THAT(*problem, ::testing::HasSubstr(c.problem)) << c.path;
+  }
+  if (haveDevice) {
+    auto problem = PrefStore::CheckUsable(dir / "null");
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_THAT(*problem, ::testing::HasSubstr("character device"));
+  }
+}
+
+unsigned KindOf(const fs::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+// A store's file that is not a regular file is neither read (a FIFO would block, /dev/zero
+// never ends) nor moved aside nor replaced by a save (as root, /dev/null would be).
+TEST_F(PrefStoreTest, NonRegularFilesAreNeitherReadNorReplaced) {
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", dir / "zero-link");
+  fs::create_symlink(dir / "fifo", dir / "fifo-link");
+  std::vector<fs::path> paths = {dir / "fifo", dir / "zero-link", dir / "fifo-link"};
+  if (vorlix_test::MakeNullDevice(dir / "null"))
+    paths.push_back(dir / "null");
+  else
+    std::cout << "[ note ] no device nodes can be made here: the null-device case is skipped\n";
+  for (const fs::path& path : paths) {
+    const unsigned kind = KindOf(path);
+    const auto before = vorlix_test::TempFolder::Listing(dir);
+    Log::Capture capture;
+    PrefStore s(path);
+    s.SetInt("LEVEL", 7);
+    EXPECT_FALSE(s.Save()) << path;
+    EXPECT_FALSE(s.Save()) << path;
+    EXPECT_TRUE(s.held()) << path;
+    EXPECT_EQ(s.GetInt("LEVEL"), 7) << "the values live on in memory";
+    EXPECT_EQ(KindOf(path), kind) << path;
+    EXPECT_EQ(vorlix_test::TempFolder::Listing(dir), before) << "nothing made, moved or replaced";
+    EXPECT_EQ(capture.lines().size(), 1u) << "said once: " << path;
+    EXPECT_TRUE(capture.Contains("left as they are")) << path;
+  }
+}
+
+// The rule for every file that held the player's data: if it could not be set aside, it is
+// never overwritten; the run keeps its values in memory and says so once.
+TEST_F(PrefStoreTest, AStoreThatCannotBeSetAsideIsNeverOverwritten) {
+  const std::string bad = "{\"format\": 1, \"values\": {\"LEVEL\": 1.5}}";
+  struct Case {
+    const char* why;
+    std::function<fs::path()> prepare;
+    bool locked = false;  // made unreadable once its content is known
+  } cases[] = {
+      {"the set-aside name passes the file-name limit",
+       [&] {
+         fs::path p = dir / std::string(240, 's');
+         std::ofstream(p) << bad;
+         return p;
+       }},
+      {"1000 set-aside files exist for this second (and the next)",
+       [&] {
+         fs::path p = dir / "full.json";
+         std::ofstream(p) << bad;
+         for (std::time_t t = std::time(nullptr), end = t + 2; t < end; ++t) {
+           std::tm tm{};
+           localtime_r(&t, &tm);
+           char stamp[32];
+           std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+           const std::string stem = p.string() + ".unreadable-" + stamp;
+           std::ofstream(stem) << "earlier";
+           for (int n = 2; n <= 1000; ++n)
+             std::ofstream(stem + "-" + std::to_string(n)) << "earlier";
+         }
+         return p;
+       }},
+      {"the file cannot be read",
+       [&]() -> fs::path {
+         if (::geteuid() == 0) return {};  // root reads everything
+         fs::path p = dir / "locked.json";
+         std::ofstream(p) << R"({"format": 1, "values": {"LEVEL": 9}})";
+         return p;
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    const fs::path path = c.prepare();
+    if (path.empty()) continue;
+    const std::string content = vorlix_test::TempFolder::Read(path);
+    if (c.locked) ::chmod(path.c_str(), 0);
+    const std::size_t entries = vorlix_test::TempFolder::Listing(dir).size();
+    Log::Capture capture;
+    PrefStore s(path);
+    s.SetInt("LEVEL", 3);
+    EXPECT_FALSE(s.Save()) << c.why;
+    EXPECT_FALSE(s.Save()) << c.why;
+    EXPECT_TRUE(s.held()) << c.why;
+    ::chmod(path.c_str(), 0644);
+    EXPECT_EQ(vorlix_test::TempFolder::Read(path), content) << "never overwritten: " << c.why;
+    EXPECT_EQ(vorlix_test::TempFolder::Listing(dir).size(), entries) << c.why;
+    ASSERT_EQ(capture.lines().size(), 1u) << "said once: " << c.why;
+    EXPECT_THAT(capture.lines()[0], ::testing::HasSubstr("memory only")) << c.why;
+  }
+}
+
+// A save killed between creating its temporary file and the rename leaves `FILE.tmp-PID`;
+// the next open removes those of processes that are gone, never one of a live process.
+TEST_F(PrefStoreTest, TemporaryFilesOfDeadProcessesAreRemovedAtOpen) {
+  pid_t dead = ::fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) ::_exit(0);
+  ::waitpid(dead, nullptr, 0);
+  pid_t alive = ::fork();
+  ASSERT_GE(alive, 0);
+  if (alive == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  const std::string deadTemp = "prefs.json.tmp-" + std::to_string(dead);
+  const std::string liveTemp = "prefs.json.tmp-" + std::to_string(alive);
+  const char* others[] = {"prefs.json.tmp-abc", "prefs.json.tmp-", "other.json.tmp-1"};
+  for (const std::string& name : {deadTemp, liveTemp}) std::ofstream(dir / name) << "{half";
+  for (const char* name : others) std::ofstream(dir / name) << "{half";
+  fs::create_directory(dir / ("prefs.json.tmp-" + std::to_string(dead) + "0"));
+
+  Log::Capture capture;
+  PrefStore s(file);
+  EXPECT_FALSE(fs::exists(dir / deadTemp));
+  EXPECT_TRUE(capture.Contains(deadTemp)) << "the log says what went";
+  EXPECT_TRUE(fs::exists(dir / liveTemp)) << "a live process may be saving";
+  for (const char* name : others) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  ::kill(alive, SIGKILL);
+  ::waitpid(alive, nullptr, 0);
 }
 
 TEST_F(PrefStoreTest, AKillDuringSaveLeavesTheOldFileOrTheNew) {
@@ -168,6 +343,10 @@ TEST_F(PrefStoreTest, AKillDuringSaveLeavesTheOldFileOrTheNew) {
     int first = doc["values"]["key0"];
     for (auto& [k, v] : doc["values"].items()) EXPECT_EQ(v, first) << "a file from one save only";
   }
+  PrefStore reopened(file);
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
+        << "left by a killed save: " << entry.path();
 }
 
 }  // namespace

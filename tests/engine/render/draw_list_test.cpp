@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,10 @@ struct ShapeCase {
   glm::vec4 color;
   float param = 0.2f;  // ring band or corner radius
 };
+
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DrawListPathsTest : public ::testing::TestWithParam<ShapeCase> {};
 
@@ -262,6 +267,27 @@ TEST(DrawListBlendTest, TranslucentFillIsEvenAcrossItsRun) {
   for (int x = 10; x < 17; ++x)
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(canvas.At(x, 11)[i], mix[i], 1.5) << x;
   EXPECT_EQ(canvas.At(17, 11), canvas.At(17, 30)) << "nothing beyond the run";
+}
+
+// A fill over the whole view covers every pixel, the last column and row too: beyond the
+// view's edges there is nothing for the half-pixel offset of the picture to show against.
+TEST(DrawListViewTest, AFillOverTheWholeViewCoversEveryPixel) {
+  Canvas canvas;
+  ASSERT_TRUE(canvas.ok()) << SDL_GetError();
+  const glm::vec4 shade{0.118f, 0.149f, 0.188f, 0.82f};
+  for (bool direct : {false, true}) {
+    SCOPED_TRACE(direct ? "into the target" : "through the renderer");
+    canvas.Clear();
+    DrawList list(&canvas.cache(), direct ? canvas.surface() : nullptr);
+    list.SetViewSize({static_cast<float>(kSize), static_cast<float>(kSize)});
+    list.AddShape(Shape::Rectangle, {0.f, 0.f}, {kSize, kSize}, Affine2{}, shade);
+    canvas.Draw(list);
+    const glm::ivec3 inside = canvas.At(kSize / 2, kSize / 2);
+    for (glm::ivec2 p : {glm::ivec2{0, 0}, glm::ivec2{kSize - 1, 0}, glm::ivec2{0, kSize - 1},
+                         glm::ivec2{kSize - 1, kSize - 1}, glm::ivec2{kSize - 1, kSize / 2},
+                         glm::ivec2{kSize / 2, kSize - 1}})
+      EXPECT_EQ(canvas.At(p.x, p.y), inside) << "pixel " << p.x << ", " << p.y;
+  }
 }
 
 }  // namespace

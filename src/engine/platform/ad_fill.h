@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+/// How the house ad network answers loads (`--ads on|off|fail|slow`).
+enum class AdFill {
+  On,    // fills after AdNetwork::Settings::loadDelay
+  Off,   // every load fails at once (next frame) with "ads disabled"
+  Fail,  // every load fails after AdNetwork::Settings::loadDelay with "no fill"
+  Slow   // fills after AdNetwork::Settings::slowLoadDelay
+};
+
+/// Parses "on", "off", "fail", "slow"; nothing for anything else.
+std::optional<AdFill> AdFillFromName(std::string_view name);
+const char* AdFillName(AdFill fill);
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#include "engine/platform/modal_screen.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/standin_widgets.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+SceneObject& ModalScreen::Open(Engine& engine, std::string name, glm::vec4 shade) {
+  Close();
+  engine_ = &engine;
+  Log::Info("{}: opens over the game (focus lost, pause)", name);
+  SceneObject& root = engine.CreateUIObject(std::move(name));
+  root.rectTransform()->Fill();
+  auto& canvas = root.AddComponent<Canvas>();
+  canvas.sortingOrder = kSortingOrder;
+  engine.DontDestroyOnLoad(root);
+  // The shade catches every pointer, so no button of the game under the screen takes a click.
+  standin::AddFill(standin::Backdrop(engine, "Shade", root), Shape::Rectangle, shade, true);
+  root_ = root;
+  open_ = true;
+  hold_ = engine.input().HoldPointer();
+  engine.app().Post(Application::Notice::FocusLost);
+  engine.app().Post(Application::Notice::Pause);
+  return root;
+}
+
+void ModalScreen::Close() {
+  if (!open_) return;
+  open_ = false;
+  if (root_) {
+    Log::Info("{}: closes (resume, focus gained)", root_->name());
+    engine_->Destroy(*root_);
+  }
+  root_.reset();
+  hold_.Release();
+  engine_->app().Post(Application::Notice::Resume);
+  engine_->app().Post(Application::Notice::FocusGained);
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+
+#include "engine/platform/ad_fill.h"
+
+namespace engine {
+
+class AdNetwork;
+class AndroidBridge;
+class Engine;
+class GameServices;
+class ShareSheet;
+
+/// How a run sets up the platform stand-ins (the command line's `--ads`, `--services`,
+/// `--cache`).
+struct StandInOptions {
+  AdFill ads = AdFill::On;
+  bool services = true;
+  /// The game-services profile file; empty: the profile lives in memory only.
+  std::filesystem::path servicesFile;
+  /// The application's temporary cache folder (where shared screenshots go); empty: its
+  /// default, `$XDG_CACHE_HOME/vorlix`, else `~/.cache/vorlix`.
+  std::filesystem::path cacheFolder;
+};
+
+/// The stand-ins of one engine, as installed.
+struct StandIns {
+  AdNetwork* ads = nullptr;
+  GameServices* services = nullptr;
+  ShareSheet* share = nullptr;
+  AndroidBridge* android = nullptr;
+};
+
+/// Adds the ad network, the game services, the share sheet and the Android bridge to an
+/// engine, in that order (after the application, so the focus and pause notices of a
+/// full-screen screen are delivered before the stand-ins' own notices of the same frame).
+/// Their screens are UI objects: the engine needs the UI's input pass (UIEventSystem) for
+/// their buttons, and a presentation to draw them. Sets the cache folder when one is given,
+/// and says in one log line how the stand-ins are set.
+StandIns InstallPlatformStandIns(Engine& engine, const StandInOptions& options);
+
+/// `services.json` beside the preference store's file; empty when the store has no file.
+std::filesystem::path ServicesFileBeside(const std::filesystem::path& prefsFile);
+
+}  // namespace engine

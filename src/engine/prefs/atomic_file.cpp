@@ -1,0 +1,99 @@
+#include "engine/prefs/atomic_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+
+#include <fmt/format.h>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  const char* p = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const fs::path& file, std::string_view data, std::string* why) {
+  auto failed = [&](std::string_view step, int err) {
+    if (why) *why = fmt::format("{} failed: {}", step, std::strerror(err));
+    return false;
+  };
+  std::error_code ec;
+  fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  fs::create_directories(folder, ec);
+  if (ec) return failed("creating the folder", ec.value());
+
+  fs::path temp = file;
+  temp += fmt::format(".tmp-{}", ::getpid());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return failed("creating the temporary file", errno);
+  if (!WriteAll(fd, data)) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return failed("writing", err);
+  }
+  if (::fsync(fd) != 0) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return failed("flushing", err);
+  }
+  ::close(fd);
+  if (::rename(temp.c_str(), file.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    return failed("replacing the file", err);
+  }
+  int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirfd >= 0) {
+    ::fsync(dirfd);
+    ::close(dirfd);
+  }
+  return true;
+}
+
+std::optional<fs::path> MoveAside(const fs::path& file, std::string* why) {
+  std::error_code ec;
+  const std::string stem = file.string() + ".unreadable-" + Timestamp();
+  fs::path aside = stem;
+  for (int n = 2; fs::exists(aside, ec) && n <= 1000; ++n) aside = stem + "-" + std::to_string(n);
+  if (!ec && fs::exists(aside, ec)) ec = std::make_error_code(std::errc::file_exists);
+  if (!ec) fs::rename(file, aside, ec);
+  if (ec) {
+    if (why) *why = ec.message();
+    return std::nullopt;
+  }
+  return aside;
+}
+
+}  // namespace engine

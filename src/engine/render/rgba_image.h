@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// Pixels with transparency, 8 bits a channel, red green blue alpha, rows from the top, no
+/// padding, not premultiplied: icons and other pictures that sit on something else.
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+
+  bool valid() const {
+    return width > 0 && height > 0 &&
+           pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  }
+};
+
+/// Writes a PNG file with its alpha; false, with the reason in `error` when given.
+bool SavePng(const RgbaImage& image, const std::filesystem::path& file, std::string* error);
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+#include "scenes/game_play_panels.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include <glm/trigonometric.hpp>
+
+#include "engine/audio/audio_clips.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "play/game_manager.h"
+#include "scenes/look.h"
+#include "scenes/scene_kit.h"
+#include "services/facebook_ads.h"
+#include "services/rewarded_video_ad_scene.h"
+#include "services/share_app.h"
+
+namespace vorlix {
+
+namespace {
+
+using engine::Engine;
+using engine::SceneObject;
+using namespace kit;
+
+/// The picture of the game on a share card: the rim with pins stuck in it, their lines toward
+/// the hub, one of them just landed (green).
+void MakeRimPicture(Engine& e, SceneObject& parent, glm::vec2 at) {
+  constexpr float kSize = 520.f;
+  constexpr float kRadius = kSize / 2.f;
+  constexpr int kPins = 9;
+  SceneObject& rim = Rect(e, "Rim", parent, {0.5f, 0.5f}, at, {kSize, kSize});
+  for (int i = 0; i < kPins; ++i) {
+    const float degrees = -90.f + 360.f / kPins * static_cast<float>(i);
+    const float a = glm::radians(degrees);
+    const glm::vec2 dir{std::cos(a), std::sin(a)};
+    // The line runs from the pin to the hub's edge, under both.
+    SceneObject& line = Rect(e, "Line" + std::to_string(i), rim, {0.5f, 0.5f},
+                             dir * (kRadius * 0.55f), {kRadius * 0.9f, 9.f});
+    line.transform().SetLocalAngle(degrees);
+    AddDecor(line, engine::Shape::Rectangle, look::kInk);
+  }
+  SceneObject& ring = FullRect(e, "Ring", rim);
+  AddDecor(ring, engine::Shape::Ring, look::kInk).ringThickness = 0.02f;
+  AddDecor(Rect(e, "Hub", rim, {0.5f, 0.5f}, {0.f, 0.f}, {190.f, 190.f}), engine::Shape::Disc,
+           look::kInk);
+  for (int i = 0; i < kPins; ++i) {
+    const float a = glm::radians(-90.f + 360.f / kPins * static_cast<float>(i));
+    AddDecor(Rect(e, "Pin" + std::to_string(i), rim, {0.5f, 0.5f},
+                  {std::cos(a) * kRadius, std::sin(a) * kRadius}, {56.f, 56.f}),
+             engine::Shape::Disc, i == 0 ? look::kSuccess : look::kInk);
+  }
+}
+
+/// A card worth sharing, over the whole screen: child 0 the card itself, child 1 the line
+/// `line` (the code may rewrite it), then the game's name, its tagline, the rim, the store.
+SceneObject& MakeShareCard(Engine& e, SceneObject& canvas, std::string name, std::string line) {
+  SceneObject& root = FullRect(e, std::move(name), canvas);
+  AddImage(root, engine::Shape::Rectangle, look::kShade);
+  SceneObject& card = Rect(e, "Card", root, {0.5f, 0.5f}, {0.f, 20.f}, {900.f, 1420.f});
+  AddDecor(card, engine::Shape::RoundedRectangle, look::kPaper).cornerRadius = 56.f;
+  AddText(Rect(e, "Line", root, {0.5f, 0.5f}, {0.f, -430.f}, {860.f, 130.f}), std::move(line), 66,
+          look::kInk, true);
+  AddText(Rect(e, "Title", root, {0.5f, 0.5f}, {0.f, 560.f}, {820.f, 190.f}), "VORLIX", 168,
+          look::kInk, true);
+  AddText(Rect(e, "Tagline", root, {0.5f, 0.5f}, {0.f, 430.f}, {860.f, 70.f}),
+          "One tap, one pin. Never let two touch.", 40, look::kMuted);
+  MakeRimPicture(e, root, {0.f, 20.f});
+  AddText(Rect(e, "Store", root, {0.5f, 0.5f}, {0.f, -560.f}, {820.f, 70.f}),
+          "Free on the play store", 44, look::kMuted);
+  root.AddComponent<shareApp>();
+  root.SetActive(false);
+  return root;
+}
+
+/// The button of `panel` named `name` clicks `operation` of `game`.
+void Bind(SceneObject& panel, const char* name, Quorvel::ABC::GameManager& game,
+          void (Quorvel::ABC::GameManager::*operation)()) {
+  SceneObject* card = panel.FindChild("Card");
+  SceneObject* button = card ? card->FindChild(name) : nullptr;
+  engine::Required(button ? button->GetComponent<engine::Button>() : nullptr)
+      .onClick.AddListener([g = &game, operation] { (g->*operation)(); });
+}
+
+}  // namespace
+
+GamePlayPanels MakeGamePlayPanels(Engine& e, SceneObject& canvas) {
+  GamePlayPanels p;
+  p.gameOver = MakePanel(e, canvas, "gameOver", look::kShade, "Game Over",
+                         "No lives left: 0 / 3\nA video gives you 2 to play on",
+                         {{"toGetLife", "Video", look::kSuccess},
+                          {"onMainMenuClick", "Menu"},
+                          {"onshareGameOverClick", "Share", look::kMuted}})
+                   .root;
+  p.levelComplete = MakePanel(e, canvas, "levelComplete", look::Hex(0x30A46C, 0.9f), "Well played!",
+                              "All levels of the run completed",
+                              {{"LevelCompleteonMainMenuClick", "Menu"},
+                               {"LevelCompleteonShareClick", "Share", look::kMuted}})
+                        .root;
+  p.rewardedScreen = MakePanel(e, canvas, "rewardedScreen", look::kShade, "+2 lives",
+                               "Your reward for the video:\nplay on where you were",
+                               {{"OnRewardedBtnClick", "Continue", look::kSuccess}})
+                         .root;
+  p.messageBox =
+      MakePanel(e, canvas, "messageBox", look::kShade, "No video",
+                "None is available now.\nTry again in a moment.", {{"OnmessageBoxClick", "OK"}})
+          .root;
+  p.sharegameOver = &MakeShareCard(e, canvas, "sharegameOver", "Playing Level 0.");
+  p.shareImage2 = &MakeShareCard(e, canvas, "shareImage2", "Every level beaten!");
+  p.exitMenu = MakePanel(e, canvas, "exitMenu", look::kShade, "Leave?", "Go back to the main menu?",
+                         {{"OnexitMenuYESClick", "Yes", look::kFail}, {"OnexitMenuNOClick", "No"}})
+                   .root;
+
+  p.btnClickSound = &e.CreateObject("btnClickSound");
+  p.btnClickSound->AddComponent<engine::AudioSource>().set_clip(engine::AudioClips::Click());
+  return p;
+}
+
+void WireGamePlayPanels(const GamePlayPanels& p, Quorvel::ABC::GameManager& game,
+                        facebookAds& inter, RewardedVideoAdScene& rewardConti) {
+  using GM = Quorvel::ABC::GameManager;
+  game.gameOver = p.gameOver;
+  game.messageBox = p.messageBox;
+  game.btnClickSound = p.btnClickSound;
+  game.sharegameOver = p.sharegameOver;
+  game.shareImage2 = p.shareImage2;
+  game.rewardedScreen = p.rewardedScreen;
+  game.exitMenu = p.exitMenu;
+  game.inter = &inter;
+  game.rewardConti = &rewardConti;
+  // One reward panel and one message box, under both names.
+  rewardConti.internetMessage = p.messageBox;
+  rewardConti.rewardScreen = p.rewardedScreen;
+
+  Bind(*p.gameOver, "toGetLife", game, &GM::toGetLife);
+  Bind(*p.gameOver, "onMainMenuClick", game, &GM::onMainMenuClick);
+  Bind(*p.gameOver, "onshareGameOverClick", game, &GM::onshareGameOverClick);
+  Bind(*p.levelComplete, "LevelCompleteonMainMenuClick", game, &GM::LevelCompleteonMainMenuClick);
+  Bind(*p.levelComplete, "LevelCompleteonShareClick", game, &GM::LevelCompleteonShareClick);
+  Bind(*p.rewardedScreen, "OnRewardedBtnClick", game, &GM::OnRewardedBtnClick);
+  Bind(*p.messageBox, "OnmessageBoxClick", game, &GM::OnmessageBoxClick);
+  Bind(*p.exitMenu, "OnexitMenuYESClick", game, &GM::OnexitMenuYESClick);
+  Bind(*p.exitMenu, "OnexitMenuNOClick", game, &GM::OnexitMenuNOClick);
+}
+
+}  // namespace vorlix

@@ -1,0 +1,78 @@
+#include "services/rewarded_video_ad_scene.h"
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/ad_network.h"
+#include "services/settings.h"
+
+using engine::Log;
+
+void RewardedVideoAdScene::OnCreate() {
+  engine::AdNetwork::Of(engine()).Initialize();
+  LoadRewardedVideo();
+}
+
+void RewardedVideoAdScene::OnDestroy() {
+  if (rewardedVideoAd) rewardedVideoAd->Dispose();
+  if (shown_) shown_->Dispose();
+  Log::Info("RewardedVideoAdTest was destroyed!");
+}
+
+void RewardedVideoAdScene::LoadRewardedVideo() {
+  // The video held until now is let go, unless its screen is up (its close disposes it); the
+  // new one is not loaded yet, whatever the old one was.
+  if (rewardedVideoAd && !rewardedVideoAd->isShowing()) rewardedVideoAd->Dispose();
+  isLoaded = false;
+  engine::Ref<engine::RewardedVideoAd> ad = engine::AdNetwork::Of(engine()).CreateRewardedVideo(
+      std::string(Settings::kRewardedVideoPlacementId));
+  rewardedVideoAd = ad;
+  ad->RegisterObject(object());
+  ad->onLoaded = [this] {
+    Log::Info("RewardedVideo ad loaded.");
+    isLoaded = true;
+    didClose = false;
+  };
+  ad->onFailedToLoad = [](std::string_view error) {
+    Log::Info("RewardedVideo ad failed to load with error: {}", error);
+  };
+  ad->onImpression = [] { Log::Info("RewardedVideo ad logged impression."); };
+  ad->onClicked = [] { Log::Info("RewardedVideo ad clicked."); };
+  ad->onRewardValidated = [] { Log::Info("Rewarded video ad validated by server"); };
+  ad->onRewardNotValidated = [] {
+    Log::Info("Rewarded video ad not validated, or no response from server");
+  };
+  // The video that was closed, not whichever a reload has put in its place since.
+  ad->onClosed = [this, ad] {
+    Log::Info("Rewarded video ad did close.");
+    didClose = true;
+    if (ad) ad->Dispose();
+    if (shown_ == ad) shown_.reset();
+  };
+  ad->onScreenDestroyed = [this] {
+    if (didClose) {
+      rewardScreen->SetActive(true);
+    } else {
+      Log::Info("Rewarded video activity destroyed without being closed first.");
+      Log::Info("Game should resume. User should not get a reward.");
+    }
+  };
+  ad->LoadAd();
+}
+
+void RewardedVideoAdScene::ShowRewardedVideo() {
+  if (isLoaded && rewardedVideoAd) {
+    if (rewardedVideoAd->Show()) shown_ = rewardedVideoAd;
+    isLoaded = false;
+    StartRoutine(waitForLoad());
+  } else {
+    internetMessage->SetActive(true);
+    LoadRewardedVideo();
+  }
+}
+
+engine::Routine RewardedVideoAdScene::waitForLoad() {
+  co_await engine::WaitSeconds{kReloadDelay};
+  LoadRewardedVideo();
+}

@@ -1,0 +1,127 @@
+// The window, under SDL's dummy video driver (named in the tests' environment): its pacing,
+// its minimum size and where it opens; and the file that remembers its placement.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/backend/presentation.h"
+#include "engine/backend/window_placement.h"
+#include "engine/core/engine.h"
+
+namespace engine {
+
+void PrintTo(const WindowPlacement& p, std::ostream* os) {
+  *os << p.width << "x" << p.height << " at " << p.x << ", " << p.y;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = FramePacer::Clock;
+
+// A window under the dummy driver, which opens windows nobody sees and whose software
+// renderer claims vsync but never waits for anything: like a virtual display, only more so.
+class WindowTest : public ::testing::Test {
+ protected:
+  PresentationSystem& Open(PresentationOptions options = {false, 540, 960}) {
+    PresentationSystem& p = InstallPresentation(engine, options);
+    EXPECT_TRUE(p.ok()) << p.error();
+    return p;
+  }
+  Engine engine;
+};
+
+// The loop never runs faster than the target frame rate, whatever the renderer says about
+// vsync: every frame waits on the pacer (here on a clock that moves only when slept on).
+TEST_F(WindowTest, FramesArePacedToTheTargetRateWhateverVsyncSays) {
+  PresentationSystem& p = Open();
+  ASSERT_TRUE(p.ok());
+  Clock::time_point now{};
+  p.SetPacer(FramePacer([&] { return now += std::chrono::microseconds(50); },
+                        [&](Clock::duration d) { now += d; }));
+  engine.time().targetFrameRate = 60;
+  const Clock::time_point start = now;
+  constexpr int kFrames = 30;
+  for (int i = 0; i < kFrames; ++i) engine.Frame(1.0 / 60.0);
+  const double seconds = std::chrono::duration<double>(now - start).count();
+  EXPECT_GE(seconds, (kFrames - 1) / 60.0) << "vsync claimed: " << p.vsync();
+  EXPECT_LT(seconds, (kFrames + 1) / 60.0);
+}
+
+// The window never gets smaller than 270 x 480 points, so neither does the game area.
+TEST_F(WindowTest, TheWindowKeepsItsMinimumSize) {
+  PresentationSystem& p = Open();
+  ASSERT_TRUE(p.ok());
+  int w = 0, h = 0;
+  SDL_GetWindowMinimumSize(p.window(), &w, &h);
+  EXPECT_EQ(w, kMinWindowWidth);
+  EXPECT_EQ(h, kMinWindowHeight);
+  SDL_SetWindowSize(p.window(), 100, 120);
+  engine.Frame(1.0 / 60.0);
+  EXPECT_GE(engine.screen().width, 270);
+  EXPECT_GE(engine.screen().height, 480);
+}
+
+// A saved placement is where the window opens; one too small is grown to the minimum; one on
+// no display (a monitor since unplugged) is brought back onto one.
+TEST_F(WindowTest, TheWindowOpensWhereItWasLeft) {
+  PresentationOptions options{false, 540, 960};
+  options.placement = WindowPlacement{40, 30, 400, 700};  // the dummy display is 1024x768
+  PresentationSystem& p = Open(options);
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(p.placement(), (WindowPlacement{40, 30, 400, 700}));
+}
+
+TEST(WindowPlacementTest, TooSmallOrOffEveryDisplayIsMendedOnOpening) {
+  struct Case {
+    const char* name;
+    WindowPlacement saved;
+  } cases[] = {{"too small", {40, 30, 100, 100}}, {"far off", {50000, 50000, 500, 800}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine engine;
+    PresentationOptions options{false, 540, 960};
+    options.placement = c.saved;
+    PresentationSystem& p = InstallPresentation(engine, options);
+    ASSERT_TRUE(p.ok()) << p.error();
+    const WindowPlacement got = p.placement().value_or(WindowPlacement{});
+    EXPECT_GE(got.width, kMinWindowWidth);
+    EXPECT_GE(got.height, kMinWindowHeight);
+    SDL_Rect display;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0) << SDL_GetError();
+    EXPECT_LT(got.x, display.x + display.w);
+    EXPECT_LT(got.y, display.y + display.h);
+  }
+}
+
+// The placement file beside the store: written whole, read back the same; anything else in
+// its place (missing, garbage, a wrong shape) reads as nothing.
+TEST(WindowPlacementTest, TheFileBesideTheStoreReadsBackWhatWasSaved) {
+  const fs::path dir = fs::temp_directory_path() / ("vorlix-window-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path file = WindowPlacementFile(dir / "prefs.json");
+  EXPECT_EQ(file, dir / "prefs.window.json");
+  EXPECT_FALSE(LoadWindowPlacement(file).has_value());
+
+  ASSERT_TRUE(SaveWindowPlacement(file, {-20, 35, 640, 1000}));
+  EXPECT_EQ(LoadWindowPlacement(file), (WindowPlacement{-20, 35, 640, 1000}));
+
+  for (const char* text : {"not json", "[1, 2]", R"({"x": 1, "y": 2, "width": 3})",
+                           R"({"x": 1, "y": 2, "width": 0, "height": 4})",
+                           R"({"x": "1", "y": 2, "width": 3, "height": 4})"}) {
+    std::ofstream(file) << text;
+    EXPECT_FALSE(LoadWindowPlacement(file).has_value()) << text;
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace engine

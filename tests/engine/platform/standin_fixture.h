@@ -1,0 +1,87 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../backend/presentation_fixture.h"
+#include "engine/backend/ui_locator.h"
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/platform/ad_network.h"
+#include "engine/platform/stand_ins.h"
+
+namespace engine::testing {
+
+/// What a stand-in told the game, in order, with the frame it came in: "focus lost@61".
+using Journal = std::vector<std::string>;
+
+/// A game component on the `host` object: writes the application notices it hears into the
+/// journal, and whether the game's own polling saw a press in each frame.
+class HostRecorder : public Component {
+ public:
+  Journal* journal = nullptr;
+  int pressesSeen = 0;
+
+  void Note(std::string what) {
+    journal->push_back(what + "@" + std::to_string(engine().time().frameCount));
+  }
+
+ protected:
+  void OnUpdate() override {
+    if (engine().input().GetMouseButtonDown(0)) ++pressesSeen;
+  }
+  void OnApplicationPause(bool paused) override { Note(paused ? "pause" : "resume"); }
+  void OnApplicationFocus(bool focused) override { Note(focused ? "focus gained" : "focus lost"); }
+};
+
+/// A headless engine at 540x960 with the presentation, the UI's input pass and the platform
+/// stand-ins, and a host object whose component records what the game hears.
+class StandInFixture : public PresentationFixture {
+ protected:
+  StandInFixture() : standIns(InstallPlatformStandIns(engine, {})) {
+    host = &engine.CreateObject("host");
+    recorder = &host->AddComponent<HostRecorder>();
+    recorder->journal = &journal;
+  }
+
+  AdNetwork& ads() { return *standIns.ads; }
+  std::int64_t frame() const { return engine.time().frameCount; }
+  double now() const { return engine.time().realtimeSinceStartup; }
+
+  void StepSeconds(double seconds) {
+    const double end = now() + seconds - 1e-9;
+    while (now() < end) Step();
+  }
+  bool StepUntil(const std::function<bool()>& done, int maxFrames = 60 * 30) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      Step();
+    }
+    return done();
+  }
+  /// A tap at the centre of the active object `name`; returns after the release's frame.
+  /// False when no such object is on screen.
+  bool Press(std::string_view name) {
+    auto at = LocateUIObject(engine, name);
+    if (!at) return false;
+    engine.input().InjectTap(*at);
+    Step(2);
+    return true;
+  }
+  /// The journal's entries without their frames.
+  Journal Events() const {
+    Journal out;
+    for (const std::string& e : journal) out.push_back(e.substr(0, e.find('@')));
+    return out;
+  }
+
+  StandIns standIns;
+  SceneObject* host = nullptr;
+  HostRecorder* recorder = nullptr;
+  Journal journal;
+};
+
+}  // namespace engine::testing

@@ -1,0 +1,61 @@
+#pragma once
+
+// What the fuzz targets hold every input to, shared with the test that replays the corpus:
+// the parsers never crash, refuse with a reason, and what they accept is sound.
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "engine/core/engine.h"
+#include "engine/input/input_script.h"
+#include "engine/prefs/pref_store.h"
+
+namespace vorlix_fuzz {
+
+/// The store's parser: a refusal says why; what it accepts saves and reads back the same.
+inline std::optional<std::string> CheckPrefStoreText(std::string_view text) {
+  std::string problem;
+  auto values = engine::PrefStore::Parse(text, &problem);
+  if (!values) {
+    if (problem.empty()) return "refused without a reason";
+    return std::nullopt;
+  }
+  const std::string saved = engine::PrefStore::Serialize(*values);
+  auto again = engine::PrefStore::Parse(saved, &problem);
+  if (!again) return "its own save does not parse: " + problem;
+  if (*again != *values) return "its own save reads back different values";
+  return std::nullopt;
+}
+
+/// The script's parser: a refusal names a line of the text; what it accepts is in time order,
+/// within the ranges, and plays into an engine for the frames it spans without a fault.
+inline std::optional<std::string> CheckInputScriptText(std::string_view text) {
+  engine::ScriptError error;
+  auto events = engine::ParseInputScript(text, &error);
+  if (!events) {
+    if (error.line < 1 || error.message.empty()) return "refused without a line or a reason";
+    return std::nullopt;
+  }
+  double last = 0;
+  for (const engine::ScriptEvent& e : *events) {
+    if (!std::isfinite(e.at) || e.at < last || e.at > engine::kLatestScriptTime)
+      return fmt::format("line {}: time {} out of order or range", e.line, e.at);
+    last = e.at;
+    for (float c : {e.position.x, e.position.y})
+      if (!std::isfinite(c) || std::fabs(c) > engine::kScriptPositionLimit)
+        return fmt::format("line {}: position out of range", e.line);
+    if (e.kind == engine::ScriptEvent::Kind::Press && e.name.empty())
+      return fmt::format("line {}: a press without a name", e.line);
+  }
+  // Played for at most a few seconds of frames: the input state under strange orders.
+  engine::Engine engine;
+  engine.AddSystem(std::make_unique<engine::InputScriptPlayer>(*events));
+  for (int frame = 0; frame < 240 && !engine.app().quitRequested(); ++frame) engine.Frame(1.0 / 60);
+  return std::nullopt;
+}
+
+}  // namespace vorlix_fuzz

@@ -1,0 +1,126 @@
+// Pictures of the game scene, drawn headless: what the player sees at its edges and in the
+// centre disc.
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "core/pref_keys.h"
+#include "engine/backend/presentation.h"
+#include "engine/render/camera.h"
+#include "engine/render/rgb_image.h"
+#include "play/game_manager.h"
+#include "support/game_fixture.h"
+
+namespace vorlix_test {
+namespace {
+
+namespace keys = Quorvel::ABC::PrefKeys;
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+  return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+class GamePictureTest : public GameFixture {
+ protected:
+  GamePictureTest() : GameFixture(DrawnTarget{540, 960}) {}
+
+  engine::RgbImage Frame() {
+    std::string error;
+    std::optional<engine::RgbImage> img = engine::CaptureFrame(engine, &error);
+    EXPECT_TRUE(img.has_value()) << error;
+    return img.value_or(engine::RgbImage{});
+  }
+  // Column x and row y from the top left.
+  static Rgb At(const engine::RgbImage& img, int x, int y) {
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + x) * 3;
+    return {img.pixels[i], img.pixels[i + 1], img.pixels[i + 2]};
+  }
+  // Each corner pixel shows what the pixels a little inside it show.
+  static void ExpectCornersLikeInside(const engine::RgbImage& img) {
+    ASSERT_GT(img.width, 8);
+    const int w = img.width, h = img.height;
+    struct Corner {
+      const char* name;
+      int x, y, dx, dy;
+    } corners[] = {{"top left", 0, 0, 1, 1},
+                   {"top right", w - 1, 0, -1, 1},
+                   {"bottom left", 0, h - 1, 1, -1},
+                   {"bottom right", w - 1, h - 1, -1, -1}};
+    for (const Corner& c : corners) {
+      const Rgb inside = At(img, c.x + 4 * c.dx, c.y + 4 * c.dy);
+      EXPECT_EQ(At(img, c.x, c.y), inside) << c.name;
+      EXPECT_EQ(At(img, c.x, c.y + 4 * c.dy), inside) << c.name << ", its column";
+      EXPECT_EQ(At(img, c.x + 4 * c.dx, c.y), inside) << c.name << ", its row";
+    }
+  }
+};
+
+// Full-screen fills cover every pixel: the opening cover over the intro and the dimming shade
+// of a panel leave no light line along the right and bottom edges.
+TEST_F(GamePictureTest, FullScreenCoversReachEveryEdge) {
+  engine.LoadScene("GamePlay");
+  Step(3);
+  {
+    SCOPED_TRACE("the opening cover");
+    ExpectCornersLikeInside(Frame());
+  }
+  StartPlaying();
+  engine::SceneObject* panel = FindAny("gameOver");
+  ASSERT_NE(panel, nullptr);
+  panel->SetActive(true);
+  Step();
+  SCOPED_TRACE("the game-over shade");
+  const engine::RgbImage img = Frame();
+  ExpectCornersLikeInside(img);
+  EXPECT_NE(At(img, 0, 0), (Rgb{238, 241, 244})) << "the shade is not drawn";
+}
+
+// The centre disc's number fits the disc on one line for every level, four digits too: the
+// light pixels of the number lie inside the disc, in a band no taller than a line.
+TEST_F(GamePictureTest, TheNumberOfLevel1200FitsTheCentreDisc) {
+  prefs().SetInt(keys::kLevelPlayed, 1200);
+  prefs().SetInt(keys::kLevel, 1200);
+  StartPlaying();
+  Step();
+  const engine::RgbImage img = Frame();
+  engine::Camera& cam = camera();
+  const glm::vec3 world = game().CircleTransform->position();
+  const glm::vec2 game = cam.worldToGame()({world.x, world.y});
+  const glm::vec2 centre{game.x, static_cast<float>(img.height) - game.y};  // rows go down
+  const float radius = 0.9f * cam.pixelsPerUnit();
+  ASSERT_GT(radius, 10.f);
+
+  int light = 0, outside = 0;
+  float top = 1e9f, bottom = -1e9f;
+  const int reach = static_cast<int>(std::ceil(radius * 3.f));
+  for (int y = static_cast<int>(centre.y) - reach; y <= static_cast<int>(centre.y) + reach; ++y) {
+    for (int x = static_cast<int>(centre.x) - reach; x <= static_cast<int>(centre.x) + reach; ++x) {
+      if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
+      const Rgb c = At(img, x, y);
+      if (c.r < 250 || c.g < 250 || c.b < 250) continue;  // the number is white
+      ++light;
+      const glm::vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+      if (glm::distance(p, centre) > radius) ++outside;
+      top = std::min(top, p.y);
+      bottom = std::max(bottom, p.y);
+    }
+  }
+  ASSERT_GT(light, 20) << "no number drawn in the disc";
+  EXPECT_EQ(outside, 0) << "the number spills over the disc";
+  EXPECT_LT(bottom - top, radius) << "the number takes more than one line";
+}
+
+}  // namespace
+}  // namespace vorlix_test

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "app/engine_setup.h"
+#include "engine/backend/ui_locator.h"
+#include "engine/core/engine.h"
+#include "engine/platform/ad_network.h"
+#include "engine/platform/stand_ins.h"
+#include "engine/render/camera.h"
+#include "support/temp_folder.h"
+
+namespace vorlix_test {
+
+/// A headless engine as the game runs it (drawn at 540x960, UI input, tweens), with the
+/// platform stand-ins, a main camera, a fresh in-memory store and a temporary cache folder:
+/// for the service components on their own, without a scene.
+class ServicesFixture : public ::testing::Test {
+ protected:
+  static constexpr double kFrame = 1.0 / 60.0;
+
+  ServicesFixture() {
+    engine.SetPrefs(engine::PrefStore());
+    engine::StandInOptions platform;
+    platform.cacheFolder = cache.path();
+    vorlix::InstallEngineSystems(engine, /*headless=*/true, 540, 960, /*draw=*/true, platform);
+    network_ = engine.GetSystem<engine::AdNetwork>();
+    engine::SceneObject& cam = engine.CreateObject("Main Camera");
+    cam.transform().SetPosition({0.f, 0.f, -10.f});
+    camera = &cam.AddComponent<engine::Camera>();
+    camera->orthographicSize = 20.f;
+  }
+
+  engine::AdNetwork& ads() { return *network_; }
+  double now() const { return engine.time().realtimeSinceStartup; }
+
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) engine.Frame(kFrame);
+  }
+  void StepSeconds(double seconds) {
+    const double end = now() + seconds - 1e-9;
+    while (now() < end) Step();
+  }
+  bool StepUntil(const std::function<bool()>& done, int maxFrames = 60 * 30) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      Step();
+    }
+    return done();
+  }
+  /// A tap at the centre of the active UI object `name`; false when none is on screen.
+  bool Press(std::string_view name) {
+    auto at = engine::LocateUIObject(engine, name);
+    if (!at) return false;
+    engine.input().InjectTap(*at);
+    Step(2);
+    return true;
+  }
+
+  TempFolder cache;
+  engine::Engine engine;
+  engine::AdNetwork* network_ = nullptr;
+  engine::Camera* camera = nullptr;
+};
+
+}  // namespace vorlix_test
