@@ -1,12 +1,14 @@
 // Loop overhead of the engine core: a frame of many updating components, routine start and
-// resume, and a store save.
+// resume, and a store save (at once, and through the background writer).
 #include <filesystem>
+#include <memory>
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include "engine/core/engine.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/prefs/pref_writer.h"
 
 namespace {
 
@@ -67,15 +69,19 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame);
 
+// The caller's time for a save: written at once (two fsyncs), or handed to the background
+// writer as the game's runs do (arg 1); the writer's last save is waited for untimed.
 void BM_SaveStoreOf100Keys(benchmark::State& state) {
   auto file = std::filesystem::temp_directory_path() /
               ("vorlix-bench-" + std::to_string(::getpid()) + ".json");
   engine::PrefStore s(file);
+  if (state.range(0)) s.WriteInBackground(std::make_shared<engine::PrefWriter>());
   for (int i = 0; i < 100; ++i) s.SetInt("key" + std::to_string(i), i);
   for (auto _ : state) s.Save();
+  s.Flush();
   std::filesystem::remove(file);
 }
-BENCHMARK(BM_SaveStoreOf100Keys)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveStoreOf100Keys)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

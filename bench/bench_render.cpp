@@ -1,5 +1,6 @@
-// A frame of the headless software renderer at 540x960: the full scene (50 sprites, 20 labels,
-// 3 canvases) against a frame with nothing to draw but the background.
+// A frame of the headless software renderer at 540x960, drawn every frame: the full scene (50
+// sprites, 20 labels, 3 canvases) with its rim turning, the same scene standing still, and a
+// frame with nothing to draw but the background.
 
 #include <string>
 
@@ -65,23 +66,31 @@ void AddScene(engine::Engine& e) {
   }
 }
 
-void Frame(benchmark::State& state, bool full) {
+void Frame(benchmark::State& state, bool full, bool turning) {
   engine::Engine e;
-  engine::InstallPresentation(e, {true, 540, 960});
+  engine::InstallPresentation(e, {true, 540, 960}).SetDrawEveryFrame(true);
   AddCamera(e);
   if (full) AddScene(e);
+  engine::SceneObject* rim = e.Find("Border");
   for (int i = 0; i < 3; ++i) e.Frame(1.0 / 60.0);  // fonts opened, texts rasterised
-  for (auto _ : state) e.Frame(1.0 / 60.0);
+  for (auto _ : state) {
+    if (turning && rim) rim->transform().SetLocalAngle(rim->transform().localAngle() + 0.7f);
+    e.Frame(1.0 / 60.0);
+  }
 }
 
 void BM_RenderFullFrame(benchmark::State& state) {
-  Frame(state, true);
+  Frame(state, true, true);
+}
+void BM_RenderStillFrame(benchmark::State& state) {
+  Frame(state, true, false);
 }
 void BM_RenderEmptyFrame(benchmark::State& state) {
-  Frame(state, false);
+  Frame(state, false, false);
 }
 
 BENCHMARK(BM_RenderFullFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderStillFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderEmptyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -55,6 +55,19 @@ float BestSmallestGap(const std::vector<float>& gaps, int pins) {
   return smallest;
 }
 
+// What Engine::FindFirst<T> finds, for a T the game makes once per scene: the one held in
+// `held`, looked for again (inactive ones too) only once it is gone.
+template <class T>
+T* FirstActive(engine::Engine& e, engine::Ref<T>& held) {
+  if (!held) {
+    std::vector<T*> all;
+    e.FindAll(all, /*includeInactive=*/true);
+    if (!all.empty()) held = all.front();
+  }
+  T* t = held.get();
+  return t && t->object().activeInHierarchy() ? t : nullptr;
+}
+
 // Degrees in (-180, 180].
 float Wrap(float degrees) {
   float a = std::fmod(degrees + 180.f, 360.f);
@@ -95,7 +108,7 @@ bool AutoPlayer::HandleScreens(engine::Engine& e) {
     Press(e, "shareCloseButton");
     return true;
   }
-  auto* gm = e.FindFirst<GameManager>();
+  GameManager* gm = FirstActive(e, game_);
   if (!gm) return false;
   auto shown = [](const engine::Ref<engine::SceneObject>& o) {
     return o && o->activeInHierarchy();
@@ -117,8 +130,7 @@ bool AutoPlayer::HandleScreens(engine::Engine& e) {
 
 void AutoPlayer::PollEvents(engine::Engine& e) {
   if (HandleScreens(e)) return;
-  auto* intro = e.FindFirst<Quorvel::ABC::IntroMenu>();
-  if (intro) {
+  if (FirstActive(e, intro_)) {
     // A tap lands only once the hider has uncovered the buttons; while the intro stays, tap
     // the play button again now and then, as a player would.
     const double now = e.time().realtimeSinceStartup;
@@ -130,13 +142,14 @@ void AutoPlayer::PollEvents(engine::Engine& e) {
     }
     return;
   }
-  auto* gm = e.FindFirst<GameManager>();
+  GameManager* gm = FirstActive(e, game_);
   const std::size_t waiting = gm ? gm->waitingDots().size() : 0;
   if (waiting != lastWaiting_) {
     lastWaiting_ = waiting;
     waitingSince_ = e.time().time;
   }
-  if (auto clearance = JudgeShot(e, e.time().time - waitingSince_)) {
+  if (!gm) return;
+  if (auto clearance = JudgeShot(e, *gm, e.time().time - waitingSince_)) {
     const auto& s = e.screen();
     e.input().InjectTap({s.width * 0.5f, s.height * 0.5f});
     ++stats_.shots;
@@ -144,10 +157,22 @@ void AutoPlayer::PollEvents(engine::Engine& e) {
   }
 }
 
-std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, double waited) const {
-  auto* gm = e.FindFirst<GameManager>();
-  if (!gm || gm->isGameOver || !gm->playerCanShoot || gm->waitingDots().empty())
-    return std::nullopt;
+bool AutoPlayer::IsPin(engine::Transform& child) const {
+  auto it = pins_.find(&child);
+  // No entry, or one of a destroyed child that lived at the same place.
+  if (it == pins_.end() || !it->second.child) {
+    // Children come and go with every level: the gone are forgotten now and then.
+    if (pins_.size() > 4096) std::erase_if(pins_, [](const auto& e) { return !e.second.child; });
+    const bool pin = child.object().GetComponent<DotManager>() != nullptr;
+    it = pins_.insert_or_assign(&child, Known{engine::Ref<engine::Transform>(child), pin}).first;
+  }
+  return it->second.pin;
+}
+
+std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
+                                           double waited) const {
+  GameManager* gm = &game;
+  if (gm->isGameOver || !gm->playerCanShoot || gm->waitingDots().empty()) return std::nullopt;
   if (!gm->CircleBorder || !gm->currentLevel()) return std::nullopt;
   const auto& flying = gm->waitingDots().front();
   auto* collider = flying ? flying->GetComponent<engine::CircleCollider2D>() : nullptr;
@@ -160,8 +185,7 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, double waited) con
   const float rimNow = rim.angle();
   std::vector<float> offsets;
   for (engine::Transform* child : rim.children()) {
-    if (!child->object().activeInHierarchy() || !child->object().GetComponent<DotManager>())
-      continue;
+    if (!child->object().activeInHierarchy() || !IsPin(*child)) continue;
     glm::vec3 p = child->position();
     offsets.push_back(glm::degrees(std::atan2(p.y, p.x)) - rimNow);
   }
@@ -177,17 +201,26 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, double waited) con
   // Up to the later of the two possible landing frames; after landing the pin turns with the
   // rim, which is the spacing check's concern below.
   const int landingFrames = static_cast<int>(std::ceil(kFlight / dt - 1e-6)) + 1;
+  // The rim pins where the rim stands at shotTime + j dt, for j = -1 .. landingFrames: each
+  // flight frame k is checked against frames k and k - 1.
+  const std::size_t n = offsets.size();
+  std::vector<glm::vec2> rimPins;
+  rimPins.reserve(static_cast<std::size_t>(landingFrames + 2) * n);
+  for (int j = -1; j <= landingFrames; ++j) {
+    std::optional<float> rimAngle = gm->rimTurn().AngleAt(shotTime + j * dt);
+    if (!rimAngle) return std::nullopt;
+    for (float o : offsets) {
+      const float a = glm::radians(o + *rimAngle);
+      rimPins.push_back({radius * std::cos(a), radius * std::sin(a)});
+    }
+  }
   for (int k = 0; k <= landingFrames; ++k) {
     const float progress = std::min(1.f, static_cast<float>(k * dt / kFlight));
     const glm::vec2 pin{0.f, startY + (-radius - startY) * progress};
-    for (double t : {shotTime + k * dt, shotTime + (k - 1) * dt}) {
-      std::optional<float> rimAngle = gm->rimTurn().AngleAt(t);
-      if (!rimAngle) return std::nullopt;
-      for (float o : offsets) {
-        const float a = glm::radians(o + *rimAngle);
-        const glm::vec2 rimPin{radius * std::cos(a), radius * std::sin(a)};
-        worst = std::min(worst, glm::length(rimPin - pin) - 2.f * pinRadius);
-      }
+    for (int j : {k, k - 1}) {
+      const glm::vec2* at = rimPins.data() + static_cast<std::size_t>(j + 1) * n;
+      for (std::size_t i = 0; i < n; ++i)
+        worst = std::min(worst, glm::length(at[i] - pin) - 2.f * pinRadius);
     }
   }
   if (worst < margin_) return std::nullopt;

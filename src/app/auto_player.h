@@ -4,12 +4,20 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 
 #include "engine/core/engine_system.h"
+#include "engine/core/ref.h"
 
 namespace engine {
 class Engine;
-}
+class Transform;
+}  // namespace engine
+
+namespace Quorvel::ABC {
+class GameManager;
+class IntroMenu;
+}  // namespace Quorvel::ABC
 
 namespace vorlix {
 
@@ -49,7 +57,8 @@ class AutoPlayer : public engine::EngineSystem {
   /// The clearance the shot would land with if fired this frame, or nothing when this is not
   /// a good moment.
   /// `waited`: seconds the pin at the top of the column has been ready.
-  std::optional<float> JudgeShot(engine::Engine& engine, double waited) const;
+  std::optional<float> JudgeShot(engine::Engine& engine, Quorvel::ABC::GameManager& gm,
+                                 double waited) const;
 
   float margin_;
   Stats stats_;
@@ -60,6 +69,18 @@ class AutoPlayer : public engine::EngineSystem {
   double nextVideoAsk_ = 0;
   std::size_t lastWaiting_ = 0;
   double waitingSince_ = 0;
+  // The scene's intro and game manager, held while they live rather than looked for in every
+  // frame (that search was most of the level verifier's time).
+  engine::Ref<Quorvel::ABC::IntroMenu> intro_;
+  engine::Ref<Quorvel::ABC::GameManager> game_;
+  /// Whether a child of the rim is a pin, remembered while the child lives: the judge asks
+  /// for every child in every frame, and a child stays what it was made as.
+  bool IsPin(engine::Transform& child) const;
+  struct Known {
+    engine::Ref<engine::Transform> child;
+    bool pin = false;
+  };
+  mutable std::unordered_map<const engine::Transform*, Known> pins_;
 };
 
 }  // namespace vorlix

@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input_script.h"
+#include "engine/prefs/pref_writer.h"
 #include "scenes/scene_list.h"
 
 namespace vorlix {
@@ -115,6 +116,9 @@ int RunGame(const RunOptions& options, const std::function<void(engine::Engine&)
   else if (prefsFile.empty() && (prefsFile = DefaultPrefsFile()).empty())
     engine::Log::Info("no preference folder is available; preferences live in memory only");
   if (!prefsFile.empty()) engine.SetPrefs(engine::PrefStore(prefsFile));
+  // Saves (at every level start) are written beside the game, so a slow disk never holds up
+  // a frame; the engine's shutdown waits for them.
+  engine.prefs().WriteInBackground(std::make_shared<engine::PrefWriter>());
 
   // The window's place and size are kept beside the store, not in it: the restart of all
   // progress wipes the store, and must not move the window.

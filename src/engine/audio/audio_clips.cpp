@@ -70,49 +70,63 @@ void AddNote(std::vector<float>& out, const Note& n) {
   }
 }
 
-std::vector<float> Silence(double seconds) {
-  return std::vector<float>(static_cast<std::size_t>(seconds * kSampleRate), 0.f);
+std::size_t SamplesOf(double seconds) {
+  return static_cast<std::size_t>(seconds * kSampleRate);
 }
 
-// Scales the clip so that its loudest sample is `peak`: every clip sits at a known level.
-ClipHandle Finish(const char* name, std::vector<float> samples, float peak) {
+std::vector<float> Silence(double seconds) {
+  return std::vector<float>(SamplesOf(seconds), 0.f);
+}
+
+// Scales the samples so that the loudest is `peak`: every clip sits at a known level.
+std::vector<float> Finish(std::vector<float> samples, float peak) {
   float max = 0;
   for (float s : samples) max = std::max(max, std::abs(s));
   if (max > 0)
     for (float& s : samples) s *= peak / max;
-  return std::make_shared<const AudioClip>(name, kSampleRate, std::move(samples));
+  return samples;
 }
 
-ClipHandle MakeBeep() {
-  auto out = Silence(0.12);
+// A clip of `seconds` whose samples `make` synthesises when they are first needed.
+ClipHandle Lazy(const char* name, double seconds, std::vector<float> (*make)()) {
+  return std::make_shared<const AudioClip>(name, kSampleRate, SamplesOf(seconds), make);
+}
+
+constexpr double kBeepSeconds = 0.12;
+std::vector<float> BeepSamples() {
+  auto out = Silence(kBeepSeconds);
   AddNote(out, {0, 0.12, MidiToHz(81), 1, 0.004, 0.045});
-  return Finish("beep", std::move(out), 0.45f);
+  return Finish(std::move(out), 0.45f);
 }
 
-ClipHandle MakeClick() {
-  auto out = Silence(0.04);
+constexpr double kClickSeconds = 0.04;
+std::vector<float> ClickSamples() {
+  auto out = Silence(kClickSeconds);
   AddNote(out, {0, 0.04, 1800, 1, 0.001, 0.008, 0, 0});
-  return Finish("click", std::move(out), 0.35f);
+  return Finish(std::move(out), 0.35f);
 }
 
-ClipHandle MakeFail() {
-  auto out = Silence(0.55);
+constexpr double kFailSeconds = 0.55;
+std::vector<float> FailSamples() {
+  auto out = Silence(kFailSeconds);
   AddNote(out, {0, 0.2, MidiToHz(64), 1, 0.006, 0.09, 0, 0.15});
   AddNote(out, {0.16, 0.39, MidiToHz(59), 1, 0.006, 0.16, 0.35, 0.15});
-  return Finish("fail", std::move(out), 0.5f);
+  return Finish(std::move(out), 0.5f);
 }
 
-ClipHandle MakeSuccess() {
-  auto out = Silence(0.75);
+constexpr double kSuccessSeconds = 0.75;
+std::vector<float> SuccessSamples() {
+  auto out = Silence(kSuccessSeconds);
   const int notes[] = {72, 76, 79, 84};
   for (int i = 0; i < 4; ++i) AddNote(out, {0.09 * i, 0.48, MidiToHz(notes[i]), 1, 0.005, 0.14});
-  return Finish("success", std::move(out), 0.5f);
+  return Finish(std::move(out), 0.5f);
 }
 
-ClipHandle MakeMusic() {
-  constexpr double kBar = 2.0;  // four beats at 120 per minute
+constexpr double kBar = 2.0;  // four beats at 120 per minute
+constexpr double kMusicSeconds = 4 * kBar;
+std::vector<float> MusicSamples() {
   constexpr double kEighth = 0.25;
-  auto out = Silence(4 * kBar);
+  auto out = Silence(kMusicSeconds);
   // C, G, A minor, F; each chord's pad rises and falls within its bar, so the phrase starts
   // and ends at silence and the loop has no seam.
   const int chords[4][3] = {{60, 64, 67}, {59, 62, 67}, {57, 60, 64}, {57, 60, 65}};
@@ -132,29 +146,29 @@ ClipHandle MakeMusic() {
         AddNote(out, {at + e * kEighth, kEighth * 1.6, MidiToHz(melody[bar][e]), 0.11, 0.005, 0.14,
                       0, 0.25});
   }
-  return Finish("music", std::move(out), 0.35f);
+  return Finish(std::move(out), 0.35f);
 }
 
 }  // namespace
 
 ClipHandle Beep() {
-  static const ClipHandle clip = MakeBeep();
+  static const ClipHandle clip = Lazy("beep", kBeepSeconds, BeepSamples);
   return clip;
 }
 ClipHandle Fail() {
-  static const ClipHandle clip = MakeFail();
+  static const ClipHandle clip = Lazy("fail", kFailSeconds, FailSamples);
   return clip;
 }
 ClipHandle Success() {
-  static const ClipHandle clip = MakeSuccess();
+  static const ClipHandle clip = Lazy("success", kSuccessSeconds, SuccessSamples);
   return clip;
 }
 ClipHandle Click() {
-  static const ClipHandle clip = MakeClick();
+  static const ClipHandle clip = Lazy("click", kClickSeconds, ClickSamples);
   return clip;
 }
 ClipHandle Music() {
-  static const ClipHandle clip = MakeMusic();
+  static const ClipHandle clip = Lazy("music", kMusicSeconds, MusicSamples);
   return clip;
 }
 

@@ -4,9 +4,10 @@
 
 namespace engine {
 
-/// The game's sounds, synthesised on first use (once per process, thread-safe) as mono PCM
-/// at `kSampleRate`. Every clip starts and ends at silence, so none of them clicks; the music
-/// phrase also loops without a seam.
+/// The game's sounds, mono PCM at `kSampleRate`, made once per process (thread-safe). Their
+/// samples are synthesised only when first needed (see AudioClip): a headless run makes none.
+/// Every clip starts and ends at silence, so none of them clicks; the music phrase also loops
+/// without a seam.
 namespace AudioClips {
 
 inline constexpr int kSampleRate = 44100;

@@ -45,6 +45,9 @@ bool AudioSource::CanPlay(const char* what) {
 }
 
 AudioSource::Voice AudioSource::NewVoice(ClipHandle clip, float gain) const {
+  // Only a run that plays to a device needs the samples: their synthesis starts now, beside
+  // the game.
+  if (!engine().headless) clip->Prepare();
   Voice v;
   v.clip = std::move(clip);
   v.gain = gain;
@@ -137,6 +140,11 @@ void AudioSource::MixVoice(const Voice& v, bool looping, std::span<float> out, i
   const float gain = std::clamp(volume, 0.f, 1.f) * v.gain;
   if (gain <= 0) return;
   const AudioClip& clip = *v.clip;
+  // A clip still being synthesised is silent for now rather than holding up the frame.
+  if (!clip.ready()) {
+    clip.Prepare();
+    return;
+  }
   const double length = clip.length();
   for (std::size_t i = 0; i < out.size(); ++i) {
     double t = v.position + static_cast<double>(i) / rate;

@@ -21,7 +21,8 @@ class AudioMixer;
 /// in a frame advances from the next frame on, so a clip of length L started at time T reports
 /// playing until the first frame whose clock is at T + L or later.
 ///
-/// Disabling the source or deactivating its object stops everything it plays.
+/// Disabling the source or deactivating its object stops everything it plays. A clip whose
+/// samples are still being synthesised (see AudioClip) plays silent until they are there.
 class AudioSource : public Component {
  public:
   AudioSource() = default;

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/backend/scene_renderer.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/quiet_stderr.h"
@@ -102,12 +101,12 @@ PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions
   const int w = options.width > 0 ? options.width : 540;
   const int h = options.height > 0 ? options.height : 960;
   if (headless_) {
-    target_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!target_) {
-      error_ = std::string("no offscreen target: ") + SDL_GetError();
-      return;
-    }
-    renderer_ = SDL_CreateSoftwareRenderer(target_);
+    headlessWidth_ = w;
+    headlessHeight_ = h;
+    frame_ = std::make_unique<OffscreenFrame>();
+    error_.clear();
+    UpdateArea(engine);
+    return;
   } else {
     const WindowPlacement at = OnADisplay(options.placement.value_or(
         WindowPlacement{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h}));
@@ -143,14 +142,13 @@ PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions
     return;
   }
   error_.clear();
-  scene_ = std::make_unique<SceneRenderer>(renderer_, target_);
+  frame_ = std::make_unique<OffscreenFrame>(renderer_);
   UpdateArea(engine);
 }
 
 PresentationSystem::~PresentationSystem() {
-  scene_.reset();  // its textures belong to the renderer
+  frame_.reset();  // its texture belongs to the renderer
   if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (target_) SDL_FreeSurface(target_);
   if (window_) SDL_DestroyWindow(window_);
   if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -159,8 +157,8 @@ void PresentationSystem::UpdateArea(Engine& engine) {
   int pw = 0, ph = 0;
   glm::vec2 perPoint{1.f};
   if (headless_) {
-    pw = target_->w;
-    ph = target_->h;
+    pw = headlessWidth_;
+    ph = headlessHeight_;
   } else {
     SDL_GetRendererOutputSize(renderer_, &pw, &ph);
     int ww = 0, wh = 0;
@@ -188,15 +186,15 @@ void PresentationSystem::PollEvents(Engine& engine) {
 }
 
 void PresentationSystem::Render(Engine& engine) {
-  if (!ok()) return;
-  scene_->Draw(engine, area_);
-  drawn_ = true;
+  if (!ok() || area_.empty()) return;
+  if (!frame_->Record(engine, area_.width, area_.height)) return;
+  if (headless_ && drawEveryFrame_) frame_->Rasterise();
 }
 
 void PresentationSystem::Present(Engine& engine) {
   if (!ok() || headless_) return;
+  frame_->Show({area_.x, area_.y, area_.width, area_.height});
   SDL_RenderPresent(renderer_);
-  drawn_ = false;  // the back buffer's content is undefined from here
   // Vsync, where there is any, only sets a floor on the frame's length: a virtual display
   // claims it and runs at its own rate, a fast monitor runs faster. The pacer holds the rate.
   pacer_.Wait(engine.time().targetFrameRate);
@@ -216,29 +214,15 @@ std::optional<WindowPlacement> PresentationSystem::placement() const {
 }
 
 std::size_t PresentationSystem::UnloadUnusedAssets(Engine&) {
-  return scene_ ? scene_->DropUnusedRasters() : 0;
+  return frame_ ? frame_->DropUnusedRasters() : 0;
 }
 
 std::optional<RgbImage> PresentationSystem::Capture(std::string* error) const {
-  auto fail = [&](std::string why) -> std::optional<RgbImage> {
-    if (error) *error = std::move(why);
+  if (!ok()) {
+    if (error) *error = error_.empty() ? "there is no renderer" : error_;
     return std::nullopt;
-  };
-  if (!ok()) return fail(error_.empty() ? "there is no renderer" : error_);
-  if (!drawn_ || area_.empty()) return fail("no frame has been drawn yet");
-  RgbImage img;
-  img.width = area_.width;
-  img.height = area_.height;
-  img.pixels.resize(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 3);
-  SDL_Rect viewport;
-  SDL_RenderGetViewport(renderer_, &viewport);
-  SDL_RenderSetViewport(renderer_, nullptr);
-  const SDL_Rect rect{area_.x, area_.y, area_.width, area_.height};
-  const int rc = SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_RGB24, img.pixels.data(),
-                                      img.width * 3);
-  SDL_RenderSetViewport(renderer_, &viewport);
-  if (rc != 0) return fail(std::string("cannot read the frame: ") + SDL_GetError());
-  return img;
+  }
+  return frame_->Capture(error);
 }
 
 PresentationSystem& InstallPresentation(Engine& engine, const PresentationOptions& options) {

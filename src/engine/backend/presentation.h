@@ -9,6 +9,7 @@
 
 #include "engine/backend/frame_pacer.h"
 #include "engine/backend/letterbox.h"
+#include "engine/backend/offscreen_frame.h"
 #include "engine/backend/sdl_event_mapper.h"
 #include "engine/backend/window_placement.h"
 #include "engine/core/engine_system.h"
@@ -21,7 +22,7 @@ class Engine;
 class SceneRenderer;
 
 struct PresentationOptions {
-  /// No window: the software renderer draws into an offscreen target of width x height.
+  /// No window: the frame is drawn into offscreen pixels of width x height.
   bool headless = false;
   /// The window's first size (in window points), or the offscreen target's size.
   int width = 540;
@@ -48,8 +49,9 @@ inline constexpr int kMinWindowHeight = 480;
 /// display: without one (no X or Wayland session and no video driver asked for, or only a
 /// driver that shows nothing) `ok()` is false and `noDisplay()` true. Headless: no window is
 /// shown and no sound device opened; the video and render drivers are pinned to "dummy" and
-/// "software", so pictures are the same on every machine.
-/// engine.screen() follows the game area's size in pixels.
+/// "software". Either way the game area is drawn in software (OffscreenFrame), so pictures are
+/// the same on every machine; headless, a frame is drawn only when it is captured (or with
+/// SetDrawEveryFrame). engine.screen() follows the game area's size in pixels.
 class PresentationSystem : public EngineSystem {
  public:
   /// Opens SDL; on failure `ok()` is false, `error()` says why, and every phase does nothing.
@@ -58,7 +60,7 @@ class PresentationSystem : public EngineSystem {
   PresentationSystem(const PresentationSystem&) = delete;
   PresentationSystem& operator=(const PresentationSystem&) = delete;
 
-  bool ok() const { return renderer_ != nullptr; }
+  bool ok() const { return headless_ ? frame_ != nullptr : renderer_ != nullptr; }
   const std::string& error() const { return error_; }
   bool headless() const { return headless_; }
   bool vsync() const { return vsync_; }
@@ -75,16 +77,20 @@ class PresentationSystem : public EngineSystem {
   void PollEvents(Engine& engine) override;
   void Render(Engine& engine) override;
   void Present(Engine& engine) override;
-  /// The rasters of texts and shapes that the frame drawn last did not use.
+  /// The cached rasters of texts and shapes and the pictures that the frames on hand do not
+  /// use (OffscreenFrame::DropUnusedRasters).
   std::size_t UnloadUnusedAssets(Engine& engine) override;
 
-  /// The game area of the frame drawn last (not yet shown), 8 bits a channel.
+  /// The game area of the frame drawn last, 8 bits a channel.
   std::optional<RgbImage> Capture(std::string* error) const;
+  /// Headless: draw every frame, not only those captured (benchmarks measure the drawing).
+  void SetDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
 
   /// Maps one event as PollEvents would (tests push events through SDL or call this).
   void HandleEvent(const SDL_Event& event, Engine& engine) { mapper_.Map(event, engine); }
 
-  const SceneRenderer* sceneRenderer() const { return scene_.get(); }
+  const SceneRenderer* sceneRenderer() const { return frame_ ? frame_->scene() : nullptr; }
+  const OffscreenFrame* frame() const { return frame_.get(); }
 
  private:
   void UpdateArea(Engine& engine);
@@ -92,16 +98,16 @@ class PresentationSystem : public EngineSystem {
   bool headless_;
   bool videoReady_ = false;
   bool vsync_ = false;
+  bool drawEveryFrame_ = false;
   bool noDisplay_ = false;
   std::string error_;
   SDL_Window* window_ = nullptr;
-  SDL_Surface* target_ = nullptr;  // headless: the offscreen pixels
-  SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<SceneRenderer> scene_;
+  SDL_Renderer* renderer_ = nullptr;  // the window's
+  int headlessWidth_ = 0, headlessHeight_ = 0;
+  std::unique_ptr<OffscreenFrame> frame_;
   SdlEventMapper mapper_;
   FramePacer pacer_;
   GameRect area_;
-  bool drawn_ = false;
 };
 
 /// Adds the presentation to an engine: the SDL backend, then the UI's input pass (clicks,

@@ -9,6 +9,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/text.h"
 
 namespace engine {
@@ -30,16 +31,17 @@ glm::vec4 ButtonTint(const Button& b, bool groupsInteractable) {
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SDL_Surface* target)
     : renderer_(renderer),
+      target_(target),
       texts_(std::make_unique<TextCache>(renderer)),
       shapes_(renderer),
-      list_(&shapes_, target) {}
+      lists_{DrawList(&shapes_, target, texts_.get()), DrawList(&shapes_, target, texts_.get())} {}
 
 SceneRenderer::~SceneRenderer() {
   for (auto& [key, p] : pictures_) SDL_DestroyTexture(p.texture);
 }
 
-SDL_Texture* SceneRenderer::PictureTexture(const std::shared_ptr<const RawImage::Pixels>& pixels,
-                                           std::int64_t frame) {
+const SceneRenderer::Picture* SceneRenderer::PictureOf(
+    const std::shared_ptr<const RawImage::Pixels>& pixels) {
   auto it = pictures_.find(pixels.get());
   // The address of a freed picture may come back for a new one: the weak handle tells.
   if (it != pictures_.end() && it->second.source.lock() != pixels) {
@@ -58,15 +60,15 @@ SDL_Texture* SceneRenderer::PictureTexture(const std::shared_ptr<const RawImage:
     SDL_UpdateTexture(t, nullptr, pixels->rgb.data(), pixels->width * 3);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    it = pictures_.emplace(pixels.get(), Picture{pixels, t, frame}).first;
+    it = pictures_.emplace(pixels.get(), Picture{pixels, t, nextPicture_++, frame_}).first;
   }
-  it->second.lastUsed = frame;
-  return it->second.texture;
+  it->second.lastUsed = frame_;
+  return &it->second;
 }
 
-void SceneRenderer::SweepPictures(std::int64_t frame) {
+void SceneRenderer::SweepPictures() {
   for (auto it = pictures_.begin(); it != pictures_.end();) {
-    if (it->second.source.expired() || frame - it->second.lastUsed > 60) {
+    if (it->second.source.expired() || frame_ - it->second.lastUsed > 60) {
       SDL_DestroyTexture(it->second.texture);
       it = pictures_.erase(it);
     } else {
@@ -75,24 +77,25 @@ void SceneRenderer::SweepPictures(std::int64_t frame) {
   }
 }
 
-void SceneRenderer::Draw(Engine& engine, const GameRect& area) {
-  const std::int64_t frame = engine.time().frameCount;
-  lastDrawn_ = frame;
+void SceneRenderer::Record(Engine& engine) {
+  frame_ = engine.time().frameCount;
+  if (current_ == inTarget_) current_ = 1 - current_;
+  recorded_ = true;
+  DrawList& list = lists_[current_];
+  list.Clear();
+  list.SetViewSize({static_cast<float>(target_->w), static_cast<float>(target_->h)});
   shapes_.BeginFrame();
-  SDL_RenderSetViewport(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);  // opaque fills take the fast path
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (area.empty()) return;
-  const SDL_Rect viewport{area.x, area.y, area.width, area.height};
-  SDL_RenderSetViewport(renderer_, &viewport);
+  // Before this frame takes its pictures; only the list in the target may hold one that goes,
+  // and it is only compared with, never drawn again.
+  if (frame_ % 60 == 0) SweepPictures();
 
   Camera* camera = Camera::main(engine);
+  SDL_Color background{0, 0, 0, 255};
   if (camera) {
     const glm::vec4 bg = camera->backgroundColor();
-    SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-    SDL_RenderFillRect(renderer_, nullptr);
+    background = {Byte(bg.r), Byte(bg.g), Byte(bg.b), 255};
   }
+  list.AddFill({0, 0, target_->w, target_->h}, background);
 
   ui_.Build(engine, camera ? std::optional(camera->worldToGame()) : std::nullopt);
   for (auto& [button, node] : ui_.buttons()) {
@@ -101,8 +104,6 @@ void SceneRenderer::Draw(Engine& engine, const GameRect& area) {
           ButtonTint(*button, ui_.nodes()[static_cast<std::size_t>(node)].interactable));
   }
 
-  list_.Clear();
-  list_.SetViewSize({static_cast<float>(area.width), static_cast<float>(area.height)});
   const float h = static_cast<float>(engine.screen().height);
   const Affine2 flip{{1.f, 0.f}, {0.f, -1.f}, {0.f, h}};  // game pixels (y up) to the viewport
 
@@ -139,43 +140,40 @@ void SceneRenderer::Draw(Engine& engine, const GameRect& area) {
       if (it.sprite) {
         SpriteRenderer& s = *it.sprite;
         const Affine2 m = worldToView * Affine2::FromMat4(s.transform().localToWorld());
-        list_.AddShape(s.shape, -s.pivot * s.size, s.size, m, s.color(), s.ringThickness,
-                       s.cornerRadius);
+        list.AddShape(s.shape, -s.pivot * s.size, s.size, m, s.color(), s.ringThickness,
+                      s.cornerRadius);
       } else {
-        DrawBatch(*it.batch, flip, frame);
+        DrawBatch(list, *it.batch, flip);
       }
     }
   }
-  for (const UITree::Batch& b : ui_.screenBatches()) DrawBatch(b, flip, frame);
-
-  list_.Submit(renderer_);
-  if (frame % 60 == 0) {
-    texts_->Sweep(frame);
-    SweepPictures(frame);
-  }
+  for (const UITree::Batch& b : ui_.screenBatches()) DrawBatch(list, b, flip);
 }
 
-int SceneRenderer::BestFit(const Text& text, const TextCache::Key& key, glm::vec2 box,
-                           float scale) {
-  const int smallest = std::max(
-      1, static_cast<int>(std::lround(static_cast<float>(text.resizeTextMinSize) * scale)));
-  int size = key.pixelSize;  // the largest it may take
-  while (size > smallest) {
-    const auto [w, h] = texts_->Measure(key.text, size, key.bold);
-    if (w <= 0 || (static_cast<float>(w) <= box.x && static_cast<float>(h) <= box.y)) break;
-    // Glyphs scale about linearly with the size: jump near the answer, then step down.
-    const float fit =
-        std::min(box.x / static_cast<float>(w), box.y / static_cast<float>(std::max(h, 1)));
-    size = std::max(
-        smallest, std::min(size - 1, static_cast<int>(std::floor(static_cast<float>(size) * fit))));
+SDL_Rect SceneRenderer::Rasterise() {
+  if (!recorded_ || current_ == inTarget_) return {};
+  DrawList& list = lists_[current_];
+  list.Prepare(frame_);
+  const SDL_Rect whole{0, 0, target_->w, target_->h};
+  const SDL_Rect damage = inTarget_ < 0 ? whole : DrawList::Damage(lists_[inTarget_], list, whole);
+  if (damage.w > 0 && damage.h > 0) {
+    SDL_RenderSetViewport(renderer_, nullptr);
+    list.Submit(renderer_, &damage);
+    SDL_RenderFlush(renderer_);
   }
-  return size;
+  inTarget_ = current_;
+  drawn_ = frame_;
+  if (frame_ - lastSweep_ >= 60) {
+    texts_->Sweep(frame_);
+    lastSweep_ = frame_;
+  }
+  return damage.w > 0 && damage.h > 0 ? damage : SDL_Rect{};
 }
 
 std::size_t SceneRenderer::DropUnusedRasters() {
   std::size_t pictures = 0;
   for (auto it = pictures_.begin(); it != pictures_.end();) {
-    if (it->second.source.expired() || it->second.lastUsed < lastDrawn_) {
+    if (it->second.source.expired() || it->second.lastUsed < frame_) {
       SDL_DestroyTexture(it->second.texture);
       it = pictures_.erase(it);
       ++pictures;
@@ -183,10 +181,11 @@ std::size_t SceneRenderer::DropUnusedRasters() {
       ++it;
     }
   }
-  return texts_->DropUnusedSince(lastDrawn_) + shapes_.DropUnused() + pictures;
+  const std::size_t texts = drawn_ < 0 ? 0 : texts_->DropUnusedSince(drawn_);
+  return texts + shapes_.DropUnused() + pictures;
 }
 
-void SceneRenderer::DrawBatch(const UITree::Batch& batch, const Affine2& flip, std::int64_t frame) {
+void SceneRenderer::DrawBatch(DrawList& list, const UITree::Batch& batch, const Affine2& flip) {
   for (int index : batch.nodes) {
     const UITree::Node& n = ui_.nodes()[static_cast<std::size_t>(index)];
     Graphic* g = n.graphic;
@@ -195,14 +194,14 @@ void SceneRenderer::DrawBatch(const UITree::Batch& batch, const Affine2& flip, s
     if (color.a <= 0.f) continue;
     const Affine2 m = flip * n.toGame;
     if (auto* image = dynamic_cast<Image*>(g)) {
-      list_.AddShape(image->shape, n.rect.min, n.rect.size, m, color, image->ringThickness,
-                     image->cornerRadius);
+      list.AddShape(image->shape, n.rect.min, n.rect.size, m, color, image->ringThickness,
+                    image->cornerRadius);
       continue;
     }
     if (auto* raw = dynamic_cast<RawImage*>(g)) {
       if (raw->pixels())
-        if (SDL_Texture* t = PictureTexture(raw->pixels(), frame))
-          list_.AddTexture(t, n.rect.min, n.rect.size, m, color);
+        if (const Picture* p = PictureOf(raw->pixels()))
+          list.AddPicture(p->texture, p->id, n.rect.min, n.rect.size, m, color);
       continue;
     }
     auto* text = dynamic_cast<Text*>(g);
@@ -212,21 +211,21 @@ void SceneRenderer::DrawBatch(const UITree::Batch& batch, const Affine2& flip, s
     if (key.text.empty()) continue;
     const float scale = n.canvasScale;  // raster pixels per reference unit
     key.pixelSize = static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale));
+    // A best-fit text's size is found when it is drawn (measuring needs the fonts): from its
+    // own size down to its smallest, in a box of the rectangle's raster pixels.
+    TextFit fit;
     if (text->resizeTextForBestFit) {
-      key.pixelSize = BestFit(*text, key, n.rect.size * scale, scale);
+      fit.smallest = std::max(
+          1, static_cast<int>(std::lround(static_cast<float>(text->resizeTextMinSize) * scale)));
+      fit.box = n.rect.size * scale;
     } else if (text->horizontalOverflow == Text::Overflow::Wrap) {
       key.wrapWidth = std::max(1, static_cast<int>(std::floor(n.rect.size.x * scale)));
     }
     const float hx = HorizontalFraction(text->alignment);
     key.lineAlign = hx == 0.f ? 0 : hx == 1.f ? 2 : 1;
     key.bold = text->fontStyle == Text::Style::Bold;
-    const TextCache::Raster r = texts_->Get(key, frame);
-    if (!r.texture || scale <= 0.f) continue;
-    const glm::vec2 size{static_cast<float>(r.width) / scale, static_cast<float>(r.height) / scale};
-    const float vy = VerticalFraction(text->alignment);
-    const glm::vec2 lo{n.rect.min.x + (n.rect.size.x - size.x) * hx,
-                       n.rect.min.y + (n.rect.size.y - size.y) * vy};
-    list_.AddTexture(r.texture, lo, size, m, color, r.coverage, r.width, r.height);
+    list.AddText(std::move(key), n.rect.min, n.rect.size, {hx, VerticalFraction(text->alignment)},
+                 scale, m, color, fit);
   }
 }
 

@@ -6,7 +6,6 @@
 
 #include <SDL.h>
 
-#include "engine/backend/letterbox.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/shape_cache.h"
 #include "engine/render/text_cache.h"
@@ -16,57 +15,72 @@
 namespace engine {
 
 class Engine;
-class Text;
 
-/// Draws one frame of an engine on an SDL renderer: the game area's background (the main
-/// camera's colour; black without a camera), the sprites and world-space canvases by sorting
-/// order, then the screen-space canvases by sorting order. Outside the game area the target is
-/// black. Holds the text and shape rasters of that renderer. It puts render/'s sprites and
+/// Records one frame of an engine as a draw list, and draws it on demand into a 32-bit
+/// ARGB8888 target the size of the game area, through the software renderer on that target:
+/// the game area's background (the main camera's colour; black without a camera), the sprites
+/// and world-space canvases by sorting order, then the screen-space canvases by sorting order.
+/// A frame recorded but never drawn costs no pixel or text work. Drawing redraws only the part
+/// of the target where the frame differs from the one drawn there before. Holds the text and
+/// shape rasters and the pictures' textures of that renderer. It puts render/'s sprites and
 /// ui/'s canvases into one draw list, so it lives above both.
 class SceneRenderer {
  public:
-  /// `target` (may be null) is the surface a software `renderer` draws into: with it, shapes
-  /// and text are blended into its pixels directly (see DrawList).
-  explicit SceneRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
+  /// `target` (not owned) is the surface the software `renderer` (not owned) draws into; both
+  /// must outlive this.
+  SceneRenderer(SDL_Renderer* renderer, SDL_Surface* target);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  /// Draws into the target; `area` is where the game lies in it.
-  void Draw(Engine& engine, const GameRect& area);
+  /// Records what the engine shows now. Nothing is drawn yet.
+  void Record(Engine& engine);
+  /// Draws the frame recorded last into the target, unless it is there already. Returns the
+  /// part of the target redrawn: empty when nothing was.
+  SDL_Rect Rasterise();
+  /// A frame has been recorded.
+  bool recorded() const { return recorded_; }
 
-  /// Frees the text and shape rasters and the pictures that the frame drawn last did not use;
-  /// returns how many.
+  /// Frees what the frames on hand do not use, and returns how many went: the shape rasters
+  /// and pictures that the frame recorded last did not take (those are taken as it is
+  /// recorded), and the text rasters that the frame drawn last did not use (texts are looked
+  /// up only when a frame is drawn, so a frame recorded since makes none again that way).
   std::size_t DropUnusedRasters();
 
   const TextCache& texts() const { return *texts_; }
   const ShapeCache& shapes() const { return shapes_; }
-  const DrawList& drawList() const { return list_; }
+  /// The frame recorded last.
+  const DrawList& drawList() const { return lists_[current_]; }
 
  private:
-  void DrawBatch(const UITree::Batch& batch, const Affine2& flip, std::int64_t frame);
-  /// The texture of a raw image's pixels, uploaded at its first use.
-  SDL_Texture* PictureTexture(const std::shared_ptr<const RawImage::Pixels>& pixels,
-                              std::int64_t frame);
-  /// Drops the textures of pictures that are gone or were not drawn for a while.
-  void SweepPictures(std::int64_t frame);
-
+  void DrawBatch(DrawList& list, const UITree::Batch& batch, const Affine2& flip);
   struct Picture {
     std::weak_ptr<const RawImage::Pixels> source;
     SDL_Texture* texture = nullptr;
+    std::uint64_t id = 0;  // never given to another picture, so that draw lists can compare
     std::int64_t lastUsed = 0;
   };
-  /// The pixel size at which a best-fit text fits `box` (pixels): the largest from the text's
-  /// own size down to its smallest.
-  int BestFit(const Text& text, const TextCache::Key& key, glm::vec2 box, float scale);
+  /// The picture of a raw image's pixels, uploaded at its first use; null when it cannot be.
+  const Picture* PictureOf(const std::shared_ptr<const RawImage::Pixels>& pixels);
+  /// Drops the textures of pictures that are gone or were not recorded for a while.
+  void SweepPictures();
 
   SDL_Renderer* renderer_;
+  SDL_Surface* target_;
   std::unique_ptr<TextCache> texts_;
   ShapeCache shapes_;
-  DrawList list_;  // draws with shapes_, so it comes after it
+  // Two lists, both drawing with shapes_ and texts_ (so they come after them): the frame in
+  // the target and the one recorded since, compared to redraw only what changed.
+  DrawList lists_[2];
+  int current_ = 0;    // the list recorded last
+  int inTarget_ = -1;  // the list whose pixels the target holds; -1: none yet
+  bool recorded_ = false;
+  std::int64_t frame_ = 0;      // of the frame recorded last
+  std::int64_t drawn_ = -1;     // of the frame drawn last; -1: none yet
+  std::int64_t lastSweep_ = 0;  // when the text cache was last swept
   UITree ui_;
   std::map<const RawImage::Pixels*, Picture> pictures_;
-  std::int64_t lastDrawn_ = 0;  // the engine frame drawn last
+  std::uint64_t nextPicture_ = 1;
 };
 
 }  // namespace engine

@@ -125,7 +125,8 @@ class Engine {
   /// OnApplicationPause / OnApplicationFocus of every active component.
   void NotifyPause(bool paused);
   void NotifyFocus(bool focused);
-  /// A normal end of the process: the quit notification, then the store is flushed.
+  /// A normal end of the process: the quit notification, then the store is saved and every
+  /// save is on disk.
   void Shutdown();
   /// The runtime's unload of unused assets: every system frees its caches of what nothing on
   /// screen uses now (EngineSystem::UnloadUnusedAssets); the trace says how much went.

@@ -102,6 +102,7 @@ void Engine::NotifyFocus(bool focused) {
 void Engine::Shutdown() {
   NotifyQuit();
   prefs_.Save();
+  prefs_.Flush();
 }
 
 std::size_t Engine::UnloadUnusedAssets() {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,7 +22,7 @@ struct LogState {
   std::string filePath;
   bool fileFailed = false;
   bool toStderr = true;
-  bool tracing = false;
+  std::atomic<bool> tracing{false};
   /// Attached clocks, oldest first; the last one stamps.
   std::vector<const Time*> clocks;
   Log::Capture* capture = nullptr;
@@ -43,8 +44,12 @@ void FileFailedLocked(LogState& s, int err) {
                s.filePath.c_str(), std::strerror(err));
 }
 
+// The stamp a ThreadStamp gives this thread's lines, if one does.
+thread_local const std::string* t_stamp = nullptr;
+
 // With the state's mutex held.
 std::string StampLocked(const LogState& s) {
+  if (t_stamp) return *t_stamp;
   const Time* t = s.clocks.empty() ? nullptr : s.clocks.back();
   return fmt::format("[frame {} t={:.3f}] ", t ? t->frameCount : 0, t ? t->time : 0.0);
 }
@@ -149,6 +154,14 @@ bool Log::fileFailed() {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   return s.fileFailed;
+}
+
+Log::ThreadStamp::ThreadStamp(const std::string& stamp) : previous_(t_stamp) {
+  t_stamp = &stamp;
+}
+
+Log::ThreadStamp::~ThreadStamp() {
+  t_stamp = previous_;
 }
 
 Log::Capture::Capture() {

@@ -52,6 +52,19 @@ class Log {
   static void DetachClock(const Time& time);
   static std::string Stamp();
 
+  /// While it lives, lines written by this thread carry `stamp` (as Stamp() gave it) instead
+  /// of the stamp of the clock: a thread other than the engine's must not read its clock.
+  class ThreadStamp {
+   public:
+    explicit ThreadStamp(const std::string& stamp);
+    ~ThreadStamp();
+    ThreadStamp(const ThreadStamp&) = delete;
+    ThreadStamp& operator=(const ThreadStamp&) = delete;
+
+   private:
+    const std::string* previous_;
+  };
+
   /// Collects the lines written while it lives (for tests); stderr stays quiet meanwhile.
   class Capture {
    public:

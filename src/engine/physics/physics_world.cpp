@@ -151,7 +151,7 @@ void PhysicsWorld::Deliver(const Pair& p, Collider2D& self, Collider2D& other, b
   }
 }
 
-void PhysicsWorld::FixedStep(Engine&, float dt) {
+void PhysicsWorld::FixedStep(Engine&, float) {
   // A collider whose object was destroyed in this update step keeps its body until its
   // OnDisable at the step's end; its contacts end now.
   for (std::size_t i = colliders_.size(); i-- > 0;) {
@@ -161,7 +161,13 @@ void PhysicsWorld::FixedStep(Engine&, float dt) {
     else
       CopyPose(c);
   }
-  world_->Step(dt, 1, 1);
+  // Bodies never move by themselves, so a whole b2World::Step (islands, integration, the
+  // solver's timers) is work for nothing: contacts need only the two passes the step runs for
+  // them, new pairs from the moved proxies, then the narrow phase. The manager is the world's
+  // own (not const); Box2D hands it out read-only only to keep casual callers off it.
+  auto& contacts = const_cast<b2ContactManager&>(world_->GetContactManager());
+  contacts.FindNewContacts();
+  contacts.Collide();
   const std::vector<Pair> pairs = CollectTouching();
   touching_ = pairs;
   for (const Pair& p : pairs) {

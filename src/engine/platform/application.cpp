@@ -64,6 +64,9 @@ void Application::Deliver(Engine& engine, const Notice& n) {
     case Notice::Pause:
       engine.NotifyPause(true);
       engine.prefs().Save();
+      // A process in the background may be ended without another word (a phone does that):
+      // the save is on disk before the notice is done, not left queued for the writer.
+      engine.prefs().Flush();
       break;
     case Notice::Resume:
       engine.NotifyPause(false);

@@ -19,6 +19,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/read_file.h"
+#include "engine/prefs/pref_writer.h"
 
 namespace engine {
 
@@ -298,14 +299,24 @@ void PrefStore::DeleteAll() {
 bool PrefStore::Save() {
   if (file_.empty()) return true;  // a store in memory only has nowhere to go
   if (held_) return false;         // said once, when it was opened
+  if (writer_) {
+    // Traced as it is asked for, among the lines of the frame that asks: a trace is then the
+    // same however the writer's thread and the disk keep time. The writer says what fails.
+    TraceSave();
+    PrefStore copy = *this;  // shares saves_: what becomes of the write is this store's
+    copy.writer_.reset();    // the copy is written here, on the writer's thread
+    copy.traced_ = true;
+    writer_->Queue(std::move(copy));
+    return true;
+  }
   const std::string data = Serialize(values_);
 
+  SaveRecord& record = *saves_;
   auto failed = [&](std::string_view step, int err) {
-    saveFailed_ = true;
-    if (!failing_)
+    record.failed = true;
+    if (!record.failing.exchange(true))
       Log::Info("preferences not saved to '{}': {} failed: {}; the values stay in memory",
                 file_.string(), step, std::strerror(err));
-    failing_ = true;
     return false;
   };
   std::error_code ec;
@@ -344,10 +355,22 @@ bool PrefStore::Save() {
     ::fsync(dirfd);
     ::close(dirfd);
   }
-  if (failing_) Log::Info("preferences saved to '{}' again", file_.string());
-  failing_ = false;
-  Log::Trace("preferences saved to '{}' ({} keys)", file_.string(), values_.size());
+  if (record.failing.exchange(false)) Log::Info("preferences saved to '{}' again", file_.string());
+  if (!traced_) TraceSave();
   return true;
+}
+
+void PrefStore::TraceSave() const {
+  Log::Trace("preferences saved to '{}' ({} keys)", file_.string(), values_.size());
+}
+
+void PrefStore::WriteInBackground(std::shared_ptr<PrefWriter> writer) {
+  Flush();  // what the old writer holds is written before saves take another way
+  writer_ = std::move(writer);
+}
+
+void PrefStore::Flush() {
+  if (writer_) writer_->Flush();
 }
 
 }  // namespace engine

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 namespace engine {
+
+class PrefWriter;
 
 /// The key-value preference store: integers and strings by key, in memory, saved as a whole
 /// to one JSON file, `{"format": 1, "values": {"LEVEL": 3, "PlayerName": "ABC"}}`.
@@ -60,7 +64,17 @@ class PrefStore {
   void DeleteAll();
   /// Writes the file; false when the values are not on disk afterwards (the write failed, or
   /// the store is held). A store without a file has nowhere to go and returns true.
+  /// With a background writer it queues a copy of the values and returns true at once (false
+  /// for a held store, which queues nothing); a failed write is said and counted just the same.
+  /// The trace's line of a save is written by the caller either way, after the write when it
+  /// writes itself, as it queues otherwise.
   bool Save();
+  /// From now on saves go to `writer` (shared by copies of this store), off the caller's
+  /// thread; null: saves write at once again. What an earlier writer still holds is written
+  /// first.
+  void WriteInBackground(std::shared_ptr<PrefWriter> writer);
+  /// Returns once every save queued for the background writer is written.
+  void Flush();
 
   const std::filesystem::path& file() const { return file_; }
   const Values& values() const { return values_; }
@@ -68,21 +82,31 @@ class PrefStore {
   const std::filesystem::path& setAsidePath() const { return setAside_; }
   /// The file could be neither read nor moved aside: it is left as it is and never written.
   bool held() const { return held_; }
-  /// A save to the file has failed since the store was opened.
-  bool saveFailed() const { return saveFailed_; }
+  /// A save to the file has failed since the store was opened, the background writer's
+  /// finished writes included (Flush first to have them all).
+  bool saveFailed() const { return saves_ && saves_->failed; }
 
  private:
   void Load();
   void RemoveStaleTemporaries() const;
   void SetAside(const std::string& problem);
   void Hold(const std::string& why);
+  void TraceSave() const;
 
   std::filesystem::path file_;
   std::filesystem::path setAside_;
   Values values_;
   bool held_ = false;
-  bool saveFailed_ = false;
-  bool failing_ = false;  // the last save failed (and said so)
+  bool traced_ = false;  // a copy for the background writer, its save traced when asked for
+  // What became of the saves of this store, shared with its copies (the ones its background
+  // writer saves among them), so that their failures are this store's: said once until a
+  // save succeeds again, and seen in saveFailed(). Atomic: the writer's thread sets them.
+  struct SaveRecord {
+    std::atomic<bool> failed{false};   // a save has failed since the store was opened
+    std::atomic<bool> failing{false};  // the last save failed (and said so)
+  };
+  std::shared_ptr<SaveRecord> saves_ = std::make_shared<SaveRecord>();
+  std::shared_ptr<PrefWriter> writer_;
 };
 
 }  // namespace engine

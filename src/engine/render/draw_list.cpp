@@ -25,6 +25,11 @@ float Cross(glm::vec2 a, glm::vec2 b) {
   return a.x * b.y - a.y * b.x;
 }
 
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
+         outer.y + outer.h >= inner.y + inner.h;
+}
+
 // Outward offsets (length: the miter for a unit-wide edge band) of a closed outline.
 void OutwardOffsets(const std::vector<glm::vec2>& pts, std::vector<glm::vec2>& out) {
   const std::size_t n = pts.size();
@@ -88,6 +93,17 @@ void DrawList::Clear() {
   indices_.clear();
   commands_.clear();
   turned_.clear();
+  textEntries_.clear();
+  prepared_ = true;
+}
+
+void DrawList::AddFill(const SDL_Rect& rect, SDL_Color color) {
+  if (color.a == 0 || rect.w <= 0 || rect.h <= 0) return;
+  Command cmd;
+  cmd.kind = Kind::Fill;
+  cmd.rect = rect;
+  cmd.color = color;
+  commands_.push_back(cmd);
 }
 
 int DrawList::SegmentsFor(float radiusPx, float turns) {
@@ -235,6 +251,7 @@ bool DrawList::AddAligned(Shape shape, glm::vec2 lo, glm::vec2 size, const Affin
   cmd.coverage = r.coverage;
   cmd.rect = {x, y, r.width, r.height};
   cmd.color = color;
+  cmd.shape = key;
   commands_.push_back(cmd);
   return true;
 }
@@ -333,6 +350,7 @@ bool DrawList::AddTurned(Shape shape, glm::vec2 centre, glm::vec2 u, glm::vec2 v
   Command cmd;
   cmd.kind = Kind::Turned;
   cmd.turnedOffset = offset;
+  cmd.turnedSize = turned_.size() - offset;
   cmd.rect = {x0, y0, w, h};
   cmd.color = color;
   commands_.push_back(cmd);
@@ -394,29 +412,94 @@ void DrawList::FillBand(const std::vector<glm::vec2>& outer, const std::vector<g
   }
 }
 
-void DrawList::AddTexture(SDL_Texture* texture, glm::vec2 lo, glm::vec2 size, const Affine2& m,
-                          glm::vec4 color, const Uint8* coverage, int width, int height) {
+void DrawList::AddText(TextCache::Key key, glm::vec2 lo, glm::vec2 size, glm::vec2 align,
+                       float pixelsPerUnit, const Affine2& toPixels, glm::vec4 color, TextFit fit) {
+  if (key.text.empty() || color.a <= 0.f) return;
+  Command cmd;
+  cmd.kind = Kind::Text;
+  cmd.text = static_cast<int>(textEntries_.size());
+  commands_.push_back(cmd);
+  textEntries_.push_back({std::move(key), lo, size, align, pixelsPerUnit, toPixels, color, fit});
+  prepared_ = false;
+}
+
+void DrawList::AddPicture(SDL_Texture* texture, std::uint64_t id, glm::vec2 lo, glm::vec2 size,
+                          const Affine2& m, glm::vec4 color) {
   if (!texture || color.a <= 0.f) return;
   const glm::vec2 px = m.x * size.x;
   const glm::vec2 py = m.y * size.y;
   const float w = glm::length(px), h = glm::length(py);
   if (w < 1e-3f || h < 1e-3f) return;
+  // Far off the target or not a number: nothing of it could show.
+  constexpr float kFar = 1 << 20;
+  const glm::vec2 corners[4] = {m(lo), m(lo + glm::vec2{size.x, 0.f}), m(lo + size),
+                                m(lo + glm::vec2{0.f, size.y})};
+  glm::vec2 boxLo{kFar}, boxHi{-kFar};
+  for (const glm::vec2& p : corners) {
+    if (!(std::abs(p.x) < kFar && std::abs(p.y) < kFar)) return;
+    boxLo = glm::min(boxLo, p);
+    boxHi = glm::max(boxHi, p);
+  }
   const glm::vec2 c = m(lo + size * 0.5f);
   Command cmd;
-  cmd.kind = Kind::Texture;
+  cmd.kind = Kind::Picture;
   cmd.texture = texture;
+  cmd.picture = id;
   cmd.dst = {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
   cmd.angle = std::atan2(px.y, px.x) * 180.0 / kPi;
   // The texture's rows run down the screen; the local frame's y should point up it.
   const glm::vec2 down{-px.y / w, px.x / w};
-  if (glm::dot(py, down) > 0.f) cmd.flip = SDL_FLIP_VERTICAL;
+  cmd.flip = glm::dot(py, down) > 0.f ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
   cmd.color = ToColor(color);
-  if (coverage && width > 0 && height > 0) {
-    cmd.coverage = coverage;
-    cmd.rect.w = width;
-    cmd.rect.h = height;
-  }
+  // Where the renderer may write: the corners' box, with a pixel to spare for its rounding.
+  const int x0 = static_cast<int>(std::floor(boxLo.x)) - 1;
+  const int y0 = static_cast<int>(std::floor(boxLo.y)) - 1;
+  cmd.rect = {x0, y0, static_cast<int>(std::ceil(boxHi.x)) + 2 - x0,
+              static_cast<int>(std::ceil(boxHi.y)) + 2 - y0};
   commands_.push_back(cmd);
+}
+
+void DrawList::Prepare(std::int64_t frame) {
+  if (prepared_) return;
+  prepared_ = true;
+  for (Command& c : commands_) {
+    if (c.kind != Kind::Text) continue;
+    TextEntry& t = textEntries_[static_cast<std::size_t>(c.text)];
+    c.texture = nullptr;  // draws nothing unless placed below
+    if (!texts_) continue;
+    if (t.fit.smallest > 0) {
+      t.key.pixelSize =
+          texts_->FitSize(t.key.text, t.key.bold, t.key.pixelSize, t.fit.smallest, t.fit.box);
+      t.fit = {};  // fitted once: a second Prepare finds the size in the key
+    }
+    const TextCache::Raster r = texts_->Get(t.key, frame);
+    if (r.texture && t.pixelsPerUnit > 0.f) PlaceText(c, t, r);
+  }
+}
+
+void DrawList::PlaceText(Command& cmd, const TextEntry& t, const TextCache::Raster& r) {
+  const float scale = t.pixelsPerUnit;
+  const glm::vec2 size{static_cast<float>(r.width) / scale, static_cast<float>(r.height) / scale};
+  const glm::vec2 lo{t.lo.x + (t.size.x - size.x) * t.align.x,
+                     t.lo.y + (t.size.y - size.y) * t.align.y};
+  const Affine2& m = t.toPixels;
+  const glm::vec2 px = m.x * size.x;
+  const glm::vec2 py = m.y * size.y;
+  const float w = glm::length(px), h = glm::length(py);
+  if (w < 1e-3f || h < 1e-3f) return;
+  const glm::vec2 c = m(lo + size * 0.5f);
+  cmd.texture = r.texture;
+  cmd.dst = {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+  cmd.angle = std::atan2(px.y, px.x) * 180.0 / kPi;
+  // The texture's rows run down the screen; the local frame's y should point up it.
+  const glm::vec2 down{-px.y / w, px.x / w};
+  cmd.flip = glm::dot(py, down) > 0.f ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+  cmd.color = ToColor(t.color);
+  if (r.coverage && r.width > 0 && r.height > 0) {
+    cmd.coverage = r.coverage;
+    cmd.rect.w = r.width;
+    cmd.rect.h = r.height;
+  }
 }
 
 void DrawList::SubmitTriangles(SDL_Renderer* renderer, const Command& c) const {
@@ -425,9 +508,9 @@ void DrawList::SubmitTriangles(SDL_Renderer* renderer, const Command& c) const {
                      indices_.data() + c.firstIndex, c.indexCount);
 }
 
-void DrawList::Submit(SDL_Renderer* renderer) const {
+void DrawList::Submit(SDL_Renderer* renderer, const SDL_Rect* clip) const {
   if (target_) {
-    SubmitDirect(renderer);
+    SubmitDirect(renderer, clip);
     return;
   }
   for (const Command& c : commands_) {
@@ -449,22 +532,82 @@ void DrawList::Submit(SDL_Renderer* renderer) const {
         SDL_SetTextureAlphaMod(c.texture, c.color.a);
         SDL_RenderCopy(renderer, c.texture, nullptr, &c.rect);
         break;
-      case Kind::Texture:
-        SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
-        SDL_SetTextureAlphaMod(c.texture, c.color.a);
-        if (std::abs(c.angle) < 0.01 && c.flip == SDL_FLIP_NONE) {
-          // Upright text lands on whole pixels, so it stays as sharp as it was rasterised.
-          const SDL_FRect dst{std::round(c.dst.x), std::round(c.dst.y), c.dst.w, c.dst.h};
-          SDL_RenderCopyF(renderer, c.texture, nullptr, &dst);
-        } else {
-          SDL_RenderCopyExF(renderer, c.texture, nullptr, &c.dst, c.angle, nullptr, c.flip);
-        }
+      case Kind::Text:
+      case Kind::Picture:
+        if (c.texture) SubmitCopy(renderer, c);
         break;
     }
   }
 }
 
-void DrawList::SubmitDirect(SDL_Renderer* renderer) const {
+void DrawList::SubmitCopy(SDL_Renderer* renderer, const Command& c) {
+  SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+  SDL_SetTextureAlphaMod(c.texture, c.color.a);
+  if (std::abs(c.angle) < 0.01 && c.flip == SDL_FLIP_NONE) {
+    // Upright copies land on whole pixels, so text stays as sharp as it was rasterised.
+    const SDL_FRect dst{std::round(c.dst.x), std::round(c.dst.y), c.dst.w, c.dst.h};
+    SDL_RenderCopyF(renderer, c.texture, nullptr, &dst);
+  } else {
+    SDL_RenderCopyExF(renderer, c.texture, nullptr, &c.dst, c.angle, nullptr, c.flip);
+  }
+}
+
+bool DrawList::DrawnDirectly(const Command& c, SDL_Rect* where) const {
+  *where = {};
+  switch (c.kind) {
+    case Kind::Triangles:
+      return c.indexCount == 0;
+    case Kind::Fill:
+    case Kind::Raster:
+    case Kind::Turned:
+      *where = c.rect;
+      return target_ != nullptr;
+    case Kind::Picture:
+      return false;
+    case Kind::Text: {
+      if (!c.texture) return true;  // nothing to draw
+      const bool upright = std::abs(c.angle) < 0.01 && c.flip == SDL_FLIP_NONE;
+      if (!target_ || !c.coverage || !upright || !(std::abs(c.dst.x) < 1e6f) ||
+          !(std::abs(c.dst.y) < 1e6f) ||
+          !(std::abs(c.dst.w - static_cast<float>(c.rect.w)) < 0.5f) ||
+          !(std::abs(c.dst.h - static_cast<float>(c.rect.h)) < 0.5f))
+        return false;
+      // Upright text lands on whole pixels, so it stays as sharp as it was rasterised.
+      *where = {static_cast<int>(std::lround(c.dst.x)), static_cast<int>(std::lround(c.dst.y)),
+                c.rect.w, c.rect.h};
+      return true;
+    }
+  }
+  return false;
+}
+
+bool DrawList::Bounds(const Command& c, SDL_Rect* where) const {
+  if (DrawnDirectly(c, where)) return true;
+  if (c.kind == Kind::Picture) {
+    *where = c.rect;
+    return target_ != nullptr;
+  }
+  if (c.kind != Kind::Triangles || !target_) return false;
+  // The software renderer fills the pixels whose centres lie in the triangles of its whole
+  // pixel corners: a pixel around the vertices' box holds them all.
+  glm::vec2 lo{1e30f}, hi{-1e30f};
+  for (int k = 0; k < c.indexCount; ++k) {
+    const SDL_FPoint p =
+        vertices_[static_cast<std::size_t>(indices_[static_cast<std::size_t>(c.firstIndex + k)])]
+            .position;
+    lo = glm::min(lo, glm::vec2{p.x, p.y});
+    hi = glm::max(hi, glm::vec2{p.x, p.y});
+  }
+  constexpr float kFar = 1 << 20;
+  if (!(lo.x > -kFar && lo.y > -kFar && hi.x < kFar && hi.y < kFar)) return false;
+  const int x0 = static_cast<int>(std::floor(lo.x)) - 1,
+            y0 = static_cast<int>(std::floor(lo.y)) - 1;
+  *where = {x0, y0, static_cast<int>(std::ceil(hi.x)) + 2 - x0,
+            static_cast<int>(std::ceil(hi.y)) + 2 - y0};
+  return true;
+}
+
+void DrawList::SubmitDirect(SDL_Renderer* renderer, const SDL_Rect* clip) const {
   SDL_Rect viewport{};
   SDL_RenderGetViewport(renderer, &viewport);
   const SDL_Rect bounds{0, 0, target_->w, target_->h};
@@ -477,58 +620,189 @@ void DrawList::SubmitDirect(SDL_Renderer* renderer) const {
     r.y += viewport.y;
     return r;
   };
+  if (clip) {
+    const SDL_Rect part = place(*clip);
+    const SDL_Rect all = t.clip;
+    if (!SDL_IntersectRect(&all, &part, &t.clip)) return;
+  }
+  // The renderer's own draws keep to the same part (its triangles fill the same pixels
+  // clipped or not).
+  const bool clipRenderer =
+      clip && !(clip->x <= 0 && clip->y <= 0 && clip->x + clip->w >= viewport.w &&
+                clip->y + clip->h >= viewport.h);
+  if (clipRenderer) SDL_RenderSetClipRect(renderer, clip);
   // The renderer queues its draws: they must land before the list writes over them. What the
-  // caller queued before Submit (the background) counts too.
+  // caller queued before Submit counts too.
   bool queued = true;
   auto own = [&] {
     if (queued) SDL_RenderFlush(renderer);
     queued = false;
   };
-  for (const Command& c : commands_) {
-    switch (c.kind) {
-      case Kind::Triangles:
-        if (c.indexCount > 0) {
-          SubmitTriangles(renderer, c);
-          queued = true;
-        }
-        break;
-      case Kind::Fill:
-        own();
-        BlendRect(t, place(c.rect), c.color, nullptr);
-        break;
-      case Kind::Raster:
-        own();
-        BlendRect(t, place(c.rect), c.color, c.coverage);
-        break;
-      case Kind::Turned:
-        own();
-        BlendRect(t, place(c.rect), c.color, turned_.data() + c.turnedOffset);
-        break;
-      case Kind::Texture: {
-        const bool upright = std::abs(c.angle) < 0.01 && c.flip == SDL_FLIP_NONE;
-        if (c.coverage && upright && std::abs(c.dst.x) < 1e6f && std::abs(c.dst.y) < 1e6f &&
-            std::abs(c.dst.w - static_cast<float>(c.rect.w)) < 0.5f &&
-            std::abs(c.dst.h - static_cast<float>(c.rect.h)) < 0.5f) {
-          // Upright text lands on whole pixels, so it stays as sharp as it was rasterised.
-          own();
-          const SDL_Rect r{static_cast<int>(std::lround(c.dst.x)),
-                           static_cast<int>(std::lround(c.dst.y)), c.rect.w, c.rect.h};
-          BlendRect(t, place(r), c.color, c.coverage);
-          break;
-        }
-        SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
-        SDL_SetTextureAlphaMod(c.texture, c.color.a);
-        if (upright) {
-          const SDL_FRect dst{std::round(c.dst.x), std::round(c.dst.y), c.dst.w, c.dst.h};
-          SDL_RenderCopyF(renderer, c.texture, nullptr, &dst);
-        } else {
-          SDL_RenderCopyExF(renderer, c.texture, nullptr, &c.dst, c.angle, nullptr, c.flip);
-        }
-        queued = true;
-        break;
+  // What lies under the last opaque fill of the whole viewport does not show.
+  const std::size_t first = Backdrop({0, 0, viewport.w, viewport.h});
+  for (std::size_t i = first == kNone ? 0 : first; i < commands_.size(); ++i) {
+    const Command& c = commands_[i];
+    SDL_Rect where;
+    if (DrawnDirectly(c, &where)) {
+      if (where.w <= 0 || where.h <= 0) continue;
+      own();
+      const Uint8* coverage = c.kind == Kind::Turned ? turned_.data() + c.turnedOffset
+                              : c.kind == Kind::Fill ? nullptr
+                                                     : c.coverage;
+      BlendRect(t, place(where), c.color, coverage);
+      continue;
+    }
+    if (c.kind == Kind::Triangles) {
+      SubmitTriangles(renderer, c);
+      queued = true;
+      continue;
+    }
+    // Pictures, and text the list cannot blend itself (turned, scaled or without its
+    // coverage).
+    SubmitCopy(renderer, c);
+    queued = true;
+  }
+  if (clipRenderer) {
+    SDL_RenderFlush(renderer);
+    SDL_RenderSetClipRect(renderer, nullptr);
+  }
+}
+
+bool DrawList::Same(const DrawList& la, const Command& a, const DrawList& lb, const Command& b) {
+  if (a.kind != b.kind) return false;
+  auto sameColor = [](SDL_Color x, SDL_Color y) {
+    return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+  };
+  auto sameRect = [](const SDL_Rect& x, const SDL_Rect& y) {
+    return x.x == y.x && x.y == y.y && x.w == y.w && x.h == y.h;
+  };
+  switch (a.kind) {
+    case Kind::Triangles: {
+      if (a.indexCount != b.indexCount) return false;
+      for (int k = 0; k < a.indexCount; ++k) {
+        const SDL_Vertex& va = la.vertices_[static_cast<std::size_t>(
+            la.indices_[static_cast<std::size_t>(a.firstIndex + k)])];
+        const SDL_Vertex& vb = lb.vertices_[static_cast<std::size_t>(
+            lb.indices_[static_cast<std::size_t>(b.firstIndex + k)])];
+        if (va.position.x != vb.position.x || va.position.y != vb.position.y ||
+            !sameColor(va.color, vb.color))
+          return false;
+      }
+      return true;
+    }
+    case Kind::Fill:
+      return sameRect(a.rect, b.rect) && sameColor(a.color, b.color);
+    case Kind::Raster:
+      // Equal keys give equal rasters.
+      return sameRect(a.rect, b.rect) && sameColor(a.color, b.color) && a.shape == b.shape;
+    case Kind::Turned:
+      return sameRect(a.rect, b.rect) && sameColor(a.color, b.color) &&
+             a.turnedSize == b.turnedSize &&
+             std::equal(
+                 la.turned_.begin() + static_cast<std::ptrdiff_t>(a.turnedOffset),
+                 la.turned_.begin() + static_cast<std::ptrdiff_t>(a.turnedOffset + a.turnedSize),
+                 lb.turned_.begin() + static_cast<std::ptrdiff_t>(b.turnedOffset));
+    case Kind::Text: {
+      if (!a.texture || !b.texture) return !a.texture && !b.texture;
+      // Equal keys give equal rasters, and a prepared text is drawn from its command alone.
+      const auto& ka = la.textEntries_[static_cast<std::size_t>(a.text)].key;
+      const auto& kb = lb.textEntries_[static_cast<std::size_t>(b.text)].key;
+      return ka == kb && sameColor(a.color, b.color) && a.rect.w == b.rect.w &&
+             a.rect.h == b.rect.h && (a.coverage == nullptr) == (b.coverage == nullptr) &&
+             a.dst.x == b.dst.x && a.dst.y == b.dst.y && a.dst.w == b.dst.w && a.dst.h == b.dst.h &&
+             a.angle == b.angle && a.flip == b.flip;
+    }
+    case Kind::Picture:
+      return a.picture == b.picture && sameColor(a.color, b.color) && a.dst.x == b.dst.x &&
+             a.dst.y == b.dst.y && a.dst.w == b.dst.w && a.dst.h == b.dst.h && a.angle == b.angle &&
+             a.flip == b.flip;
+  }
+  return false;
+}
+
+void DrawList::CoverPictures(SDL_Rect& damage) const {
+  if (damage.w <= 0 || damage.h <= 0) return;
+  // Each pass that grows may reach another picture.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const Command& c : commands_) {
+      if (c.kind != Kind::Picture || !SDL_HasIntersection(&damage, &c.rect)) continue;
+      SDL_Rect both;
+      SDL_UnionRect(&damage, &c.rect, &both);
+      if (both.x != damage.x || both.y != damage.y || both.w != damage.w || both.h != damage.h) {
+        damage = both;
+        grew = true;
       }
     }
   }
+}
+
+SDL_Rect DrawList::Damage(const DrawList& before, const DrawList& now, const SDL_Rect& viewport) {
+  const SDL_Rect whole{0, 0, viewport.w, viewport.h};
+  if (!before.target_ || !now.target_ || !before.prepared_ || !now.prepared_) return whole;
+  const auto& b = before.commands_;
+  const auto& n = now.commands_;
+  // A pixel's final value depends only on the draws that touch it once the first draw
+  // overwrites it.
+  if (n.empty() || now.Backdrop(whole) == kNone) return whole;
+  SDL_Rect where;
+  for (const Command& c : n)
+    if (!now.Bounds(c, &where)) return whole;
+
+  SDL_Rect damage{};
+  bool any = false;
+  auto add = [&](const DrawList& list, const Command& c) {
+    SDL_Rect r, in;
+    if (!list.Bounds(c, &r)) return false;
+    if (!SDL_IntersectRect(&r, &whole, &in)) return true;
+    if (!any) {
+      damage = in;
+      any = true;
+    } else {
+      SDL_UnionRect(&damage, &in, &damage);
+    }
+    return true;
+  };
+  // The part to redraw, within the viewport, with every picture it touches whole.
+  auto finished = [&] {
+    if (!any) return SDL_Rect{};
+    now.CoverPictures(damage);
+    SDL_Rect in{};
+    SDL_IntersectRect(&damage, &whole, &in);  // damage lay in it before it grew
+    return in;
+  };
+  if (b.size() == n.size()) {
+    for (std::size_t i = 0; i < n.size(); ++i)
+      if (!Same(before, b[i], now, n[i]) && (!add(before, b[i]) || !add(now, n[i]))) return whole;
+    return finished();
+  }
+  // Something came or went: what lies between the common start and the common end changed.
+  const std::size_t shorter = std::min(b.size(), n.size());
+  std::size_t head = 0;
+  while (head < shorter && Same(before, b[head], now, n[head])) ++head;
+  std::size_t tail = 0;
+  while (tail < shorter - head && Same(before, b[b.size() - 1 - tail], now, n[n.size() - 1 - tail]))
+    ++tail;
+  for (std::size_t i = head; i < b.size() - tail; ++i)
+    if (!add(before, b[i])) return whole;
+  for (std::size_t i = head; i < n.size() - tail; ++i)
+    if (!add(now, n[i])) return whole;
+  return finished();
+}
+
+std::size_t DrawList::Backdrop(const SDL_Rect& viewport) const {
+  for (std::size_t i = commands_.size(); i-- > 0;) {
+    const Command& c = commands_[i];
+    if (c.kind == Kind::Fill && c.color.a == 255 && Contains(c.rect, viewport)) return i;
+  }
+  return kNone;
+}
+
+bool DrawList::BackdropColor(const SDL_Rect& viewport, SDL_Color* color) const {
+  const std::size_t i = Backdrop(viewport);
+  if (i == kNone) return false;
+  *color = commands_[i].color;
+  return true;
 }
 
 }  // namespace engine

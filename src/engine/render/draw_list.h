@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <SDL.h>
@@ -10,11 +11,19 @@
 #include "engine/geometry/shape.h"
 #include "engine/render/pixel_blend.h"
 #include "engine/render/shape_cache.h"
+#include "engine/render/text_cache.h"
 
 namespace engine {
 
-/// One frame's drawing, in order: anti-aliased shapes and textured quads (text). Coordinates
-/// are pixels of the target's viewport, origin top left, y down.
+/// A text whose size is fitted to a box: the largest pixel size from its key's own down to
+/// `smallest` at which it fits `box` (raster pixels). No `smallest`: the key's size stands.
+struct TextFit {
+  int smallest = 0;
+  glm::vec2 box{0.f};
+};
+
+/// One frame's drawing, in order: anti-aliased shapes and textured quads (text, pictures).
+/// Coordinates are pixels of the target's viewport, origin top left, y down.
 ///
 /// With a shape cache, shapes that land on the pixel grid upright take the fast paths:
 /// rectangles as solid fills (opaque ones without blending; their fractional edges as one-pixel
@@ -28,12 +37,20 @@ namespace engine {
 /// times faster than the software renderer's blending, and rasterises turned shapes there too
 /// (under maps that keep angles and proportions); only the rest goes through the renderer, in
 /// order.
+///
+/// Texts are looked up in the text cache only when the list is about to be drawn (Prepare), so
+/// a list that is never drawn costs no text work. Two lists can be compared (Damage): where
+/// the pixels of one may differ from the other's, so that a target holding the first is
+/// brought to the second by redrawing only that part.
 class DrawList {
  public:
-  /// `shapes` (not owned, may be null) must outlive the list and belong to the renderer that
-  /// Submit draws on; so must `target` (may be null), which must be that renderer's target.
-  explicit DrawList(ShapeCache* shapes = nullptr, SDL_Surface* target = nullptr)
+  /// `shapes` and `texts` (not owned, may be null) must outlive the list and belong to the
+  /// renderer that Submit draws on; so must `target` (may be null), which must be that
+  /// renderer's target.
+  explicit DrawList(ShapeCache* shapes = nullptr, SDL_Surface* target = nullptr,
+                    TextCache* texts = nullptr)
       : shapes_(shapes),
+        texts_(texts),
         target_(shapes && target && target->format->format == SDL_PIXELFORMAT_ARGB8888 ? target
                                                                                        : nullptr) {}
 
@@ -43,21 +60,47 @@ class DrawList {
   /// the viewport's right or bottom edge then covers the last column or row whole.
   void SetViewSize(glm::vec2 size) { view_ = size; }
 
+  /// Whole pixels of the viewport filled with `color` (opaque colours overwrite).
+  void AddFill(const SDL_Rect& rect, SDL_Color color);
+
   /// A shape filling the rectangle [lo, lo + size] of a local frame that `toPixels` maps to the
   /// viewport. Edges are feathered over one pixel, so curves and turned edges look smooth.
   /// `ringThickness` is a fraction of the radius, `cornerRadius` in local units.
   void AddShape(Shape shape, glm::vec2 lo, glm::vec2 size, const Affine2& toPixels, glm::vec4 color,
                 float ringThickness = 0.2f, float cornerRadius = 0.f);
 
-  /// A texture drawn on the parallelogram that `toPixels` makes of [lo, lo + size], modulated by
-  /// `color`. The texture is not owned and must live until Submit. `coverage` (may be null,
-  /// not owned, lives as long) is the texture's alpha, `width` x `height` bytes, for a white
-  /// texture such as text: with it, upright unscaled draws are blended by the list itself.
-  void AddTexture(SDL_Texture* texture, glm::vec2 lo, glm::vec2 size, const Affine2& toPixels,
-                  glm::vec4 color, const Uint8* coverage = nullptr, int width = 0, int height = 0);
+  /// The text of `key` (white, tinted by `color`) laid in the rectangle [lo, lo + size] of a
+  /// local frame that `toPixels` maps to the viewport: the raster is `pixelsPerUnit` raster
+  /// pixels per local unit, placed at `align` within the rectangle (0: left or bottom, 1: right
+  /// or top, per axis). Upright, unscaled text is blended by the list itself, on whole pixels.
+  /// With `fit`, the key's size is fitted when the list is prepared.
+  void AddText(TextCache::Key key, glm::vec2 lo, glm::vec2 size, glm::vec2 align,
+               float pixelsPerUnit, const Affine2& toPixels, glm::vec4 color, TextFit fit = {});
 
-  /// Draws everything on `renderer`, in order.
-  void Submit(SDL_Renderer* renderer) const;
+  /// A picture: `texture` (not owned; it must live until Submit) stretched over the
+  /// parallelogram that `toPixels` makes of [lo, lo + size], modulated by `color`, drawn by
+  /// the renderer. `id` names the texture's pixels, which never change under one id (Damage
+  /// compares pictures by it).
+  void AddPicture(SDL_Texture* texture, std::uint64_t id, glm::vec2 lo, glm::vec2 size,
+                  const Affine2& toPixels, glm::vec4 color);
+
+  /// Looks up the texts' rasters (made now if needed, as used in `frame`). Submit and Damage
+  /// see texts only after this; calling it again does nothing.
+  void Prepare(std::int64_t frame);
+
+  /// Draws everything on `renderer`, in order. With `clip` (pixels of the viewport) only that
+  /// part of the target is written, each pixel as a whole draw would write it.
+  void Submit(SDL_Renderer* renderer, const SDL_Rect* clip = nullptr) const;
+
+  /// The part of a `viewport`-sized target holding `before`'s pixels that must be redrawn to
+  /// show `now`'s: the union of what changed, empty when nothing did, the whole viewport when
+  /// it cannot tell (text drawn turned or scaled, a list without a target, or no opaque fill
+  /// of the whole viewport in `now`). Both lists must have been prepared.
+  static SDL_Rect Damage(const DrawList& before, const DrawList& now, const SDL_Rect& viewport);
+
+  /// The colour of the last opaque fill of the whole `viewport` (origin 0): nothing drawn
+  /// before it shows. False when there is none.
+  bool BackdropColor(const SDL_Rect& viewport, SDL_Color* color) const;
 
   std::size_t vertexCount() const { return vertices_.size(); }
   std::size_t commandCount() const { return commands_.size(); }
@@ -67,19 +110,34 @@ class DrawList {
   static int SegmentsFor(float radiusPx, float turns = 1.f);
 
  private:
-  enum class Kind { Triangles, Fill, Raster, Turned, Texture };
+  enum class Kind { Triangles, Fill, Raster, Turned, Text, Picture };
   struct Command {
     Kind kind = Kind::Triangles;
-    SDL_Texture* texture = nullptr;   // Raster (without a target), Texture
-    const Uint8* coverage = nullptr;  // Raster (with a target), Texture (may be null)
+    SDL_Texture* texture = nullptr;   // Raster (without a target), Text, Picture
+    const Uint8* coverage = nullptr;  // Raster (with a target), Text (may be null)
     int firstIndex = 0;               // Triangles
     int indexCount = 0;
     std::size_t turnedOffset = 0;  // Turned: where its coverages start in turned_
-    SDL_Rect rect{};               // Fill, Raster, Turned: whole pixels; Texture: its size
-    SDL_FRect dst{};               // Texture
+    std::size_t turnedSize = 0;
+    // Fill, Raster, Turned: whole pixels; Text: its raster's size; Picture: the whole pixels
+    // it may write.
+    SDL_Rect rect{};
+    SDL_FRect dst{};  // Text, Picture
     double angle = 0;
     SDL_RendererFlip flip = SDL_FLIP_NONE;
     SDL_Color color{};
+    ShapeCache::Key shape{};    // Raster: what its pixels are
+    int text = -1;              // Text: its entry in textEntries_
+    std::uint64_t picture = 0;  // Picture: its id
+  };
+  /// A text as added; Prepare fits and places it from its key.
+  struct TextEntry {
+    TextCache::Key key;
+    glm::vec2 lo{}, size{}, align{};
+    float pixelsPerUnit = 0;
+    Affine2 toPixels;
+    glm::vec4 color{};
+    TextFit fit;
   };
 
   /// The fast paths; false when the shape does not lie upright on the grid (or no raster).
@@ -93,7 +151,23 @@ class DrawList {
   /// False when it is too large.
   bool AddTurned(Shape shape, glm::vec2 centre, glm::vec2 u, glm::vec2 v, glm::vec2 half,
                  float param, SDL_Color color);
-  void SubmitDirect(SDL_Renderer* renderer) const;
+  void SubmitDirect(SDL_Renderer* renderer, const SDL_Rect* clip) const;
+  /// Places a prepared text's raster: fills the command's texture, destination and turn.
+  static void PlaceText(Command& c, const TextEntry& t, const TextCache::Raster& r);
+  /// A texture copy as the renderer makes it (text or picture), to `c.dst` turned by `c.angle`.
+  static void SubmitCopy(SDL_Renderer* renderer, const Command& c);
+  /// Whether the list draws `c` into the target itself, and where (pixels of the viewport).
+  bool DrawnDirectly(const Command& c, SDL_Rect* where) const;
+  /// Where `c` may write, if that is known: for the list's own draws and for triangles.
+  bool Bounds(const Command& c, SDL_Rect* where) const;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  /// The last draw that fills all of `viewport` (origin 0) with an opaque colour, or kNone.
+  std::size_t Backdrop(const SDL_Rect& viewport) const;
+  /// The same pixels from `a` of list `la` as from `b` of list `lb`.
+  static bool Same(const DrawList& la, const Command& a, const DrawList& lb, const Command& b);
+  /// `damage` grown over the whole of every picture it touches: a picture's scaled copy is
+  /// the same only when no clip cuts through it.
+  void CoverPictures(SDL_Rect& damage) const;
   void SubmitTriangles(SDL_Renderer* renderer, const Command& c) const;
   /// A convex polygon (pixels), feathered outward and inward by half a pixel.
   void FillConvex(const std::vector<glm::vec2>& pts, SDL_Color color, float thicknessPx);
@@ -105,8 +179,11 @@ class DrawList {
   Command& GeometryCommand();
 
   ShapeCache* shapes_;
+  TextCache* texts_;
   SDL_Surface* target_;
   glm::vec2 view_{0.f};
+  std::vector<TextEntry> textEntries_;
+  bool prepared_ = true;
   std::vector<SDL_Vertex> vertices_;
   std::vector<Uint8> turned_;
   std::vector<int> indices_;

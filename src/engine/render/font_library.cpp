@@ -6,47 +6,50 @@
 
 namespace engine {
 
-FontLibrary::FontLibrary() {
-  ttfReady_ = TTF_Init() == 0;
-  if (!ttfReady_) Log::Info("text cannot be drawn: SDL_ttf did not start ({})", TTF_GetError());
-}
-
 FontLibrary::~FontLibrary() {
   for (auto& [key, font] : fonts_)
     if (font) TTF_CloseFont(font);
   if (ttfReady_) TTF_Quit();
 }
 
-std::filesystem::path FontLibrary::Match(const std::string& pattern) {
+std::vector<std::filesystem::path> FontLibrary::Match(const std::vector<std::string>& patterns) {
+  std::vector<std::filesystem::path> paths(patterns.size());
   // A private configuration, destroyed after use: nothing of fontconfig stays allocated
-  // behind the game's back (the global one is never freed).
+  // behind the game's back (the global one is never freed). Loading it is the costly part.
   FcConfig* config = FcInitLoadConfigAndFonts();
-  if (!config) return {};
-  std::filesystem::path path;
-  if (FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()))) {
+  if (!config) return paths;
+  for (std::size_t i = 0; i < patterns.size(); ++i) {
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(patterns[i].c_str()));
+    if (!pat) continue;
     FcConfigSubstitute(config, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult result = FcResultNoMatch;
     if (FcPattern* match = FcFontMatch(config, pat, &result)) {
       FcChar8* file = nullptr;
       if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-        path = reinterpret_cast<const char*>(file);
+        paths[i] = reinterpret_cast<const char*>(file);
       FcPatternDestroy(match);
     }
     FcPatternDestroy(pat);
   }
   FcConfigDestroy(config);
-  return path;
+  return paths;
 }
 
 TTF_Font* FontLibrary::Get(int pixelSize, bool bold) {
+  if (!ttfTried_) {
+    ttfTried_ = true;
+    ttfReady_ = TTF_Init() == 0;
+    if (!ttfReady_) Log::Info("text cannot be drawn: SDL_ttf did not start ({})", TTF_GetError());
+  }
   if (!ttfReady_ || failed_ || pixelSize <= 0) return nullptr;
   auto key = std::make_pair(pixelSize, bold);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   if (!looked_) {
     looked_ = true;
-    regular_ = Match("sans-serif");
-    bold_ = Match("sans-serif:bold");
+    const auto files = Match({"sans-serif", "sans-serif:bold"});
+    regular_ = files[0];
+    bold_ = files[1];
     if (bold_.empty()) bold_ = regular_;
     if (regular_.empty()) {
       failed_ = true;

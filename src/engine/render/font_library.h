@@ -4,16 +4,19 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <SDL_ttf.h>
 
 namespace engine {
 
-/// The system's sans-serif faces, found through fontconfig, opened with SDL_ttf once per pixel
-/// size and style. Owns the fonts and its share of SDL_ttf's initialisation.
+/// The system's sans-serif faces, found through fontconfig (one configuration for both faces,
+/// loaded when the first font is asked for), opened with SDL_ttf once per pixel size and
+/// style. Owns the fonts and its share of SDL_ttf's initialisation, which also waits for the
+/// first font.
 class FontLibrary {
  public:
-  FontLibrary();
+  FontLibrary() = default;
   ~FontLibrary();
   FontLibrary(const FontLibrary&) = delete;
   FontLibrary& operator=(const FontLibrary&) = delete;
@@ -22,11 +25,12 @@ class FontLibrary {
   /// log).
   TTF_Font* Get(int pixelSize, bool bold);
 
-  /// The file fontconfig picks for a pattern such as "sans-serif" or "sans-serif:bold"; empty
-  /// when it has none.
-  static std::filesystem::path Match(const std::string& pattern);
+  /// The files fontconfig picks for patterns such as "sans-serif" and "sans-serif:bold", in
+  /// their order, from one configuration; an empty path where it has none.
+  static std::vector<std::filesystem::path> Match(const std::vector<std::string>& patterns);
 
  private:
+  bool ttfTried_ = false;
   bool ttfReady_ = false;
   bool failed_ = false;
   std::filesystem::path regular_, bold_;

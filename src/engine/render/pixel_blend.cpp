@@ -82,6 +82,20 @@ void BlendRow(Uint32* row, int n, const unsigned src[4], unsigned alpha, const U
   }
 }
 
+// One row of `n` pixels set to `value`, sixteen bytes a store: the compiler leaves a plain
+// loop scalar at this optimisation level.
+void FillRow(Uint32* row, int n, Uint32 value) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+  for (; i + 8 <= n; i += 8) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i + 4), v);
+  }
+#endif
+  for (; i < n; ++i) row[i] = value;
+}
+
 }  // namespace
 
 void BlendRect(const PixelTarget& target, const SDL_Rect& rect, SDL_Color color,
@@ -98,8 +112,8 @@ void BlendRect(const PixelTarget& target, const SDL_Rect& rect, SDL_Color color,
   for (int y = y0; y < y1; ++y) {
     Uint32* row = target.pixels + pitch * y + x0;
     if (!coverage && color.a == 255) {
-      std::fill(row, row + (x1 - x0),
-                (255u << 24) | (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | color.b);
+      FillRow(row, x1 - x0,
+              (255u << 24) | (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | color.b);
       continue;
     }
     const Uint8* cov =

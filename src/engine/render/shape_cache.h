@@ -33,6 +33,7 @@ class ShapeCache {
     int phaseX4 = 0;  // where the box starts inside the first pixel, in quarters (0..3)
     int phaseY4 = 0;
     int param = 0;  // ring: band width in 1/1024 of the radius; rounded: radius in 1/8 px
+    bool operator==(const Key&) const = default;
     bool operator<(const Key& o) const {
       return std::tie(shape, width8, height8, phaseX4, phaseY4, param) <
              std::tie(o.shape, o.width8, o.height8, o.phaseX4, o.phaseY4, o.param);

@@ -1,6 +1,7 @@
 #include "engine/render/text_cache.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -75,6 +76,21 @@ std::pair<int, int> TextCache::Measure(const std::string& text, int pixelSize, b
     start = end + 1;
   }
   return {width, lines * TTF_FontLineSkip(font)};
+}
+
+int TextCache::FitSize(const std::string& text, bool bold, int largest, int smallest,
+                       glm::vec2 box) {
+  int size = largest;
+  while (size > smallest) {
+    const auto [w, h] = Measure(text, size, bold);
+    if (w <= 0 || (static_cast<float>(w) <= box.x && static_cast<float>(h) <= box.y)) break;
+    // Glyphs scale about linearly with the size: jump near the answer, then step down.
+    const float fit =
+        std::min(box.x / static_cast<float>(w), box.y / static_cast<float>(std::max(h, 1)));
+    size = std::max(
+        smallest, std::min(size - 1, static_cast<int>(std::floor(static_cast<float>(size) * fit))));
+  }
+  return size;
 }
 
 std::size_t TextCache::DropUnusedSince(std::int64_t frame) {

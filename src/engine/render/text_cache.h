@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <SDL.h>
+#include <glm/vec2.hpp>
 
 #include "engine/render/font_library.h"
 
@@ -32,6 +33,7 @@ class TextCache {
     int wrapWidth = 0;  // 0: break only at newlines
     int lineAlign = 0;
     bool bold = false;
+    bool operator==(const Key&) const = default;
     bool operator<(const Key& o) const {
       return std::tie(pixelSize, wrapWidth, lineAlign, bold, text) <
              std::tie(o.pixelSize, o.wrapWidth, o.lineAlign, o.bold, o.text);
@@ -50,6 +52,9 @@ class TextCache {
   /// Width and height in pixels of `text` laid out at `pixelSize` with lines broken only at
   /// newlines, without rasterising it; zero without fonts.
   std::pair<int, int> Measure(const std::string& text, int pixelSize, bool bold);
+  /// The largest pixel size from `largest` down to `smallest` at which `text` (lines broken
+  /// only at newlines) fits `box` (pixels); `smallest` when none does.
+  int FitSize(const std::string& text, bool bold, int largest, int smallest, glm::vec2 box);
   /// Frees what has not been used for a while.
   void Sweep(std::int64_t frame);
   /// Frees every raster not used in `frame` or later; returns how many went.

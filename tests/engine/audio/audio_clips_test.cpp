@@ -1,4 +1,5 @@
 #include "engine/audio/audio_clips.h"
+#include <atomic>
 
 #include <cmath>
 
@@ -65,6 +66,28 @@ TEST(AudioClipTest, SampleAtInterpolatesAndIsSilentOutside) {
   EXPECT_FLOAT_EQ(clip.SampleAt(1.0), 0.f);
   EXPECT_FLOAT_EQ(clip.SampleAt(std::nan("")), 0.f);
   EXPECT_FLOAT_EQ(AudioClip("empty", 0, {}).SampleAt(0), 0.f);
+}
+
+// A lazy clip knows its length at once and makes its samples once, when they are first asked
+// for, or on its own thread when told to get ready; the result is cut or padded to its length.
+TEST(AudioClipTest, LazySamplesAreMadeOnceWhenFirstNeeded) {
+  for (bool prepared : {false, true}) {
+    SCOPED_TRACE(prepared ? "prepared on its thread" : "made on first use");
+    std::atomic<int> made{0};
+    AudioClip clip("lazy", 4, 6, [&made] {
+      ++made;
+      return std::vector<float>{0.5f, 1.f, 0.5f};
+    });
+    EXPECT_DOUBLE_EQ(clip.length(), 1.5);
+    EXPECT_FALSE(clip.ready());
+    EXPECT_EQ(made, 0);
+    if (prepared) clip.Prepare();
+    EXPECT_FLOAT_EQ(clip.SampleAt(0.25), 1.f);
+    EXPECT_TRUE(clip.ready());
+    ASSERT_EQ(clip.samples().size(), 6u);
+    EXPECT_FLOAT_EQ(clip.samples()[5], 0.f);
+    EXPECT_EQ(made, 1);
+  }
 }
 
 }  // namespace

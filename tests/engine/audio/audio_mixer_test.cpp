@@ -1,6 +1,8 @@
 #include "engine/audio/audio_mixer.h"
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -35,6 +37,27 @@ class AudioMixerTest : public ::testing::Test {
   AudioSource* a = nullptr;
   AudioSource* b = nullptr;
 };
+
+// Headless, sounds only count time: nothing is synthesised. A run that mixes gets the
+// samples made beside it and hears silence until they are there, never waiting for them.
+TEST_F(AudioMixerTest, LazyClipsAreMadeOnlyForARunThatMixes) {
+  std::atomic<int> made{0};
+  auto clip = std::make_shared<const AudioClip>(
+      "lazy", AudioMixer::kOutputRate, AudioMixer::kOutputRate, [&made] {
+        ++made;
+        return std::vector<float>(AudioMixer::kOutputRate, 0.25f);
+      });
+  a->set_clip(clip);
+  a->Play();
+  for (int i = 0; i < 30; ++i) engine.Frame(1.0 / 60);
+  EXPECT_TRUE(a->isPlaying());
+  EXPECT_EQ(made, 0);
+  const float first = Mix()[0];
+  EXPECT_TRUE(first == 0.f || first == 0.25f);
+  while (!clip->ready()) std::this_thread::yield();
+  EXPECT_FLOAT_EQ(Mix()[0], 0.25f);
+  EXPECT_EQ(made, 1);
+}
 
 TEST_F(AudioMixerTest, InstallingTwiceGivesTheSameMixer) {
   EXPECT_EQ(&InstallAudio(engine), &mixer);

@@ -162,6 +162,7 @@ TEST_F(HeadlessScreenshotTest, SpritesDrawBySortingOrderUnderEveryScreenCanvas) 
 }
 
 TEST_F(HeadlessScreenshotTest, TextIsRasterisedOncePerContentNotPerFrame) {
+  presentation.SetDrawEveryFrame(true);
   Step(3);
   const auto& cache = presentation.sceneRenderer()->texts();
   const auto first = cache.rasterCount();
@@ -174,6 +175,17 @@ TEST_F(HeadlessScreenshotTest, TextIsRasterisedOncePerContentNotPerFrame) {
   text->SetText("VORLIX 42");  // shown before and still kept
   Step();
   EXPECT_EQ(cache.rasterCount(), first + 1);
+}
+
+// Headless frames that nobody captures are recorded, not drawn: no text work until a capture,
+// which draws the frame it asks for.
+TEST_F(HeadlessScreenshotTest, OnlyCapturedFramesAreDrawn) {
+  Step(30);
+  const auto& cache = presentation.sceneRenderer()->texts();
+  EXPECT_EQ(cache.rasterCount(), 0);
+  const RgbImage img = Shot();
+  EXPECT_EQ(cache.rasterCount(), 1);
+  EXPECT_TRUE(Near(img.at(150, 360), Rgb(kInk)));
 }
 
 TEST_F(HeadlessScreenshotTest, ScreenshotIsWrittenAsAPngOfTheGameArea) {

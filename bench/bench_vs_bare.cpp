@@ -1,0 +1,78 @@
+// The game's headless frame beside the bare SDL2 program's (bare/bare_sdl2.h: a clear, 16
+// filled discs and a present, software renderer, 540x960, dummy video driver), timed in turns
+// in one process so that both see the same load. Counters: each side's min, median and max in
+// microseconds, and `ratio`, the game's median over the bare program's.
+
+#include <chrono>
+
+#include <benchmark/benchmark.h>
+
+#include "bare/bare_sdl2.h"
+#include "game_session.h"
+#include "side_by_side.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+// Level 24 in play against the bare frame: as a headless run plays it (a frame is drawn only
+// when it is captured), or with every frame drawn.
+void FrameBesideBare(benchmark::State& state, bool drawEveryFrame) {
+  bare::BareSdl2 bare(/*headless=*/true);
+  if (!bare.ok()) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  bench::GameSession game(/*draw=*/true);
+  if (drawEveryFrame) {
+    game.DrawEveryFrame();
+    game.Frame();  // the first drawn frame opens the fonts: not a steady frame
+    game.Continue();
+  }
+  bench::SideBySide sides("game", "bare", 1e6, "us");
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    game.Frame();
+    const auto t1 = Clock::now();
+    bare.Frame();
+    const auto t2 = Clock::now();
+    sides.Add(0, Seconds(t0, t1));
+    sides.Add(1, Seconds(t1, t2));
+    state.SetIterationTime(Seconds(t0, t1));
+    game.Continue();
+  }
+  sides.Report(state);
+  state.counters["rebuilds"] = game.rebuilds();
+}
+
+void BM_GameFrameBesideBare(benchmark::State& state) {
+  FrameBesideBare(state, false);
+}
+
+void BM_GameFrameDrawnBesideBare(benchmark::State& state) {
+  FrameBesideBare(state, true);
+}
+
+// The bare program's frame without its discs: what SDL's clear and present cost alone.
+void BM_BareClearOnlyFrame(benchmark::State& state) {
+  bare::BareSdl2 bare(/*headless=*/true, /*discs=*/0);
+  for (auto _ : state) bare.Frame();
+}
+
+void BM_BareFrame(benchmark::State& state) {
+  bare::BareSdl2 bare(/*headless=*/true);
+  for (auto _ : state) bare.Frame();
+}
+
+BENCHMARK(BM_GameFrameBesideBare)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameDrawnBesideBare)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareClearOnlyFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

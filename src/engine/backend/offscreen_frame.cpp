@@ -1,0 +1,208 @@
+#include "engine/backend/offscreen_frame.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/backend/scene_renderer.h"
+#include "engine/core/engine.h"
+
+namespace engine {
+
+namespace {
+
+bool Empty(const SDL_Rect& r) {
+  return r.w <= 0 || r.h <= 0;
+}
+
+void Grow(SDL_Rect& into, const SDL_Rect& r) {
+  if (Empty(r)) return;
+  if (Empty(into))
+    into = r;
+  else
+    SDL_UnionRect(&into, &r, &into);
+}
+
+// The picture is shown from the texture in whole tiles of this many pixels: few copies,
+// each a little larger than what it must show.
+constexpr int kTile = 32;
+
+}  // namespace
+
+OffscreenFrame::OffscreenFrame(SDL_Renderer* display) : display_(display) {}
+
+OffscreenFrame::~OffscreenFrame() {
+  Drop();
+}
+
+void OffscreenFrame::Drop() {
+  scene_.reset();  // its textures belong to software_
+  if (software_) SDL_DestroyRenderer(software_);
+  if (pixels_) SDL_FreeSurface(pixels_);
+  if (texture_) SDL_DestroyTexture(texture_);
+  software_ = nullptr;
+  pixels_ = nullptr;
+  texture_ = nullptr;
+  unshown_ = lastRedraw_ = {};
+  plain_.clear();
+}
+
+bool OffscreenFrame::Record(Engine& engine, int width, int height) {
+  if (!pixels_ || pixels_->w != width || pixels_->h != height) {
+    Drop();
+    pixels_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!pixels_) {
+      error_ = std::string("no offscreen pixels: ") + SDL_GetError();
+      return false;
+    }
+    software_ = SDL_CreateSoftwareRenderer(pixels_);
+    if (!software_) {
+      error_ = std::string("no software renderer: ") + SDL_GetError();
+      Drop();
+      return false;
+    }
+    scene_ = std::make_unique<SceneRenderer>(software_, pixels_);
+    error_.clear();
+  }
+  scene_->Record(engine);
+  return true;
+}
+
+bool OffscreenFrame::recorded() const {
+  return scene_ && scene_->recorded();
+}
+
+void OffscreenFrame::Rasterise() {
+  if (!recorded()) return;
+  lastRedraw_ = scene_->Rasterise();
+  Grow(unshown_, lastRedraw_);
+  if (display_) FindPlainTiles();
+}
+
+void OffscreenFrame::FindPlainTiles() {
+  const int cols = (pixels_->w + kTile - 1) / kTile, rows = (pixels_->h + kTile - 1) / kTile;
+  SDL_Color c{};
+  const bool hasBase = scene_->drawList().BackdropColor({0, 0, pixels_->w, pixels_->h}, &c);
+  const Uint32 base = hasBase ? SDL_MapRGBA(pixels_->format, c.r, c.g, c.b, 255) : 0;
+  SDL_Rect check = lastRedraw_;
+  if (plain_.size() != static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows) ||
+      !hasBase || base != base_) {
+    plain_.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), 0);
+    check = {0, 0, pixels_->w, pixels_->h};
+  }
+  base_ = base;
+  if (!hasBase || Empty(check)) return;
+  baseRow_.assign(kTile, base);
+  for (int ty = check.y / kTile; ty <= (check.y + check.h - 1) / kTile; ++ty) {
+    for (int tx = check.x / kTile; tx <= (check.x + check.w - 1) / kTile; ++tx) {
+      const int x0 = tx * kTile, w = std::min(kTile, pixels_->w - x0);
+      const int y0 = ty * kTile, y1 = std::min(y0 + kTile, pixels_->h);
+      bool plain = true;
+      for (int y = y0; y < y1 && plain; ++y) {
+        const auto* row = static_cast<const Uint8*>(pixels_->pixels) +
+                          static_cast<std::ptrdiff_t>(y) * pixels_->pitch + x0 * 4;
+        plain = std::memcmp(row, baseRow_.data(), static_cast<std::size_t>(w) * 4) == 0;
+      }
+      plain_[static_cast<std::size_t>(ty) * cols + tx] = plain;
+    }
+  }
+}
+
+void OffscreenFrame::Show(const SDL_Rect& rect) {
+  if (!display_) return;
+  if (!recorded() || Empty(rect)) {
+    SDL_SetRenderDrawColor(display_, 0, 0, 0, 255);
+    SDL_RenderClear(display_);
+    return;
+  }
+  Rasterise();
+  if (!texture_) {
+    texture_ = SDL_CreateTexture(display_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 pixels_->w, pixels_->h);
+    if (!texture_) {
+      error_ = std::string("no texture to show the frame: ") + SDL_GetError();
+      return;
+    }
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    unshown_ = {0, 0, pixels_->w, pixels_->h};
+  }
+  if (!Empty(unshown_)) {
+    const auto* first = static_cast<const Uint8*>(pixels_->pixels) +
+                        static_cast<std::ptrdiff_t>(unshown_.y) * pixels_->pitch + unshown_.x * 4;
+    SDL_UpdateTexture(texture_, &unshown_, first, pixels_->pitch);
+    unshown_ = {};
+  }
+  // Where the picture is plain backdrop the display fills the colour itself, which costs far
+  // less than copying those pixels; only the other tiles come from the texture.
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(display_, &outW, &outH);
+  Uint8 r = 0, g = 0, b = 0, a = 0;
+  SDL_GetRGBA(base_, pixels_->format, &r, &g, &b, &a);
+  SDL_SetRenderDrawBlendMode(display_, SDL_BLENDMODE_NONE);
+  if (rect.x <= 0 && rect.y <= 0 && rect.x + rect.w >= outW && rect.y + rect.h >= outH) {
+    SDL_SetRenderDrawColor(display_, r, g, b, 255);
+    SDL_RenderClear(display_);
+  } else {
+    SDL_SetRenderDrawColor(display_, 0, 0, 0, 255);
+    SDL_RenderClear(display_);
+    SDL_SetRenderDrawColor(display_, r, g, b, 255);
+    SDL_RenderFillRect(display_, &rect);
+  }
+  // Runs of tiles along each row that are not plain, each run grown down over the rows below
+  // that have the very same run.
+  const int cols = (pixels_->w + kTile - 1) / kTile, rows = (pixels_->h + kTile - 1) / kTile;
+  runs_.clear();
+  open_.clear();  // runs ending at the row above
+  for (int ty = 0; ty < rows; ++ty) {
+    next_.clear();
+    for (int tx = 0; tx < cols;) {
+      if (plain_[static_cast<std::size_t>(ty) * cols + tx]) {
+        ++tx;
+        continue;
+      }
+      int end = tx;
+      while (end < cols && !plain_[static_cast<std::size_t>(ty) * cols + end]) ++end;
+      const SDL_Rect run{tx * kTile, ty * kTile, std::min(end * kTile, pixels_->w) - tx * kTile,
+                         std::min((ty + 1) * kTile, pixels_->h) - ty * kTile};
+      std::size_t into = runs_.size();
+      for (std::size_t i : open_)
+        if (runs_[i].x == run.x && runs_[i].w == run.w) into = i;
+      if (into == runs_.size())
+        runs_.push_back(run);
+      else
+        runs_[into].h += run.h;
+      next_.push_back(into);
+      tx = end;
+    }
+    std::swap(open_, next_);
+  }
+  for (const SDL_Rect& t : runs_) {
+    const SDL_Rect dst{rect.x + t.x, rect.y + t.y, t.w, t.h};
+    SDL_RenderCopy(display_, texture_, &t, &dst);
+  }
+}
+
+std::size_t OffscreenFrame::DropUnusedRasters() {
+  return scene_ ? scene_->DropUnusedRasters() : 0;
+}
+
+std::optional<RgbImage> OffscreenFrame::Capture(std::string* error) {
+  if (!recorded()) {
+    if (error) *error = "no frame has been drawn yet";
+    return std::nullopt;
+  }
+  Rasterise();
+  RgbImage img;
+  img.width = pixels_->w;
+  img.height = pixels_->h;
+  img.pixels.resize(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 3);
+  if (SDL_ConvertPixels(img.width, img.height, pixels_->format->format, pixels_->pixels,
+                        pixels_->pitch, SDL_PIXELFORMAT_RGB24, img.pixels.data(),
+                        img.width * 3) != 0) {
+    if (error) *error = std::string("cannot read the frame: ") + SDL_GetError();
+    return std::nullopt;
+  }
+  return img;
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/render/rgb_image.h"
+
+namespace engine {
+
+class Engine;
+class SceneRenderer;
+
+/// The game area's picture, drawn in software into pixels of its own (32-bit ARGB8888, the
+/// size of the game area) and, in a window, shown through a texture of the window's renderer.
+///
+/// A frame is recorded in the render phase and drawn only when its pixels are wanted: for a
+/// screenshot, or to be shown. Drawing redraws only the part where the frame differs from the
+/// one drawn before, and showing uploads only the part that changed since the last upload, so
+/// a still picture costs one copy on the window's renderer and no drawing at all. Headless and
+/// windowed runs draw the same pixels.
+class OffscreenFrame {
+ public:
+  /// `display` (not owned, may be null: headless) is the window's renderer Show puts the
+  /// pictures on; it must outlive this.
+  explicit OffscreenFrame(SDL_Renderer* display = nullptr);
+  ~OffscreenFrame();
+  OffscreenFrame(const OffscreenFrame&) = delete;
+  OffscreenFrame& operator=(const OffscreenFrame&) = delete;
+
+  /// Records what `engine` shows now, `width` x `height` pixels (a new size starts new pixels
+  /// and drops the rasters of the old). Nothing is drawn yet. False, with error() saying why,
+  /// when the pixels cannot be made.
+  bool Record(Engine& engine, int width, int height);
+  /// A frame has been recorded (and not dropped by a failed Record).
+  bool recorded() const;
+  /// Draws the frame recorded last into the pixels, unless they hold it already.
+  void Rasterise();
+  /// Rasterise, then the pixels on the display's renderer, in `rect` of its output (pixels;
+  /// black around it). Needs a display.
+  void Show(const SDL_Rect& rect);
+  /// Rasterise, then the pixels as 24-bit RGB.
+  std::optional<RgbImage> Capture(std::string* error);
+  /// Frees the scene's cached rasters and pictures that its frames do not use (see
+  /// SceneRenderer::DropUnusedRasters); returns how many.
+  std::size_t DropUnusedRasters();
+
+  /// The part of the pixels the last Rasterise redrew (empty: none).
+  const SDL_Rect& lastRedraw() const { return lastRedraw_; }
+  const SceneRenderer* scene() const { return scene_.get(); }
+  const std::string& error() const { return error_; }
+
+ private:
+  void Drop();
+  /// Marks which tiles of the part just redrawn show only the backdrop colour.
+  void FindPlainTiles();
+
+  SDL_Renderer* display_;
+  SDL_Surface* pixels_ = nullptr;
+  SDL_Renderer* software_ = nullptr;  // draws into pixels_ what the draw list leaves to SDL
+  std::unique_ptr<SceneRenderer> scene_;
+  SDL_Texture* texture_ = nullptr;  // on display_, as big as pixels_
+  SDL_Rect unshown_{};              // redrawn since the last upload
+  SDL_Rect lastRedraw_{};
+  // Which tiles of the pixels are all backdrop (base_): the display fills those itself.
+  std::vector<char> plain_;
+  Uint32 base_ = 0;
+  std::vector<Uint32> baseRow_;
+  std::vector<SDL_Rect> runs_;            // Show's scratch
+  std::vector<std::size_t> open_, next_;  // Show's scratch
+  std::string error_;
+};
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+// The window shows exactly the pixels drawn offscreen, however little of it is copied: the
+// plain backdrop is filled by the display, only the other tiles are copied, and the bars
+// around the game area are black.
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "engine/backend/offscreen_frame.h"
+#include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+
+namespace engine::testing {
+namespace {
+
+constexpr int kW = 270, kH = 480;
+// A display wider than the game area: bars left and right.
+constexpr int kDisplayW = 330, kDisplayH = 480;
+constexpr SDL_Rect kArea{30, 0, kW, kH};
+
+// A software renderer on a surface stands in for the window's renderer.
+class Display {
+ public:
+  Display()
+      : surface_(
+            SDL_CreateRGBSurfaceWithFormat(0, kDisplayW, kDisplayH, 32, SDL_PIXELFORMAT_ARGB8888)),
+        renderer_(surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr) {}
+  ~Display() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+
+  SDL_Renderer* renderer() { return renderer_; }
+  Uint32 At(int x, int y) const {
+    SDL_RenderFlush(renderer_);
+    return static_cast<const Uint32*>(surface_->pixels)[y * surface_->pitch / 4 + x];
+  }
+
+ private:
+  SDL_Surface* surface_;
+  SDL_Renderer* renderer_;
+};
+
+class OffscreenFrameTest : public ::testing::Test {
+ protected:
+  OffscreenFrameTest() : frame(display.renderer()) {
+    engine.screen() = {kW, kH};
+    SceneObject& cam = engine.CreateObject("Main Camera");
+    cam.transform().SetPosition({0.f, 0.f, -10.f});
+    auto& camera = cam.AddComponent<Camera>();
+    camera.orthographicSize = 20.f;
+    camera.SetBackgroundColor({0.93f, 0.94f, 0.96f, 1.f});
+    SceneObject& o = engine.CreateObject("Disc");
+    disc = &o.AddComponent<SpriteRenderer>();
+    disc->shape = Shape::Disc;
+    disc->size = {3.f, 3.f};
+    disc->SetColor({0.12f, 0.15f, 0.19f, 1.f});
+  }
+
+  void ShowFrame() {
+    engine.Frame(1.0 / 60);
+    ASSERT_TRUE(frame.Record(engine, kW, kH)) << frame.error();
+    frame.Show(kArea);
+  }
+
+  // Every pixel of the display: black bars, and in the area the offscreen frame's pixels.
+  ::testing::AssertionResult ShowsTheFrame() {
+    std::string error;
+    auto img = frame.Capture(&error);
+    if (!img) return ::testing::AssertionFailure() << error;
+    for (int y = 0; y < kDisplayH; ++y)
+      for (int x = 0; x < kDisplayW; ++x) {
+        const Uint32 got = display.At(x, y) & 0xFFFFFFu;
+        Uint32 want = 0;
+        if (x >= kArea.x && x < kArea.x + kW) {
+          const glm::ivec3 c = img->at(x - kArea.x, y);
+          want = (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | Uint32(c.b);
+        }
+        if (got != want)
+          return ::testing::AssertionFailure()
+                 << "at (" << x << "," << y << ") shown " << std::hex << got << " drawn " << want;
+      }
+    return ::testing::AssertionSuccess();
+  }
+
+  Display display;
+  Engine engine;
+  OffscreenFrame frame;
+  SpriteRenderer* disc = nullptr;
+};
+
+TEST_F(OffscreenFrameTest, TheDisplayShowsTheDrawnPixelsAsTheyChange) {
+  ShowFrame();
+  EXPECT_TRUE(ShowsTheFrame());
+  // The disc moves across tiles: the tiles it leaves are plain again, those it enters not.
+  for (float x : {-2.f, 4.3f, 4.3f, 9.7f}) {
+    disc->transform().SetPosition({x, 0.5f * x, 0.f});
+    ShowFrame();
+    EXPECT_TRUE(ShowsTheFrame()) << "disc at " << x;
+  }
+  // A new backdrop colour: every tile is looked at again.
+  engine.Find("Main Camera")->GetComponent<Camera>()->SetBackgroundColor({0.2f, 0.6f, 0.4f, 1.f});
+  ShowFrame();
+  EXPECT_TRUE(ShowsTheFrame());
+}
+
+TEST_F(OffscreenFrameTest, AStillPictureIsNotDrawnAgain) {
+  ShowFrame();
+  EXPECT_GT(frame.lastRedraw().w, 0);
+  ShowFrame();
+  EXPECT_EQ(frame.lastRedraw().w, 0);
+  disc->transform().SetPosition({1.f, 0.f, 0.f});
+  ShowFrame();
+  EXPECT_GT(frame.lastRedraw().w, 0);
+  EXPECT_LT(frame.lastRedraw().w, kW / 2) << "only around the disc";
+}
+
+}  // namespace
+}  // namespace engine::testing
