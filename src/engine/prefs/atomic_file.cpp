@@ -68,7 +68,11 @@ bool WriteFileAtomically(const fs::path& file, std::string_view data, std::strin
     ::unlink(temp.c_str());
     return failed("flushing", err);
   }
-  ::close(fd);
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    return failed("closing", err);
+  }
   if (::rename(temp.c_str(), file.c_str()) != 0) {
     int err = errno;
     ::unlink(temp.c_str());

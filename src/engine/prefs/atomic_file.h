@@ -7,8 +7,9 @@
 
 namespace engine {
 
-/// Writes `data` as the whole of `file`, atomically: a temporary file in the same folder
-/// (created when missing), flushed and fsynced, renamed over the file, then the folder fsynced,
+/// Writes `data` as the whole of `file`, atomically: a temporary file `FILE.tmp-PID` in the same
+/// folder (created when missing; the preference store removes such files of dead processes when
+/// it opens), flushed, fsynced and closed, renamed over the file, then the folder fsynced,
 /// so a crash leaves the old file or the new one. False, with the failed step and its reason in
 /// `why` ("writing failed: No space left on device"), when it could not.
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view data,

@@ -19,6 +19,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/read_file.h"
+#include "engine/prefs/atomic_file.h"
 #include "engine/prefs/pref_writer.h"
 
 namespace engine {
@@ -68,21 +69,6 @@ std::string ShapeProblem(const json& doc) {
     return fmt::format("value of \"{}\" is neither a 32-bit integer nor a string", key);
   }
   return {};
-}
-
-bool WriteAll(int fd, const std::string& data) {
-  const char* p = data.data();
-  std::size_t left = data.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 // The process id of a temporary file `NAME.tmp-PID` of the store named `name`, or 0.
@@ -312,49 +298,15 @@ bool PrefStore::Save() {
   const std::string data = Serialize(values_);
 
   SaveRecord& record = *saves_;
-  auto failed = [&](std::string_view step, int err) {
+  auto failed = [&](const std::string& why) {
     record.failed = true;
     if (!record.failing.exchange(true))
-      Log::Info("preferences not saved to '{}': {} failed: {}; the values stay in memory",
-                file_.string(), step, std::strerror(err));
+      Log::Info("preferences not saved to '{}': {}; the values stay in memory", file_.string(),
+                why);
     return false;
   };
-  std::error_code ec;
-  const fs::path folder = FolderOf(file_);
-  fs::create_directories(folder, ec);
-  if (ec) return failed("creating the folder", ec.value());
-
-  fs::path temp = file_;
-  temp += fmt::format("{}{}", kTempInfix, ::getpid());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return failed("creating the temporary file", errno);
-  if (!WriteAll(fd, data)) {
-    int err = errno;
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return failed("writing", err);
-  }
-  if (::fsync(fd) != 0) {
-    int err = errno;
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return failed("flushing", err);
-  }
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    return failed("closing", err);
-  }
-  if (::rename(temp.c_str(), file_.c_str()) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    return failed("replacing the file", err);
-  }
-  int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirfd >= 0) {
-    ::fsync(dirfd);
-    ::close(dirfd);
-  }
+  std::string why;
+  if (!WriteFileAtomically(file_, data, &why)) return failed(why);
   if (record.failing.exchange(false)) Log::Info("preferences saved to '{}' again", file_.string());
   if (!traced_) TraceSave();
   return true;
