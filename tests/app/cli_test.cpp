@@ -241,41 +241,14 @@ class ScopedEnv {
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
-// What the process writes to file descriptor 2 while `run` runs.
-template <class F>
-std::string Stderr(F run) {
-  char path[] = "/tmp/vorlix-stderr-XXXXXX";
-  const int file = ::mkstemp(path);
-  std::fflush(stderr);
-  const int saved = ::dup(STDERR_FILENO);
-  ::dup2(file, STDERR_FILENO);
-  run();
-  std::cerr.flush();
-  std::fflush(stderr);
-  ::dup2(saved, STDERR_FILENO);
-  ::close(saved);
-  ::close(file);
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  ::unlink(path);
-  return text.str();
-}
-
 // With no display a windowed run says so in one line and stops with status 2: no library
 // noise, no invisible game running flat out.
 TEST_F(CliTest, WithoutADisplayAWindowedRunSaysSoAndStops) {
   ScopedEnv env{{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}};
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-  int status = -1;
-  const std::string err = Stderr([&] {
-    std::vector<std::string> args{"vorlix", "--prefs", (dir / "prefs.json").string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    status = RunCli(static_cast<int>(argv.size()), argv.data());
-  });
-  EXPECT_EQ(status, 2);
-  EXPECT_EQ(err, "vorlix: no display: set DISPLAY or WAYLAND_DISPLAY, or run with --headless\n");
+  CliResult r = Cli({"--prefs", (dir / "prefs.json").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "vorlix: no display: set DISPLAY or WAYLAND_DISPLAY, or run with --headless\n");
 }
 
 // A windowed run (under the tests' dummy video driver) opens where the last one was left and

@@ -1,13 +1,9 @@
 #include "support/cli_run.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
 #include <string>
 
 #include "app/cli.h"
+#include "support/stderr_capture.h"
 
 namespace vorlix_test {
 
@@ -16,23 +12,9 @@ CliResult Cli(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
 
-  std::fflush(stderr);
-  std::cerr.flush();
-  std::FILE* capture = std::tmpfile();
-  if (!capture) std::abort();
-  const int saved = ::dup(2);
-  ::dup2(::fileno(capture), 2);
   CliResult r;
-  r.status = vorlix::RunCli(static_cast<int>(argv.size()), argv.data());
-  std::fflush(stderr);
-  std::cerr.flush();
-  ::dup2(saved, 2);
-  ::close(saved);
-
-  std::rewind(capture);
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, capture)) > 0;) r.err.append(buf, n);
-  std::fclose(capture);
+  r.err =
+      CaptureStderr([&] { r.status = vorlix::RunCli(static_cast<int>(argv.size()), argv.data()); });
   return r;
 }
 

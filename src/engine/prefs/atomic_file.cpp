@@ -1,6 +1,7 @@
 #include "engine/prefs/atomic_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +24,16 @@ std::string Timestamp() {
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
   return buf;
+}
+
+// Moves `from` to `to` only when nothing is at `to`; false with errno set otherwise.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a hard link fails on an existing name as well.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
 }
 
 bool WriteAll(int fd, std::string_view data) {
@@ -87,17 +98,17 @@ bool WriteFileAtomically(const fs::path& file, std::string_view data, std::strin
 }
 
 std::optional<fs::path> MoveAside(const fs::path& file, std::string* why) {
-  std::error_code ec;
   const std::string stem = file.string() + ".unreadable-" + Timestamp();
-  fs::path aside = stem;
-  for (int n = 2; fs::exists(aside, ec) && n <= 1000; ++n) aside = stem + "-" + std::to_string(n);
-  if (!ec && fs::exists(aside, ec)) ec = std::make_error_code(std::errc::file_exists);
-  if (!ec) fs::rename(file, aside, ec);
-  if (ec) {
-    if (why) *why = ec.message();
-    return std::nullopt;
+  int err = 0;
+  for (int n = 1; n <= 1000; ++n) {
+    const fs::path aside = n == 1 ? fs::path(stem) : fs::path(stem + "-" + std::to_string(n));
+    if (RenameNoReplace(file, aside)) return aside;
+    err = errno;
+    if (err != EEXIST) break;
   }
-  return aside;
+  if (why)
+    *why = err == EEXIST ? "1000 set-aside files of this second exist already" : std::strerror(err);
+  return std::nullopt;
 }
 
 }  // namespace engine

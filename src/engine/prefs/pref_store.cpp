@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <system_error>
 
@@ -34,15 +33,6 @@ constexpr const char* kTempInfix = ".tmp-";
 // A process id has at most this many digits (pid_max is at most 2^22 on Linux; 10 covers
 // any 32-bit id), so a store name this much shorter than NAME_MAX can always be saved.
 constexpr std::size_t kPidDigits = 10;
-
-std::string Timestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
-}
 
 fs::path FolderOf(const fs::path& file) {
   return file.has_parent_path() ? file.parent_path() : fs::path(".");
@@ -85,16 +75,6 @@ pid_t TemporaryOwner(std::string_view entry, std::string_view name) {
     pid = pid * 10 + (c - '0');
   }
   return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
-}
-
-// Moves `from` to `to` only when nothing is at `to`; false with errno set otherwise.
-bool RenameNoReplace(const fs::path& from, const fs::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: a hard link fails on an existing name as well.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
 }
 
 }  // namespace
@@ -219,24 +199,14 @@ void PrefStore::RemoveStaleTemporaries() const {
 }
 
 void PrefStore::SetAside(const std::string& problem) {
-  // Never onto an earlier set-aside file: a second unreadable file within the same second
-  // gets a counter.
-  const std::string stem = file_.string() + ".unreadable-" + Timestamp();
-  int err = 0;
-  for (int n = 1; n <= 1000; ++n) {
-    const fs::path aside = n == 1 ? fs::path(stem) : fs::path(stem + "-" + std::to_string(n));
-    if (RenameNoReplace(file_, aside)) {
-      setAside_ = aside;
-      Log::Info("preferences '{}' are unreadable ({}); moved aside to '{}'; starting from defaults",
-                file_.string(), problem, aside.string());
-      return;
-    }
-    err = errno;
-    if (err != EEXIST) break;
+  std::string why;
+  if (std::optional<fs::path> aside = MoveAside(file_, &why)) {
+    setAside_ = *aside;
+    Log::Info("preferences '{}' are unreadable ({}); moved aside to '{}'; starting from defaults",
+              file_.string(), problem, aside->string());
+    return;
   }
-  Hold(fmt::format(
-      "unreadable ({}) and could not be moved aside: {}", problem,
-      err == EEXIST ? "1000 set-aside files of this second exist already" : std::strerror(err)));
+  Hold(fmt::format("unreadable ({}) and could not be moved aside: {}", problem, why));
 }
 
 void PrefStore::Hold(const std::string& why) {

@@ -1,11 +1,8 @@
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +14,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "support/stderr_capture.h"
 
 namespace engine {
 namespace {
@@ -50,26 +48,6 @@ TEST(AudioDeviceTest, WindowedRunMixesToTheDeviceWithTheHeadlessAnswers) {
   EXPECT_EQ(windowed, headless);
 }
 
-// What the process writes to file descriptor 2 while `run` runs.
-template <class F>
-std::string Stderr(F run) {
-  char path[] = "/tmp/vorlix-stderr-XXXXXX";
-  const int file = ::mkstemp(path);
-  std::fflush(stderr);
-  const int saved = ::dup(STDERR_FILENO);
-  ::dup2(file, STDERR_FILENO);
-  run();
-  std::fflush(stderr);
-  ::dup2(saved, STDERR_FILENO);
-  ::close(saved);
-  ::close(file);
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  ::unlink(path);
-  return text.str();
-}
-
 // Without a usable device the game says in one line that it runs silent, and the sound
 // library's own complaints (here ALSA's, sent to a configuration that does not exist) do not
 // reach the terminal. The sounds still report the headless answers.
@@ -80,7 +58,7 @@ TEST(AudioDeviceTest, NoDeviceIsOneLineAndTheGameRunsSilent) {
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "alsa", SDL_HINT_OVERRIDE);
   std::pair<std::string, bool> windowed;
   std::vector<std::string> lines;
-  const std::string noise = Stderr([&] {
+  const std::string noise = vorlix_test::CaptureStderr([&] {
     Log::Capture log;
     windowed = PlayScript(false);
     lines = log.lines();
