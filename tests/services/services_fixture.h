@@ -11,6 +11,7 @@
 #include "engine/platform/ad_network.h"
 #include "engine/platform/stand_ins.h"
 #include "engine/render/camera.h"
+#include "support/stepping.h"
 #include "support/temp_folder.h"
 
 namespace vorlix_test {
@@ -37,28 +38,13 @@ class ServicesFixture : public ::testing::Test {
   engine::AdNetwork& ads() { return *network_; }
   double now() const { return engine.time().realtimeSinceStartup; }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) engine.Frame(kFrame);
-  }
-  void StepSeconds(double seconds) {
-    const double end = now() + seconds - 1e-9;
-    while (now() < end) Step();
-  }
+  void Step(int frames = 1) { StepFrames(engine, frames); }
+  void StepSeconds(double seconds) { vorlix_test::StepSeconds(engine, seconds); }
   bool StepUntil(const std::function<bool()>& done, int maxFrames = 60 * 30) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      Step();
-    }
-    return done();
+    return vorlix_test::StepUntil(engine, done, maxFrames);
   }
   /// A tap at the centre of the active UI object `name`; false when none is on screen.
-  bool Press(std::string_view name) {
-    auto at = engine::LocateUIObject(engine, name);
-    if (!at) return false;
-    engine.input().InjectTap(*at);
-    Step(2);
-    return true;
-  }
+  bool Press(std::string_view name) { return PressOnScreen(engine, name); }
 
   TempFolder cache;
   engine::Engine engine;

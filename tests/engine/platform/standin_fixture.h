@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/ad_network.h"
 #include "engine/platform/stand_ins.h"
+#include "support/stepping.h"
 
 namespace engine::testing {
 
@@ -51,26 +52,13 @@ class StandInFixture : public PresentationFixture {
   std::int64_t frame() const { return engine.time().frameCount; }
   double now() const { return engine.time().realtimeSinceStartup; }
 
-  void StepSeconds(double seconds) {
-    const double end = now() + seconds - 1e-9;
-    while (now() < end) Step();
-  }
+  void StepSeconds(double seconds) { vorlix_test::StepSeconds(engine, seconds); }
   bool StepUntil(const std::function<bool()>& done, int maxFrames = 60 * 30) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      Step();
-    }
-    return done();
+    return vorlix_test::StepUntil(engine, done, maxFrames);
   }
   /// A tap at the centre of the active object `name`; returns after the release's frame.
   /// False when no such object is on screen.
-  bool Press(std::string_view name) {
-    auto at = LocateUIObject(engine, name);
-    if (!at) return false;
-    engine.input().InjectTap(*at);
-    Step(2);
-    return true;
-  }
+  bool Press(std::string_view name) { return vorlix_test::PressOnScreen(engine, name); }
   /// The journal's entries without their frames.
   Journal Events() const {
     Journal out;
