@@ -2,14 +2,11 @@
 
 #include <glm/vec4.hpp>
 
+#include "engine/geometry/color.h"
+
 namespace vorlix::look {
 
-/// Colour from 0xRRGGBB, opaque.
-constexpr glm::vec4 Hex(unsigned rgb, float alpha = 1.f) {
-  return {static_cast<float>((rgb >> 16) & 0xff) / 255.f,
-          static_cast<float>((rgb >> 8) & 0xff) / 255.f, static_cast<float>(rgb & 0xff) / 255.f,
-          alpha};
-}
+using engine::Hex;
 
 // Palette.
 inline constexpr glm::vec4 kBackground = Hex(0xEEF1F4);

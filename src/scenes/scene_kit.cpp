@@ -25,10 +25,7 @@ using engine::SceneObject;
 SceneObject& Rect(Engine& e, std::string name, SceneObject& parent, glm::vec2 anchor,
                   glm::vec2 offset, glm::vec2 size) {
   SceneObject& o = e.CreateUIObject(std::move(name), &parent);
-  engine::RectTransform& r = *o.rectTransform();
-  r.SetAnchors(anchor, anchor);
-  r.sizeDelta = size;
-  r.SetAnchoredPosition(offset);
+  o.rectTransform()->Place(anchor, offset, size);
   return o;
 }
 

@@ -13,10 +13,7 @@ namespace engine::standin {
 SceneObject& Rect(Engine& e, std::string name, SceneObject& parent, glm::vec2 anchor,
                   glm::vec2 offset, glm::vec2 size) {
   SceneObject& o = e.CreateUIObject(std::move(name), &parent);
-  RectTransform& r = *o.rectTransform();
-  r.SetAnchors(anchor, anchor);
-  r.sizeDelta = size;
-  r.SetAnchoredPosition(offset);
+  o.rectTransform()->Place(anchor, offset, size);
   return o;
 }
 

@@ -5,6 +5,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/geometry/color.h"
 #include "engine/geometry/shape.h"
 
 namespace engine {
@@ -19,12 +20,7 @@ class Text;
 /// the game's scene kit). Sizes and offsets are units of the 1080x1920 reference canvas.
 namespace standin {
 
-/// Colour from 0xRRGGBB.
-constexpr glm::vec4 Hex(unsigned rgb, float alpha = 1.f) {
-  return {static_cast<float>((rgb >> 16) & 0xff) / 255.f,
-          static_cast<float>((rgb >> 8) & 0xff) / 255.f, static_cast<float>(rgb & 0xff) / 255.f,
-          alpha};
-}
+using engine::Hex;
 
 inline constexpr glm::vec4 kInk = Hex(0x1E2630);
 inline constexpr glm::vec4 kPaper = Hex(0xFFFFFF);

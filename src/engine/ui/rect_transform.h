@@ -35,6 +35,13 @@ class RectTransform : public Transform {
   }
   /// Stretch to fill the parent rectangle exactly.
   void Fill();
+  /// Anchored at the point `anchor` of the parent rectangle, `size` big, its pivot `offset` away
+  /// from that point.
+  void Place(glm::vec2 anchor, glm::vec2 offset, glm::vec2 size) {
+    SetAnchors(anchor, anchor);
+    sizeDelta = size;
+    SetAnchoredPosition(offset);
+  }
 };
 
 }  // namespace engine
