@@ -8,7 +8,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/physics/circle_collider2d.h"
 #include "engine/physics/rigidbody2d.h"
-#include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -40,16 +39,6 @@ using namespace Quorvel::ABC;
 using namespace kit;
 
 // ---- World --------------------------------------------------------------------------------
-
-SceneObject& MakeCamera(Engine& e) {
-  SceneObject& cam = e.CreateObject("Main Camera");
-  cam.transform().SetPosition({0.f, 2.f, -10.f});
-  auto& camera = cam.AddComponent<engine::Camera>();
-  camera.orthographicSize = look::kOrthographicSize;
-  camera.SetBackgroundColor(look::kBackground);
-  cam.AddComponent<SetCameraColor>();
-  return cam;
-}
 
 /// The pin: a disc with a collider, its line toward the centre and its number label.
 SceneObject& MakePin(Engine& e) {
@@ -156,7 +145,7 @@ IntroParts MakeIntro(Engine& e) {
 }  // namespace
 
 void BuildGamePlay(Engine& e) {
-  MakeCamera(e);
+  MakeCamera(e).AddComponent<SetCameraColor>();
   SceneObject& music = MakeMusic(e);
 
   auto& constant = e.CreateObject("Constant").AddComponent<Constant>();

@@ -10,7 +10,6 @@
 #include "core/pref_keys.h"
 #include "engine/audio/audio_clips.h"
 #include "engine/audio/audio_source.h"
-#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -96,11 +95,7 @@ void BuildMainMenu(Engine& e) {
   engine::PrefStore& prefs = e.prefs();
   const int bestLevel = prefs.GetInt(keys::kLevel, keys::kLevelDefault);
 
-  SceneObject& cam = e.CreateObject("Main Camera");
-  cam.transform().SetPosition({0.f, 2.f, -10.f});
-  auto& camera = cam.AddComponent<engine::Camera>();
-  camera.orthographicSize = look::kOrthographicSize;
-  camera.SetBackgroundColor(look::kBackground);
+  MakeCamera(e);
 
   MakeMusic(e);  // the one music of the game, kept from the first scene on
 

@@ -10,6 +10,7 @@
 #include "engine/audio/audio_clips.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -127,6 +128,15 @@ SceneObject& RimMark(Engine& e, std::string name, SceneObject& parent, glm::vec2
         engine::Shape::Disc, i == 0 ? look::kSuccess : look::kInk);
   }
   return mark;
+}
+
+SceneObject& MakeCamera(Engine& e) {
+  SceneObject& cam = e.CreateObject("Main Camera");
+  cam.transform().SetPosition({0.f, 2.f, -10.f});
+  auto& camera = cam.AddComponent<engine::Camera>();
+  camera.orthographicSize = look::kOrthographicSize;
+  camera.SetBackgroundColor(look::kBackground);
+  return cam;
 }
 
 SceneObject& MakeMusic(Engine& e) {

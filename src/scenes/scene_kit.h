@@ -64,6 +64,9 @@ engine::Button& LabelButton(engine::Engine& e, std::string name, engine::SceneOb
 engine::SceneObject& RimMark(engine::Engine& e, std::string name, engine::SceneObject& parent,
                              glm::vec2 anchor, glm::vec2 offset, float size, bool hub = true);
 
+/// The scene's "Main Camera" at (0, 2, -10), orthographic size and background of look.h.
+engine::SceneObject& MakeCamera(engine::Engine& e);
+
 /// The game's music: the root object "Music" with the music keeper and a looping source of
 /// the music, playing. Every scene makes one; the first one made is kept across scene loads
 /// and every later copy removes itself as it is created, so one music plays on throughout.

@@ -2,7 +2,6 @@
 
 #include "engine/audio/audio_clips.h"
 #include "engine/audio/audio_source.h"
-#include "engine/render/camera.h"
 #include "engine/ui/text.h"
 #include "scenes/look.h"
 #include "scenes/scene_kit.h"
@@ -25,11 +24,7 @@ SceneObject& Hidden(SceneObject& o) {
 }  // namespace
 
 void BuildSplash(Engine& e) {
-  SceneObject& cam = e.CreateObject("Main Camera");
-  cam.transform().SetPosition({0.f, 2.f, -10.f});
-  auto& camera = cam.AddComponent<engine::Camera>();
-  camera.orthographicSize = look::kOrthographicSize;
-  camera.SetBackgroundColor(look::kBackground);
+  MakeCamera(e);
 
   MakeMusic(e);  // the one music of the game, kept from the first scene on
 
