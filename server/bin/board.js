@@ -16,10 +16,13 @@ async function main() {
   const ownRedis = config.redisUrl
     ? null
     : await startRedis({ dir: dataDir, appendFsync: config.appendFsync });
-  const redis = connectRedis(config.redisUrl || ownRedis.url);
+  let app = null;
+  const redis = connectRedis(config.redisUrl || ownRedis.url, (err) =>
+    app?.log.warn(`redis: ${err.message}`),
+  );
   // Logs go to standard error, so standard output holds only the address line.
   const logger = { level: config.logLevel, stream: process.stderr };
-  const app = await buildApp({ redis, config, logger });
+  app = await buildApp({ redis, config, logger });
 
   let stopping = null;
   const stop = (why, code) =>

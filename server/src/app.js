@@ -35,8 +35,9 @@ function validators() {
  * @param {import('ioredis').Redis} options.redis the connection; the caller owns and closes it
  * @param {ReturnType<import('./config.js').readConfig>} options.config
  * @param {object | boolean} [options.logger] a fastify logger setting (default: off)
+ * @param {() => number} [options.now] the clock, in milliseconds since 1970
  */
-export async function buildApp({ redis, config, logger = false }) {
+export async function buildApp({ redis, config, logger = false, now = Date.now }) {
   rate.defineRateCommands(redis);
   const app = Fastify({
     logger:
@@ -52,7 +53,8 @@ export async function buildApp({ redis, config, logger = false }) {
 
   if (config.corsOrigin) {
     await app.register(cors, {
-      origin: config.corsOrigin,
+      // Listed origins are answered with themselves; any other gets no CORS header at all.
+      origin: config.corsOrigin.split(',').map((o) => o.trim()).filter(Boolean),
       methods: ['GET', 'POST', 'PUT'],
       allowedHeaders: ['Authorization', 'Content-Type'],
       exposedHeaders: ['Retry-After'],
@@ -152,7 +154,7 @@ export async function buildApp({ redis, config, logger = false }) {
 
   app.post('/v1/boards/level', { schema: schemas.report, onRequest: signedIn }, async (request) => {
     const id = request.playerId;
-    const score = encodeScore(request.body.best, Math.floor(Date.now() / 1000));
+    const score = encodeScore(request.body.best, Math.floor(now() / 1000));
     const changed = await redis.zadd(keys.BOARD_LEVEL, 'GT', 'CH', score, id);
     const [kept, rank] = await Promise.all([
       redis.zscore(keys.BOARD_LEVEL, id),

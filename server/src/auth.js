@@ -5,7 +5,8 @@ import { createHash, randomBytes, timingSafeEqual } from 'node:crypto';
 import * as keys from './keys.js';
 
 export const ID_PATTERN = '^[0-9a-f]{32}$';
-const BEARER = /^Bearer ([0-9a-f]{32})\.([A-Za-z0-9_-]{43})$/;
+// The scheme's name is case-insensitive, as in every HTTP authentication scheme.
+const BEARER = /^[Bb][Ee][Aa][Rr][Ee][Rr] (([0-9a-f]{32})\.[A-Za-z0-9_-]{43})$/;
 const NO_HASH = Buffer.alloc(32);
 
 export class Unauthorized extends Error {
@@ -28,11 +29,11 @@ export async function authenticate(redis, header) {
   if (!header) throw new Unauthorized('a bearer token is needed');
   const match = BEARER.exec(header);
   if (!match) throw new Unauthorized('the bearer token is not valid');
-  const id = match[1];
+  const [, token, id] = match;
   const stored = await redis.hget(keys.player(id), 'tokenHash');
   const expected = stored && stored.length === 64 ? Buffer.from(stored, 'hex') : NO_HASH;
   // The comparison runs in full for an unknown player too.
-  const same = timingSafeEqual(digest(header.slice('Bearer '.length)), expected);
+  const same = timingSafeEqual(digest(token), expected);
   if (!same || !stored) throw new Unauthorized('the bearer token is not valid');
   return id;
 }
