@@ -155,11 +155,14 @@ export async function buildApp({ redis, config, logger = false, now = Date.now }
   app.post('/v1/boards/level', { schema: schemas.report, onRequest: signedIn }, async (request) => {
     const id = request.playerId;
     const score = encodeScore(request.body.best, Math.floor(now() / 1000));
-    const changed = await redis.zadd(keys.BOARD_LEVEL, 'GT', 'CH', score, id);
-    const [kept, rank] = await Promise.all([
-      redis.zscore(keys.BOARD_LEVEL, id),
-      redis.zrevrank(keys.BOARD_LEVEL, id),
-    ]);
+    // One transaction: the answer is the board right after this report, whatever else arrives.
+    const [[e1, changed], [e2, kept], [e3, rank]] = await redis
+      .multi()
+      .zadd(keys.BOARD_LEVEL, 'GT', 'CH', score, id)
+      .zscore(keys.BOARD_LEVEL, id)
+      .zrevrank(keys.BOARD_LEVEL, id)
+      .exec();
+    if (e1 || e2 || e3) throw e1 || e2 || e3;
     return { ...decodeScore(kept), rank: rank + 1, improved: changed === 1 };
   });
 
