@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // Runs the board: its own Redis (unless BOARD_REDIS_URL names one) and the service, and prints
-// "board: http://HOST:PORT" on a line of its own once both answer. SIGINT or SIGTERM stops both.
+// "board: http://HOST:PORT" on a line of its own once both answer. SIGINT or SIGTERM stops both,
+// also while they are still starting; a Redis of our own never outlives this process's exit.
 import { fileURLToPath } from 'node:url';
 import { dirname, resolve } from 'node:path';
 import { readConfig } from '../src/config.js';
@@ -9,37 +10,43 @@ import { connectRedis } from '../src/redis_client.js';
 import { startRedis } from '../src/redis_process.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
+const running = { app: null, redis: null, ownRedis: null };
+
+let stopping = null;
+function stop(why, code) {
+  stopping ??= (async () => {
+    process.stderr.write(`board: stopping (${why})\n`);
+    await running.app?.close().catch(() => {});
+    running.redis?.disconnect();
+    await running.ownRedis?.stop();
+    process.exit(code); // a Redis still starting is stopped by its exit guard
+  })();
+  return stopping;
+}
+process.on('SIGINT', () => stop('interrupted', 0));
+process.on('SIGTERM', () => stop('terminated', 0));
 
 async function main() {
   const config = readConfig();
   const dataDir = resolve(config.dataDir || resolve(here, '../../build/board'));
-  const ownRedis = config.redisUrl
-    ? null
-    : await startRedis({ dir: dataDir, appendFsync: config.appendFsync });
-  let app = null;
-  const redis = connectRedis(config.redisUrl || ownRedis.url, (err) =>
-    app?.log.warn(`redis: ${err.message}`),
+  if (!config.redisUrl) {
+    running.ownRedis = await startRedis({ dir: dataDir, appendFsync: config.appendFsync });
+    running.ownRedis.exited.then((code) => stop(`redis-server exited with ${code}`, 1));
+  }
+  const redis = connectRedis(config.redisUrl || running.ownRedis.url, (err) =>
+    running.app?.log.warn(`redis: ${err.message}`),
   );
+  running.redis = redis;
   // Logs go to standard error, so standard output holds only the address line.
   const logger = { level: config.logLevel, stream: process.stderr };
-  app = await buildApp({ redis, config, logger });
+  running.app = await buildApp({ redis, config, logger });
+  if (stopping) return;
 
-  let stopping = null;
-  const stop = (why, code) =>
-    (stopping ??= (async () => {
-      app.log.info(`stopping: ${why}`);
-      await app.close().catch(() => {});
-      redis.disconnect();
-      if (ownRedis) await ownRedis.stop();
-      process.exit(code);
-    })());
-  process.on('SIGINT', () => stop('interrupted', 0));
-  process.on('SIGTERM', () => stop('terminated', 0));
-  ownRedis?.exited.then((code) => stop(`redis-server exited with ${code}`, 1));
-
-  await app.listen({ host: config.host, port: config.port });
-  const { port } = app.server.address();
-  if (ownRedis) app.log.info(`redis on 127.0.0.1:${ownRedis.port}, data in ${dataDir}`);
+  await running.app.listen({ host: config.host, port: config.port });
+  const { port } = running.app.server.address();
+  if (running.ownRedis) {
+    running.app.log.info(`redis on 127.0.0.1:${running.ownRedis.port}, data in ${dataDir}`);
+  }
   process.stdout.write(`board: http://${config.host}:${port}\n`);
 }
 

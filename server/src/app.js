@@ -70,7 +70,8 @@ export async function buildApp({ redis, config, logger = false, now = Date.now }
     if (status === 429 && err.retryAfter) reply.header('Retry-After', String(err.retryAfter));
     if (status === 401) reply.header('WWW-Authenticate', 'Bearer');
     if (status >= 500) {
-      request.log.error({ err }, 'request failed');
+      // The message only: a Redis error carries its command's arguments, which are not for logs.
+      request.log.error(`request failed: ${oneLine(err.message)}`);
       // A request that fails while the connection is down is the store's fault, not the input's.
       const storeDown = !err.statusCode && redis.status !== 'ready';
       return reply

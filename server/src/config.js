@@ -20,6 +20,10 @@ export function readConfig(env = process.env) {
   if (!Number.isInteger(port) || port < 0 || port > 65535) {
     throw new Error(`BOARD_PORT must be a port number, not '${env.BOARD_PORT}'`);
   }
+  const appendFsync = env.BOARD_REDIS_APPENDFSYNC || 'always';
+  if (!['always', 'everysec', 'no'].includes(appendFsync)) {
+    throw new Error(`BOARD_REDIS_APPENDFSYNC must be always, everysec or no, not '${appendFsync}'`);
+  }
   return {
     host: env.BOARD_HOST || '127.0.0.1',
     port,
@@ -33,6 +37,6 @@ export function readConfig(env = process.env) {
     ratePerAddress: positive('BOARD_RATE_PER_ADDRESS', 600, env),
     ratePerToken: positive('BOARD_RATE_PER_TOKEN', 120, env),
     registerPerAddress: positive('BOARD_RATE_REGISTER_PER_ADDRESS', 20, env),
-    appendFsync: env.BOARD_REDIS_APPENDFSYNC || 'always',
+    appendFsync,
   };
 }

@@ -69,8 +69,13 @@ export async function startRedis({ dir, port, appendFsync = 'always', timeoutMs 
         process.off('exit', orphanGuard);
         resolve(code ?? (signal ? 128 : 1));
       });
-      child.on('error', () => resolve(127));
+      child.on('error', (err) => {
+        process.off('exit', orphanGuard);
+        missing = err.code === 'ENOENT';
+        resolve(127);
+      });
     });
+    let missing = false;
     let alive = true;
     exited.then(() => (alive = false));
     const deadline = Date.now() + timeoutMs;
@@ -85,6 +90,7 @@ export async function startRedis({ dir, port, appendFsync = 'always', timeoutMs 
     }
     child.kill('SIGKILL');
     await exited;
+    if (missing) throw new Error('redis-server is not installed (scripts/install-deps.sh --board)');
     if (port !== undefined || attempt >= 4) {
       throw new Error(`redis-server did not start on port ${chosen} (see ${dir}/redis.log)`);
     }

@@ -2,7 +2,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readlinkSync, realpathSync, rmSync } from 'node:fs';
+import { setTimeout as sleep } from 'node:timers/promises';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { connect } from 'node:net';
@@ -66,4 +67,40 @@ test('the board command prints its address, stops both processes on SIGTERM, and
   assert.deepEqual(top.entries.map((e) => e.best), [321]);
   second.child.kill('SIGINT');
   assert.equal((await second.exited)[0], 0);
+});
+
+// The processes working in folder `dir` (Redis rewrites its command line, not its folder).
+const processesIn = (dir) =>
+  readdirSync('/proc')
+    .filter((d) => /^\d+$/.test(d))
+    .filter((d) => {
+      try {
+        return readlinkSync(`/proc/${d}/cwd`) === dir;
+      } catch {
+        return false; // gone meanwhile, or not ours to look at
+      }
+    });
+
+test('a stop while the board is still starting leaves no Redis behind', async (t) => {
+  const dir = realpathSync(mkdtempSync(join(tmpdir(), 'board-early-')));
+  t.after(() => rmSync(dir, { recursive: true, force: true }));
+  const child = spawn(process.execPath, [command], {
+    env: { ...process.env, BOARD_DATA: dir },
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  let printed = '';
+  child.stdout.on('data', (c) => (printed += c));
+  const exited = once(child, 'exit');
+  // Stop it as soon as its Redis has started, before the service answers.
+  for (let i = 0; i < 5000 && processesIn(dir).length === 0; ++i) await sleep(2);
+  assert.notDeepEqual(processesIn(dir), [], 'no Redis started');
+  child.kill('SIGTERM');
+  await exited;
+  assert.equal(printed, '', 'the board was already up: the stop came too late to test anything');
+  let left = processesIn(dir);
+  for (let i = 0; i < 100 && left.length; ++i) {
+    await sleep(20); // a SIGTERM'd Redis takes a moment to go
+    left = processesIn(dir);
+  }
+  assert.deepEqual(left, [], 'a Redis outlived the board');
 });
