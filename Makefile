@@ -65,14 +65,14 @@ BOARD_STAMP := server/node_modules/.installed-from-lock
 
 board-deps:
 	@scripts/install-deps.sh --board
-	@$(MAKE) --no-print-directory $(BOARD_STAMP)
+	@$(MAKE) -s --no-print-directory $(BOARD_STAMP)
 
 $(BOARD_STAMP): server/package-lock.json
 	cd server && npm ci --ignore-scripts --no-audit --no-fund
 	@touch $@
 
 board: board-deps
-	@cd server && node bin/board.js
+	@cd server && exec node bin/board.js
 
 board-test: board-deps
 	cd server && node --test test/*.test.js
