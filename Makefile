@@ -65,6 +65,8 @@ BOARD_STAMP := server/node_modules/.installed-from-lock
 
 board-deps:
 	@scripts/install-deps.sh --board
+	@node -e 'process.exit(Number(process.versions.node.split(".")[0]) >= 20 ? 0 : 1)' || \
+	  { echo "board: the server needs Node 20 or later, this is $$(node --version)" >&2; exit 1; }
 	@$(MAKE) -s --no-print-directory $(BOARD_STAMP)
 
 $(BOARD_STAMP): server/package-lock.json
