@@ -38,7 +38,8 @@ function answersPing(port) {
 /**
  * Starts redis-server on `dir` (made if missing). With no `port` a free one is taken, and a
  * port lost to another program in the meantime is tried again with another.
- * @returns {{ port: number, url: string, stop: () => Promise<void>, exited: Promise<number> }}
+ * @returns {{ port: number, url: string, stop: (signal?: string) => Promise<void>,
+ *   exited: Promise<number> }}
  */
 export async function startRedis({ dir, port, appendFsync = 'always', timeoutMs = 10_000 }) {
   mkdirSync(dir, { recursive: true });
@@ -81,9 +82,10 @@ export async function startRedis({ dir, port, appendFsync = 'always', timeoutMs 
     const deadline = Date.now() + timeoutMs;
     while (alive && Date.now() < deadline && !(await answersPing(chosen))) await sleep(25);
     if (alive && Date.now() < deadline) {
-      const stop = async () => {
+      // SIGTERM: Redis writes and syncs its append-only file, then exits. SIGKILL: a crash.
+      const stop = async (signal = 'SIGTERM') => {
         if (!alive) return;
-        child.kill('SIGTERM'); // Redis writes and syncs its append-only file, then exits.
+        child.kill(signal);
         await exited;
       };
       return { port: chosen, url: `redis://127.0.0.1:${chosen}`, stop, exited };

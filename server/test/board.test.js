@@ -132,7 +132,7 @@ test('the board around a player: a window centred on the player that slides in a
   }
 });
 
-test('a restart of Redis keeps the board, the players and their achievements', async () => {
+test('a restart of Redis, even after a crash, keeps the board, the players and their achievements', async () => {
   await board.redis.del('board:level');
   const a = await board.register('amy');
   const b = await board.register('ben');
@@ -144,8 +144,17 @@ test('a restart of Redis keeps the board, the players and their achievements', a
   const before = (await board.call('GET', '/v1/boards/level')).json;
 
   await board.restartRedis();
-
   assert.deepEqual((await board.call('GET', '/v1/boards/level')).json, before);
+
+  // Redis writes each change to its append-only file before it answers: a crash of Redis
+  // right after loses none of them.
+  const c = await board.register('cid');
+  tick();
+  await board.report(c.token, 600);
+  const withC = (await board.call('GET', '/v1/boards/level')).json;
+  assert.deepEqual(withC.entries.map((e) => e.name), ['BEN', 'CID', 'AMY']);
+  await board.restartRedis('SIGKILL');
+  assert.deepEqual((await board.call('GET', '/v1/boards/level')).json, withC);
   const me = await board.call('GET', '/v1/players/me', { token: a.token }); // the token still works
   assert.equal(me.json.best, 400);
   const ach = await board.call('GET', '/v1/players/me/achievements', { token: a.token });

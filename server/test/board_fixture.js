@@ -67,10 +67,13 @@ export async function startBoard({ env = {}, now } = {}) {
     async stopRedis() {
       await redisProcess.stop();
     },
-    /** Stops Redis and starts it again on the same folder and port; waits for the reconnect. */
-    async restartRedis() {
+    /**
+     * Stops Redis (SIGKILL: as in a crash) and starts it again on the same folder and port;
+     * waits for the reconnect.
+     */
+    async restartRedis(signal = 'SIGTERM') {
       const port = redisProcess.port;
-      await redisProcess.stop();
+      await redisProcess.stop(signal);
       redisProcess = await startRedis({ dir, port, appendFsync: config.appendFsync });
       if (redis.status !== 'ready') await once(redis, 'ready');
     },
