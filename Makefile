@@ -10,7 +10,8 @@ CMAKE_ARGS ?=
 PLAY_ARGS  ?=
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build play test sanitize bench fuzz format install clean
+.PHONY: all deps configure build play test sanitize bench fuzz format install clean \
+        board board-deps board-test board-load
 
 all: build
 
@@ -55,6 +56,32 @@ fuzz:
 	    -artifact_prefix=$(FUZZ_DIR)/crashes/$$t/ -print_final_stats=1 \
 	    $(FUZZ_DIR)/corpus/$$t tests/fuzz/corpus/$$t || exit 1; \
 	done
+
+# The online board (server/): Redis from Debian, the service's npm packages exactly as the lock
+# file pins them, installed again only when the lock file changes and without their install
+# scripts. `make board` runs Redis (data in build/board, or BOARD_DATA) and the service on free
+# loopback ports and prints "board: http://127.0.0.1:PORT"; Ctrl+C stops both.
+BOARD_STAMP := server/node_modules/.installed-from-lock
+
+board-deps:
+	@scripts/install-deps.sh --board
+	@node -e 'process.exit(Number(process.versions.node.split(".")[0]) >= 20 ? 0 : 1)' || \
+	  { echo "board: the server needs Node 20 or later, this is $$(node --version)" >&2; exit 1; }
+	@$(MAKE) -s --no-print-directory $(BOARD_STAMP)
+
+$(BOARD_STAMP): server/package-lock.json
+	cd server && npm ci --ignore-scripts --no-audit --no-fund
+	@touch $@
+
+board: board-deps
+	@cd server && exec node bin/board.js
+
+board-test: board-deps
+	cd server && node --test test/*.test.js
+
+# 200 concurrent clients for BOARD_LOAD_SECONDS (30) against a board of its own on loopback.
+board-load: board-deps
+	cd server && node load/load.js
 
 format:
 	@find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
