@@ -14,6 +14,8 @@
 #include "engine/backend/presentation.h"
 #include "engine/render/camera.h"
 #include "engine/render/rgb_image.h"
+#include "engine/tween/tween_engine.h"
+#include "play/dot_manager.h"
 #include "play/game_manager.h"
 #include "support/game_fixture.h"
 
@@ -21,6 +23,9 @@ namespace vorlix_test {
 namespace {
 
 namespace keys = Quorvel::ABC::PrefKeys;
+
+/// A level with pins in its rim and the widest rim there is.
+constexpr int kWideRimLevel = 10;
 
 struct Rgb {
   int r, g, b;
@@ -120,6 +125,63 @@ TEST_F(GamePictureTest, TheNumberOfLevel1200FitsTheCentreDisc) {
   ASSERT_GT(light, 20) << "no number drawn in the disc";
   EXPECT_EQ(outside, 0) << "the number spills over the disc";
   EXPECT_LT(bottom - top, radius) << "the number takes more than one line";
+}
+
+// A resting rim pin's line is drawn at one width whatever angle the rim stands at: the ink
+// across the line's open middle (between the pin's head and the centre disc), divided by that
+// stretch's length, is the same at every angle and is the line's width.
+TEST_F(GamePictureTest, ARestingLineHasOneWidthAtEveryAngle) {
+  // A level whose rim is wide enough to leave a long stretch of line in view.
+  prefs().SetInt(keys::kLevelPlayed, kWideRimLevel);
+  prefs().SetInt(keys::kLevel, kWideRimLevel);
+  StartPlaying();
+  StepSeconds(1.5);    // past the lines' pulse at the start of the turn
+  tweens().KillAll();  // the rim rests where it is put
+  std::vector<Quorvel::ABC::DotManager*> pins = RimPins();
+  ASSERT_FALSE(pins.empty());
+  Quorvel::ABC::DotManager& pin = *pins.front();
+  engine::Camera& cam = camera();
+  const float ppu = cam.pixelsPerUnit();
+  const float expected = 0.08f * ppu;  // the line's width in the scene, in pixels
+  ASSERT_GT(expected, 1.f);
+
+  float narrowest = 1e9f, widest = 0.f;
+  for (float angle = 0.f; angle < 180.f; angle += 7.f) {
+    SCOPED_TRACE(testing::Message() << "rim at " << angle << " degrees");
+    game().CircleBorder->SetLocalAngle(angle);
+    Step();
+    const engine::RgbImage img = Frame();
+    auto toPixels = [&](glm::vec3 w) {
+      const glm::vec2 g = cam.worldToGame()({w.x, w.y});
+      return glm::vec2{g.x, static_cast<float>(img.height) - g.y};  // rows go down
+    };
+    const glm::vec2 head = toPixels(pin.transform().position());
+    const glm::vec2 centre = toPixels(game().CircleBorder->position());
+    const float length = glm::distance(head, centre);
+    const glm::vec2 along = (centre - head) / length;
+    // From a little past the pin's head to a little before the centre disc.
+    const float from = 0.3f * ppu, to = length - 1.05f * ppu;
+    ASSERT_GT(to - from, 10.f) << "too little of the line in view to measure";
+    float ink = 0.f;
+    const glm::ivec2 lo = glm::floor(glm::min(head, centre)) - glm::vec2(8.f);
+    const glm::ivec2 hi = glm::ceil(glm::max(head, centre)) + glm::vec2(8.f);
+    for (int y = std::max(lo.y, 0); y < std::min(hi.y, img.height); ++y) {
+      for (int x = std::max(lo.x, 0); x < std::min(hi.x, img.width); ++x) {
+        const glm::vec2 d =
+            glm::vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f} - head;
+        const float t = glm::dot(d, along);
+        const float side = d.x * along.y - d.y * along.x;
+        if (t < from || t >= to || std::abs(side) > 6.f) continue;
+        // Coverage from the red channel, between the background (238) and the ink (30).
+        ink += std::clamp((238.f - static_cast<float>(At(img, x, y).r)) / (238.f - 30.f), 0.f, 1.f);
+      }
+    }
+    const float width = ink / (to - from);
+    EXPECT_NEAR(width, expected, 0.15f * expected);
+    narrowest = std::min(narrowest, width);
+    widest = std::max(widest, width);
+  }
+  EXPECT_LT(widest - narrowest, 0.2f) << "from " << narrowest << " to " << widest << " pixels";
 }
 
 }  // namespace
