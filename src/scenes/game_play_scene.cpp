@@ -59,7 +59,11 @@ SceneObject& MakePin(Engine& e) {
   stroke.pivot = {0.f, 0.5f};
   line.transform().SetLocalScale({500.f, static_cast<float>(Constant::LINE_WIDHT), 1.f});
 
-  engine::Text& number = WorldLabel(e, "Num", pin, look::kPinHead, 26, look::kPaper, 21);
+  // As large as the head holds: one digit at full size, two shrunk to stay inside the disc.
+  engine::Text& number = WorldLabel(e, "Num", pin, look::kPinHead, 34, look::kPaper, 21);
+  number.resizeTextForBestFit = true;
+  number.resizeTextMinSize = 16;
+  number.object().rectTransform()->sizeDelta.x = look::kPinHead * 100.f * 0.8f;
   number.object().AddComponent<DontRotate>();
 
   auto& dot = pin.AddComponent<DotManager>();
