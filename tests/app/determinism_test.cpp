@@ -30,7 +30,7 @@ constexpr std::uint64_t kSeed = 7;
 constexpr double kSeconds = 60;
 // Its hashes. A change that draws or traces differently changes them: when that is meant,
 // put the printed values here (and say so in the change).
-constexpr std::uint64_t kGoldenPictures = 0xf080d38f19f66db8;
+constexpr std::uint64_t kGoldenPictures = 0x47742dc8015ad44b;
 constexpr std::uint64_t kGoldenTrace = 0xc91191d6f006b431;
 
 constexpr const char* kChildVariable = "VORLIX_DETERMINISM_CHILD";

@@ -182,6 +182,7 @@ TEST_P(LabelFitTest, SplashMenuAndNameEntry) {
 TEST_P(LabelFitTest, GamePlay) {
   LoadGame();
   WaitForIntro();
+  OpenIntroSettings();  // the buttons folded under the gear come out
   SceneObject* intro = FindAny("IntroMenuGO");
   ASSERT_NE(intro, nullptr);
   CheckLabels(Buttons([&](SceneObject& o) { return Under(o, intro); }));

@@ -209,7 +209,10 @@ void SceneRenderer::DrawBatch(DrawList& list, const UITree::Batch& batch, const 
     TextCache::Key key;
     key.text = text->text() + text->displaySuffix();
     if (key.text.empty()) continue;
-    const float scale = n.canvasScale;  // raster pixels per reference unit
+    // Raster pixels per unit of the text's own rectangle: the canvas's scale and every scale
+    // between the canvas and the text, so that a text under a scaled parent is rasterised at
+    // the size it is shown, as sharp as any other.
+    const float scale = n.toGame.scale();
     key.pixelSize = static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale));
     // A best-fit text's size is found when it is drawn (measuring needs the fonts): from its
     // own size down to its smallest, in a box of the rectangle's raster pixels.
