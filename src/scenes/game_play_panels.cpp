@@ -10,9 +10,11 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "play/game_manager.h"
+#include "scenes/fade_in.h"
 #include "scenes/look.h"
 #include "scenes/scene_kit.h"
 #include "services/facebook_ads.h"
@@ -96,6 +98,13 @@ GamePlayPanels MakeGamePlayPanels(Engine& e, SceneObject& canvas) {
                           {"onMainMenuClick", "Menu"},
                           {"onshareGameOverClick", "Share", look::kMuted}})
                    .root;
+  // The panel comes up as the fail flash reaches its colour and covers the game while the
+  // flash fades back: the flash, then the shade, one moment. The shade shown at once would
+  // dim the flash to a dull red between two greys.
+  p.gameOver->AddComponent<engine::CanvasGroup>();
+  auto& rise = p.gameOver->AddComponent<FadeIn>();
+  rise.delay = 0.3f;
+  rise.duration = 0.45f;
   p.levelComplete = MakePanel(e, canvas, "levelComplete", look::Hex(0x30A46C, 0.9f), "Well played!",
                               "All levels of the run completed",
                               {{"LevelCompleteonMainMenuClick", "Menu"},

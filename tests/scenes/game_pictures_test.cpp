@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "core/pref_keys.h"
+#include "engine/backend/offscreen_frame.h"
 #include "engine/backend/presentation.h"
 #include "engine/render/camera.h"
 #include "engine/render/rgb_image.h"
@@ -85,7 +86,7 @@ TEST_F(GamePictureTest, FullScreenCoversReachEveryEdge) {
   engine::SceneObject* panel = FindAny("gameOver");
   ASSERT_NE(panel, nullptr);
   panel->SetActive(true);
-  Step();
+  StepSeconds(1.0);  // it has faded in
   SCOPED_TRACE("the game-over shade");
   const engine::RgbImage img = Frame();
   ExpectCornersLikeInside(img);
@@ -182,6 +183,78 @@ TEST_F(GamePictureTest, ARestingLineHasOneWidthAtEveryAngle) {
     widest = std::max(widest, width);
   }
   EXPECT_LT(widest - narrowest, 0.2f) << "from " << narrowest << " to " << widest << " pixels";
+}
+
+// The moment the last life goes: the shade comes up over the game while the fail flash runs.
+// Every frame of it is shown whole: what a window shows (drawn only where the frame changed,
+// uploaded only where it was redrawn, plain parts filled by the display) is the picture drawn
+// afresh, shade and all that lies under it.
+TEST_F(GamePictureTest, EveryFrameOfTheGameOverIsShownWhole) {
+  prefs().SetInt(keys::kLevelPlayed, kWideRimLevel);
+  prefs().SetInt(keys::kLevel, kWideRimLevel);
+  prefs().SetInt(keys::kLife, 1);
+  StartPlaying();
+  const int w = engine.screen().width, h = engine.screen().height;
+  // A window's renderer, drawing into pixels the test reads.
+  SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(screen, nullptr) << SDL_GetError();
+  SDL_Renderer* display = SDL_CreateSoftwareRenderer(screen);
+  ASSERT_NE(display, nullptr) << SDL_GetError();
+  {
+    engine::OffscreenFrame window(display);
+    auto show = [&] {
+      ASSERT_TRUE(window.Record(engine, w, h)) << window.error();
+      SDL_SetRenderDrawColor(display, 0, 0, 0, 255);
+      SDL_RenderClear(display);
+      window.Show({0, 0, w, h});
+      SDL_RenderFlush(display);
+    };
+    show();
+    ASSERT_TRUE(ShootIntoRimPin());
+    ASSERT_TRUE(StepUntil(
+        [&] {
+          show();
+          return !outcomes.failStart.empty();
+        },
+        600));
+    engine::SceneObject* panel = FindAny("gameOver");
+    ASSERT_NE(panel, nullptr);
+    // The flash shows plainly before the shade covers it, and the shade, once up, stays.
+    bool flashSeen = false;
+    for (int frame = 0; frame < 90; ++frame) {
+      SCOPED_TRACE(testing::Message() << "frame " << frame << " of the game over");
+      show();
+      const auto* corner = static_cast<const Uint32*>(screen->pixels) + 4 * w + 4;
+      const int red = static_cast<int>((*corner >> 16) & 0xFF);
+      const int green = static_cast<int>((*corner >> 8) & 0xFF);
+      if (red - green > 80) flashSeen = true;
+      engine::OffscreenFrame fresh;
+      ASSERT_TRUE(fresh.Record(engine, w, h)) << fresh.error();
+      std::string error;
+      const std::optional<engine::RgbImage> whole = fresh.Capture(&error);
+      ASSERT_TRUE(whole.has_value()) << error;
+      int differ = 0;
+      for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(screen->pixels) + y * screen->pitch);
+        for (int x = 0; x < w; ++x) {
+          const Uint32 p = row[x];
+          const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 3;
+          if (((p >> 16) & 0xFF) != whole->pixels[i] || ((p >> 8) & 0xFF) != whole->pixels[i + 1] ||
+              (p & 0xFF) != whole->pixels[i + 2])
+            ++differ;
+        }
+      }
+      EXPECT_EQ(differ, 0);
+      EXPECT_TRUE(panel->activeInHierarchy());
+      Step();
+    }
+    EXPECT_TRUE(flashSeen) << "the shade dims the fail flash from its first frame";
+    const auto* corner = static_cast<const Uint32*>(screen->pixels) + 4 * w + 4;
+    EXPECT_LT(static_cast<int>((*corner >> 16) & 0xFF), 100) << "the shade is up at the end";
+  }
+  SDL_DestroyRenderer(display);
+  SDL_FreeSurface(screen);
 }
 
 }  // namespace

@@ -23,7 +23,9 @@
 #include "engine/platform/share_sheet.h"
 #include "engine/render/camera.h"
 #include "engine/render/rgb_image.h"
+#include "engine/tween/tween_engine.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tree.h"
 #include "support/game_fixture.h"
@@ -87,6 +89,11 @@ class LabelFitTest : public GameFixture, public ::testing::WithParamInterface<Ar
       std::vector<std::pair<SceneObject*, bool>> chain;
       for (SceneObject* p = button; p; p = p->parent()) chain.push_back({p, p->activeSelf()});
       for (auto it = chain.rbegin(); it != chain.rend(); ++it) it->first->SetActive(true);
+      Step();
+      // Panels that fade in as they open are looked at once they have.
+      for (auto& [object, active] : chain)
+        if (auto* group = object->GetComponent<engine::CanvasGroup>())
+          tweens().Kill(*group, /*complete=*/true);
       Step();
 
       std::vector<engine::Text*> texts;
