@@ -68,8 +68,13 @@ class PresentationSystem : public EngineSystem {
   bool noDisplay() const { return noDisplay_; }
   SDL_Window* window() const { return window_; }
   /// Where the window is and how big, to open it there next time; nothing headless, and while
-  /// it is maximised, minimised or full screen (its own size is not known then).
+  /// it is maximised or minimised (its own size is not known then). In full screen: where it
+  /// stood before, marked full screen.
   std::optional<WindowPlacement> placement() const;
+  /// The window fills its display. F11 and Alt+Enter switch it (the game never sees those
+  /// keys); so does this. Nothing headless.
+  bool fullscreen() const;
+  void SetFullscreen(bool on);
   /// Replaces the pacer (tests give one with their own clock).
   void SetPacer(FramePacer pacer) { pacer_ = std::move(pacer); }
   const GameRect& gameArea() const { return area_; }
@@ -108,6 +113,7 @@ class PresentationSystem : public EngineSystem {
   SdlEventMapper mapper_;
   FramePacer pacer_;
   GameRect area_;
+  std::optional<WindowPlacement> windowed_;  // where the window stood before full screen
 };
 
 /// Adds the presentation to an engine: the SDL backend, then the UI's input pass (clicks,

@@ -39,11 +39,19 @@ std::optional<WindowPlacement> LoadWindowPlacement(const fs::path& file) {
     *field = static_cast<int>(v);
   }
   if (p.width <= 0 || p.height <= 0) return std::nullopt;
+  if (auto it = doc.find("fullscreen"); it != doc.end()) {
+    if (!it->is_boolean()) return std::nullopt;
+    p.fullscreen = it->get<bool>();
+  }
   return p;
 }
 
 bool SaveWindowPlacement(const fs::path& file, const WindowPlacement& p) {
-  const json doc = {{"x", p.x}, {"y", p.y}, {"width", p.width}, {"height", p.height}};
+  const json doc = {{"x", p.x},
+                    {"y", p.y},
+                    {"width", p.width},
+                    {"height", p.height},
+                    {"fullscreen", p.fullscreen}};
   // Written beside and renamed over, so a crash leaves the old placement or the new one.
   fs::path temp = file;
   temp += ".tmp";

@@ -13,6 +13,9 @@ struct WindowPlacement {
   int y = 0;
   int width = 0;
   int height = 0;
+  /// The window filled its display (F11 or Alt+Enter); the rest is where it stands when it
+  /// leaves full screen.
+  bool fullscreen = false;
 
   bool operator==(const WindowPlacement&) const = default;
 };
@@ -22,7 +25,8 @@ struct WindowPlacement {
 std::filesystem::path WindowPlacementFile(const std::filesystem::path& prefsFile);
 
 /// The placement saved in `file`; nothing when it is missing, unreadable or of the wrong shape
-/// (a fresh window then opens where the system puts it).
+/// (a fresh window then opens where the system puts it). A file without "fullscreen" (written
+/// before the window could fill its display) reads as windowed.
 std::optional<WindowPlacement> LoadWindowPlacement(const std::filesystem::path& file);
 
 /// Writes `placement` to `file` (replacing it whole); false, with a log line, when it cannot.
