@@ -95,6 +95,8 @@ PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions
     QuietStderr quiet;
     videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
+  if (videoReady_ && (!headless_ || options.controllersWhenHeadless))
+    controllers_ = std::make_unique<GameControllers>();
   if (!videoReady_) {
     error_ = std::string("SDL video does not start: ") + SDL_GetError();
     if (!headless_) return;
@@ -160,6 +162,7 @@ PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions
 
 PresentationSystem::~PresentationSystem() {
   frame_.reset();  // its texture belongs to the renderer
+  controllers_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -193,6 +196,7 @@ void PresentationSystem::PollEvents(Engine& engine) {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
       UpdateArea(engine);
+    if (controllers_) controllers_->Handle(e);
     if (window_ && (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && FullscreenKey(e.key)) {
       if (e.type == SDL_KEYDOWN && !e.key.repeat) {
         SetFullscreen(!fullscreen());

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "engine/backend/frame_pacer.h"
+#include "engine/backend/game_controllers.h"
 #include "engine/backend/letterbox.h"
 #include "engine/backend/offscreen_frame.h"
 #include "engine/backend/sdl_event_mapper.h"
@@ -33,6 +34,9 @@ struct PresentationOptions {
   /// Where the window opens and how big (window points), as a previous run left it; kept on a
   /// display and within the minimum size. None: `width` x `height`, centred.
   std::optional<WindowPlacement> placement{};
+  /// Game controllers are read in a window; headless only when asked (a test's virtual pad),
+  /// so that a pad at hand never steers a scripted run.
+  bool controllersWhenHeadless = false;
 };
 
 /// The smallest window, in points: the game area never gets below this.
@@ -96,6 +100,8 @@ class PresentationSystem : public EngineSystem {
 
   const SceneRenderer* sceneRenderer() const { return frame_ ? frame_->scene() : nullptr; }
   const OffscreenFrame* frame() const { return frame_.get(); }
+  /// The game controllers read, or nullptr.
+  const GameControllers* controllers() const { return controllers_.get(); }
 
  private:
   void UpdateArea(Engine& engine);
@@ -110,6 +116,7 @@ class PresentationSystem : public EngineSystem {
   SDL_Renderer* renderer_ = nullptr;  // the window's
   int headlessWidth_ = 0, headlessHeight_ = 0;
   std::unique_ptr<OffscreenFrame> frame_;
+  std::unique_ptr<GameControllers> controllers_;  // after video: its events need the pump
   SdlEventMapper mapper_;
   FramePacer pacer_;
   GameRect area_;
