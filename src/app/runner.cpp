@@ -16,6 +16,8 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input_script.h"
+#include "engine/platform/application.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/prefs/pref_writer.h"
 #include "scenes/scene_list.h"
 

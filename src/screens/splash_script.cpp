@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/prefs/pref_store.h"
 
 namespace keys = Quorvel::ABC::PrefKeys;
 

@@ -36,6 +36,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/read_file.h"
+#include "engine/input/input_state.h"
+#include "engine/platform/application.h"
 #include "engine/platform/stand_ins.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"

@@ -11,6 +11,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/stand_ins.h"
+#include "engine/prefs/pref_store.h"
 #include "support/temp_folder.h"
 
 namespace engine {

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/ad_network.h"
 #include "engine/platform/android_bridge.h"
+#include "engine/platform/application.h"
 #include "engine/platform/game_services.h"
 #include "engine/platform/share_sheet.h"
 

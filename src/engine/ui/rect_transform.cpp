@@ -12,13 +12,8 @@ std::unique_ptr<Transform> MakeRectTransform(SceneObject& object) {
 
 }  // namespace
 
-// The core declares these two: it knows UI objects only by this type's name.
-SceneObject& Engine::CreateUIObject(std::string name, SceneObject* parent) {
-  return CreateObjectWith(std::move(name), parent, &MakeRectTransform);
-}
-
-RectTransform* SceneObject::rectTransform() const {
-  return dynamic_cast<RectTransform*>(transform_.get());
+SceneObject& CreateUIObject(Engine& engine, std::string name, SceneObject* parent) {
+  return engine.CreateObject(std::move(name), parent, &MakeRectTransform);
 }
 
 glm::vec2 RectTransform::anchoredPosition() const {

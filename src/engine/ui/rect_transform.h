@@ -1,10 +1,15 @@
 #pragma once
 
+#include <string>
+
 #include <glm/vec2.hpp>
 
 #include "engine/core/transform.h"
 
 namespace engine {
+
+class Engine;
+class SceneObject;
 
 /// A rectangle in the parent's rectangle: the layout data of a UI object.
 /// Anchors are fractions of the parent rectangle (min and max corner); `sizeDelta` is the size
@@ -17,6 +22,7 @@ class RectTransform : public Transform {
   using Transform::Transform;
 
   glm::vec2 anchorMin{0.5f, 0.5f};
+
   glm::vec2 anchorMax{0.5f, 0.5f};
   glm::vec2 pivot{0.5f, 0.5f};
   glm::vec2 sizeDelta{100.f, 100.f};
@@ -43,5 +49,9 @@ class RectTransform : public Transform {
     SetAnchoredPosition(offset);
   }
 };
+
+/// A new active root (or child of `parent`) UI object: an object whose transform is a
+/// RectTransform (`object.transformAs<RectTransform>()`).
+SceneObject& CreateUIObject(Engine& engine, std::string name, SceneObject* parent = nullptr);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_event_system.h"
 
 #include "engine/core/engine.h"
+#include "engine/input/input_state.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/platform/application.h"
+#include "engine/prefs/pref_store.h"
 
 namespace engine {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/game_services.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/ui/text.h"
 #include "standin_fixture.h"
 

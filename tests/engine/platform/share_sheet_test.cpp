@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/platform/application.h"
 #include "engine/platform/share_sheet.h"
 #include "engine/render/rgb_image.h"
 #include "engine/ui/raw_image.h"
@@ -56,7 +57,7 @@ TEST_F(ShareSheetTest, ASharePanelShowsThePictureCopiesTheTextAndClosesWithFocus
   SceneObject* shot = engine.Find("sharePicture");
   ASSERT_NE(shot, nullptr);
   ASSERT_NE(shot->GetComponent<RawImage>(), nullptr);
-  const glm::vec2 size = shot->rectTransform()->sizeDelta;
+  const glm::vec2 size = shot->transformAs<engine::RectTransform>()->sizeDelta;
   EXPECT_NEAR(size.x / size.y, 0.6f, 1e-4f);
   EXPECT_LE(size.y, 640.f);
   EXPECT_EQ(engine.Find("shareText")->GetComponent<Text>()->text(), Request().text());

@@ -19,6 +19,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/application.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/pref_writer.h"
 
