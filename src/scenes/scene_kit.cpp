@@ -17,24 +17,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_object.h"
 
 namespace vorlix::kit {
 
 using engine::Engine;
 using engine::SceneObject;
-
-SceneObject& Rect(Engine& e, std::string name, SceneObject& parent, glm::vec2 anchor,
-                  glm::vec2 offset, glm::vec2 size) {
-  SceneObject& o = engine::CreateUIObject(e, std::move(name), &parent);
-  o.transformAs<engine::RectTransform>()->Place(anchor, offset, size);
-  return o;
-}
-
-SceneObject& FullRect(Engine& e, std::string name, SceneObject& parent) {
-  SceneObject& o = engine::CreateUIObject(e, std::move(name), &parent);
-  o.transformAs<engine::RectTransform>()->Fill();
-  return o;
-}
 
 SceneObject& ScreenCanvas(Engine& e, std::string name) {
   SceneObject& o = engine::CreateUIObject(e, std::move(name));

@@ -16,6 +16,7 @@
 #include "engine/ui/layout_element.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_object.h"
 #include "support/engine_fixture.h"
 
 namespace Quorvel::UI {

@@ -14,6 +14,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_object.h"
 #include "services/services_fixture.h"
 #include "services/settings.h"
 #include "services/share_app.h"

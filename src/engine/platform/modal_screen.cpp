@@ -7,6 +7,7 @@
 #include "engine/platform/standin_widgets.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_object.h"
 
 namespace engine {
 

@@ -10,19 +10,6 @@
 
 namespace engine::standin {
 
-SceneObject& Rect(Engine& e, std::string name, SceneObject& parent, glm::vec2 anchor,
-                  glm::vec2 offset, glm::vec2 size) {
-  SceneObject& o = CreateUIObject(e, std::move(name), &parent);
-  o.transformAs<RectTransform>()->Place(anchor, offset, size);
-  return o;
-}
-
-SceneObject& FullRect(Engine& e, std::string name, SceneObject& parent) {
-  SceneObject& o = CreateUIObject(e, std::move(name), &parent);
-  o.transformAs<RectTransform>()->Fill();
-  return o;
-}
-
 SceneObject& Backdrop(Engine& e, std::string name, SceneObject& parent) {
   SceneObject& o = FullRect(e, std::move(name), parent);
   o.transformAs<RectTransform>()->sizeDelta = {8.f, 8.f};

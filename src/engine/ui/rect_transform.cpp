@@ -4,18 +4,6 @@
 
 namespace engine {
 
-namespace {
-
-std::unique_ptr<Transform> MakeRectTransform(SceneObject& object) {
-  return std::make_unique<RectTransform>(object);
-}
-
-}  // namespace
-
-SceneObject& CreateUIObject(Engine& engine, std::string name, SceneObject* parent) {
-  return engine.CreateObject(std::move(name), parent, &MakeRectTransform);
-}
-
 glm::vec2 RectTransform::anchoredPosition() const {
   return {localPosition().x, localPosition().y};
 }

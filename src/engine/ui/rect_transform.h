@@ -1,15 +1,10 @@
 #pragma once
 
-#include <string>
-
 #include <glm/vec2.hpp>
 
 #include "engine/core/transform.h"
 
 namespace engine {
-
-class Engine;
-class SceneObject;
 
 /// A rectangle in the parent's rectangle: the layout data of a UI object.
 /// Anchors are fractions of the parent rectangle (min and max corner); `sizeDelta` is the size
@@ -17,6 +12,7 @@ class SceneObject;
 /// fraction of the own rectangle that sits at the anchored position plus `anchoredPosition`.
 /// The local position of the transform is kept equal to the anchored position, so tweens of
 /// local x move the rectangle as expected. The UI layer computes the pixel rectangles from this.
+/// UI objects, which carry one, are made by ui_object.h.
 class RectTransform : public Transform {
  public:
   using Transform::Transform;
@@ -49,9 +45,5 @@ class RectTransform : public Transform {
     SetAnchoredPosition(offset);
   }
 };
-
-/// A new active root (or child of `parent`) UI object: an object whose transform is a
-/// RectTransform (`object.transformAs<RectTransform>()`).
-SceneObject& CreateUIObject(Engine& engine, std::string name, SceneObject* parent = nullptr);
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/backend/ui_locator.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_object.h"
 
 namespace engine::testing {
 namespace {

@@ -7,6 +7,7 @@
 #include "engine/input/input_state.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_event_system.h"
+#include "engine/ui/ui_object.h"
 
 namespace engine::testing {
 namespace {
