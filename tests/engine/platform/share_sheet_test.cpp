@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "standin_fixture.h"
+#include "support/temp_folder.h"
 
 namespace engine::testing {
 namespace {
@@ -21,11 +22,6 @@ namespace fs = std::filesystem;
 class ShareSheetTest : public StandInFixture {
  protected:
   ShareSheetTest() {
-    dir = fs::temp_directory_path() /
-          ("vorlix-share-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     picture = dir / "shared img.png";
     RgbImage img{60, 100, std::vector<std::uint8_t>(60 * 100 * 3, 0x80)};
     EXPECT_TRUE(SavePng(img, picture, nullptr));
@@ -34,7 +30,6 @@ class ShareSheetTest : public StandInFixture {
       return true;
     });
   }
-  ~ShareSheetTest() override { fs::remove_all(dir); }
 
   ShareSheet& sheet() { return *standIns.share; }
   ShareRequest Request() const {
@@ -43,7 +38,9 @@ class ShareSheetTest : public StandInFixture {
     return r;
   }
 
-  fs::path dir, picture;
+  vorlix_test::TempFolder temp;
+  const fs::path dir = temp.path();
+  fs::path picture;
   std::string clipboard;
 };
 
