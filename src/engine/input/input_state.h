@@ -147,8 +147,8 @@ class InputState : public EngineSystem {
   void ApplyInput(Engine&) override { BeginFrame(); }
 
   /// Keeps new pointer presses from the game's polling while it lives (see the class comment).
-  /// Move-only; holds nest. Must not outlive the input state (the engine's members outlive
-  /// its systems and objects, which are the holders).
+  /// Move-only; holds nest. Must not outlive the input state (the engine's own parts
+  /// outlive its added systems and its objects, which are the holders).
   class [[nodiscard]] PointerHold {
    public:
     PointerHold() = default;
