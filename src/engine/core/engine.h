@@ -57,14 +57,17 @@ class Engine {
   const Screen& screen() const { return screen_; }
   template <class T = InputState>
   T& input() {
+    static_assert(std::is_same_v<T, InputState>, "the template parameter only defers the body");
     return Part<T>(kInputPart);
   }
   template <class T = InputState>
   const T& input() const {
+    static_assert(std::is_same_v<T, InputState>, "the template parameter only defers the body");
     return Part<T>(kInputPart);
   }
   template <class T = PrefStore>
   T& prefs() {
+    static_assert(std::is_same_v<T, PrefStore>, "the template parameter only defers the body");
     return Part<T>(kPrefsPart);
   }
   /// Replaces the store (the app opens the file, tests give a temporary one).
@@ -74,6 +77,7 @@ class Engine {
   }
   template <class T = Application>
   T& app() {
+    static_assert(std::is_same_v<T, Application>, "the template parameter only defers the body");
     return Part<T>(kApplicationPart);
   }
   RoutineScheduler& routines() { return routines_; }
