@@ -1,7 +1,6 @@
 #include "scenes/game_play_panels.h"
 
 #include <cmath>
-#include <functional>
 #include <string>
 
 #include <glm/trigonometric.hpp>
@@ -16,6 +15,7 @@
 #include "play/game_manager.h"
 #include "scenes/look.h"
 #include "scenes/scene_kit.h"
+#include "screens/canvas_manager.h"
 #include "services/facebook_ads.h"
 #include "services/rewarded_video_ad_scene.h"
 #include "services/share_app.h"
@@ -92,11 +92,14 @@ SceneObject& MakeClickSound(Engine& e) {
   return click;
 }
 
-GamePlayPanels MakeGamePlayPanels(Engine& e, SceneObject& canvas, GamePlayPanelTargets targets) {
+void MakeGamePlayPanels(Engine& e, SceneObject& canvas, GamePlayPanelTargets targets) {
   using GM = Quorvel::ABC::GameManager;
   GM& game = targets.game;
-  GamePlayPanels p;
-  p.gameOver =
+  game.btnClickSound = targets.clickSound;
+  game.inter = &targets.inter;
+  game.rewardConti = &targets.rewardConti;
+
+  game.gameOver =
       MakePanel(e, canvas,
                 {"gameOver",
                  "Game Over",
@@ -106,35 +109,40 @@ GamePlayPanels MakeGamePlayPanels(Engine& e, SceneObject& canvas, GamePlayPanelT
                   {"onshareGameOverClick", "Share", look::kMuted,
                    Call(game, &GM::onshareGameOverClick)}}})
           .root;
-  p.levelComplete = MakePanel(e, canvas,
-                              {"levelComplete",
-                               "Well played!",
-                               "All levels of the run completed",
-                               {{"LevelCompleteonMainMenuClick", "Menu", look::kInk,
-                                 Call(game, &GM::LevelCompleteonMainMenuClick)},
-                                {"LevelCompleteonShareClick", "Share", look::kMuted,
-                                 Call(game, &GM::LevelCompleteonShareClick)}},
-                               look::Hex(0x30A46C, 0.9f)})
-                        .root;
-  p.rewardedScreen = MakePanel(e, canvas,
-                               {"rewardedScreen",
-                                "+2 lives",
-                                "Your reward for the video:\nplay on where you were",
-                                {{"OnRewardedBtnClick", "Continue", look::kSuccess,
-                                  Call(game, &GM::OnRewardedBtnClick)}}})
-                         .root;
-  p.messageBox =
+  targets.canvasManager.levelComplete =
+      MakePanel(e, canvas,
+                {"levelComplete",
+                 "Well played!",
+                 "All levels of the run completed",
+                 {{"LevelCompleteonMainMenuClick", "Menu", look::kInk,
+                   Call(game, &GM::LevelCompleteonMainMenuClick)},
+                  {"LevelCompleteonShareClick", "Share", look::kMuted,
+                   Call(game, &GM::LevelCompleteonShareClick)}},
+                 look::Hex(0x30A46C, 0.9f)})
+          .root;
+  game.rewardedScreen = MakePanel(e, canvas,
+                                  {"rewardedScreen",
+                                   "+2 lives",
+                                   "Your reward for the video:\nplay on where you were",
+                                   {{"OnRewardedBtnClick", "Continue", look::kSuccess,
+                                     Call(game, &GM::OnRewardedBtnClick)}}})
+                            .root;
+  game.messageBox =
       MakePanel(e, canvas,
                 {"messageBox",
                  "No video",
                  "None is available now.\nTry again in a moment.",
                  {{"OnmessageBoxClick", "OK", look::kInk, Call(game, &GM::OnmessageBoxClick)}}})
           .root;
+  // One reward panel and one message box, under both names.
+  targets.rewardConti.rewardScreen = game.rewardedScreen;
+  targets.rewardConti.internetMessage = game.messageBox;
+
   const ShareCard gameOverCard = MakeShareCard(e, canvas, "sharegameOver", "Playing Level 0.");
-  p.sharegameOver = gameOverCard.root;
-  p.sharegameOverLine = gameOverCard.line;
-  p.shareImage2 = MakeShareCard(e, canvas, "shareImage2", "Every level beaten!").root;
-  p.exitMenu =
+  game.sharegameOver = gameOverCard.root;
+  game.sharegameOverLine = gameOverCard.line;
+  game.shareImage2 = MakeShareCard(e, canvas, "shareImage2", "Every level beaten!").root;
+  game.exitMenu =
       MakePanel(e, canvas,
                 {"exitMenu",
                  "Leave?",
@@ -142,25 +150,6 @@ GamePlayPanels MakeGamePlayPanels(Engine& e, SceneObject& canvas, GamePlayPanelT
                  {{"OnexitMenuYESClick", "Yes", look::kFail, Call(game, &GM::OnexitMenuYESClick)},
                   {"OnexitMenuNOClick", "No", look::kInk, Call(game, &GM::OnexitMenuNOClick)}}})
           .root;
-  return p;
-}
-
-void WireGamePlayPanels(const GamePlayPanels& p, GamePlayPanelTargets targets, facebookAds& inter,
-                        RewardedVideoAdScene& rewardConti) {
-  Quorvel::ABC::GameManager& game = targets.game;
-  game.gameOver = p.gameOver;
-  game.messageBox = p.messageBox;
-  game.btnClickSound = targets.clickSound;
-  game.sharegameOver = p.sharegameOver;
-  game.sharegameOverLine = p.sharegameOverLine;
-  game.shareImage2 = p.shareImage2;
-  game.rewardedScreen = p.rewardedScreen;
-  game.exitMenu = p.exitMenu;
-  game.inter = &inter;
-  game.rewardConti = &rewardConti;
-  // One reward panel and one message box, under both names.
-  rewardConti.internetMessage = p.messageBox;
-  rewardConti.rewardScreen = p.rewardedScreen;
 }
 
 }  // namespace vorlix

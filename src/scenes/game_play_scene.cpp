@@ -202,10 +202,7 @@ void BuildGamePlay(Engine& e) {
   auto& rewardConti = e.CreateObject("rewardConti").AddComponent<RewardedVideoAdScene>();
 
   // The panels that cover the game, under its canvas, bound to the level controller.
-  const GamePlayPanelTargets targets{game, clickSound};
-  const GamePlayPanels panels = MakeGamePlayPanels(e, canvas, targets);
-  WireGamePlayPanels(panels, targets, inter, rewardConti);
-  canvasManager.levelComplete = panels.levelComplete;
+  MakeGamePlayPanels(e, canvas, {game, canvasManager, inter, rewardConti, clickSound});
 }
 
 }  // namespace vorlix
