@@ -18,6 +18,7 @@
 #include "app/auto_player.h"
 #include "app/engine_setup.h"
 #include "core/pref_keys.h"
+#include "core/scene_names.h"
 #include "engine/core/delegate.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -73,7 +74,7 @@ LevelVerdict VerifyLevel(int level) {
     InstallEngineSystems(e, /*headless=*/true, 540, 960, /*draw=*/false, platform);
     auto& bot = e.AddSystem(std::make_unique<AutoPlayer>());
     RegisterScenes(e);
-    e.LoadScene("GamePlay");
+    e.LoadScene(Quorvel::ABC::SceneNames::kGamePlay);
     while (!outcome.decided && e.time().time < kGiveUpAfter) e.Frame(1.0 / 60);
     verdict.won = outcome.decided && outcome.won;
     verdict.shots = bot.stats().shots;
