@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Vorlix builds and runs on, only those that are missing.
 # Safe to run again: with everything present it prints one line and changes nothing.
-#   usage: scripts/install-deps.sh [--fuzz]
+#   usage: scripts/install-deps.sh [--fuzz | --deb]
 #   --fuzz  also clang and its libFuzzer runtime, for `make fuzz` only
+#   --deb   also the Debian packaging tools, for `make deb` only
 set -euo pipefail
 
 packages=(
@@ -16,8 +17,10 @@ packages=(
 case "${1:-}" in
   "") ;;
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  # dpkg-shlibdeps (dpkg-dev) and file find the package's dependencies from its libraries.
+  --deb) packages+=(dpkg-dev file lintian appstream desktop-file-utils) ;;
   *)
-    echo "install-deps: unknown option '$1' (usage: install-deps.sh [--fuzz])" >&2
+    echo "install-deps: unknown option '$1' (usage: install-deps.sh [--fuzz | --deb])" >&2
     exit 2
     ;;
 esac
