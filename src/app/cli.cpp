@@ -163,7 +163,7 @@ std::optional<std::string> Validate(RunOptions& o, const NumberTexts& numbers,
 
 int RunCli(int argc, char** argv) {
   CLI::App app{"Vorlix: tap to fire each pin into the turning circle; never let two touch."};
-  app.set_version_flag("--version", "vorlix 0.1");
+  app.set_version_flag("--version", "vorlix " VORLIX_VERSION);
 
   RunOptions o;
   NumberTexts numbers;
