@@ -37,12 +37,13 @@ class Application : public PlatformService<ApplicationNotice> {
   void SetUrlOpener(std::function<bool(std::string_view)> opener) { opener_ = std::move(opener); }
   const std::vector<std::string>& openedUrls() const { return opened_; }
 
-  /// A non-loopback network interface is up, unless a test set the answer. The interfaces are
-  /// looked at once a second at most: the menus ask every frame.
+  /// A non-loopback network is up (Os().networkUp), unless a test set the answer. The interfaces
+  /// are looked at once a second at most: the menus ask every frame.
   Reachability internetReachability() const;
   void SetReachability(std::optional<Reachability> r) { reachability_ = r; }
 
-  /// `$XDG_CACHE_HOME/vorlix`, else `~/.cache/vorlix`; created when missing.
+  /// Os().cacheFolder("vorlix") (`$XDG_CACHE_HOME/vorlix`, else `~/.cache/vorlix` on the
+  /// desktop) unless one was set; created when missing.
   std::filesystem::path temporaryCachePath() const;
   void SetTemporaryCachePath(std::filesystem::path p) { cachePath_ = std::move(p); }
 
