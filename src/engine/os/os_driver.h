@@ -53,6 +53,9 @@ struct OsDriver {
   /// A network other than the machine's own loopback is up now (a look at the system: the
   /// caller decides how often it asks).
   bool (*networkUp)();
+  /// Hands a link to the system's browser (a new tab in a browser); true when a launch was
+  /// tried, not that it worked.
+  bool (*openUrl)(const char* url);
   /// The system's default sans-serif faces.
   DefaultFonts (*defaultFonts)();
 

@@ -57,6 +57,11 @@ bool NetworkUp() {
   return up;
 }
 
+bool OpenUrl(const char* url) {
+  // SDL only reports whether it could hand the link to the system, not whether it opened.
+  return SDL_OpenURL(url) == 0;
+}
+
 std::FILE* OpenAppendFile(const fs::path& path, int* error) {
   auto fail = [&](int err) -> std::FILE* {
     if (error) *error = err;
@@ -113,6 +118,7 @@ const OsDriver kPosixOs = {
     .userDataFolder = UserDataFolder,
     .cacheFolder = CacheFolder,
     .networkUp = NetworkUp,
+    .openUrl = OpenUrl,
     .defaultFonts = FindDefaultFonts,
     .readRegularFile = ReadRegularFile,
     .writeWholeFile = WriteWholeFile,

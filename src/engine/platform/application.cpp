@@ -1,7 +1,5 @@
 #include "engine/platform/application.h"
 
-#include <SDL.h>
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/os/os_driver.h"
@@ -11,9 +9,8 @@ namespace engine {
 bool Application::OpenURL(std::string_view url) {
   opened_.emplace_back(url);
   if (opener_) return opener_(url);
-  std::string u(url);
-  // SDL only reports whether it could hand the link to the system, not whether it opened.
-  return SDL_OpenURL(u.c_str()) == 0;
+  const std::string u(url);
+  return Os().openUrl(u.c_str());
 }
 
 Reachability Application::internetReachability() const {

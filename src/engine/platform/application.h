@@ -31,7 +31,8 @@ class Application : public PlatformService<ApplicationNotice> {
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
-  /// Asks the platform to open a link; true when a launch was tried (not that it worked).
+  /// Asks the platform to open a link (Os().openUrl); true when a launch was tried (not that it
+  /// worked).
   bool OpenURL(std::string_view url);
   /// Replaces how links are opened (tests and headless runs record them instead).
   void SetUrlOpener(std::function<bool(std::string_view)> opener) { opener_ = std::move(opener); }

@@ -52,6 +52,7 @@ TEST(OsDriverTest, TheChosenDriverFillsEveryEntryAndStaysTheSame) {
       reinterpret_cast<const void*>(os.userDataFolder),
       reinterpret_cast<const void*>(os.cacheFolder),
       reinterpret_cast<const void*>(os.networkUp),
+      reinterpret_cast<const void*>(os.openUrl),
       reinterpret_cast<const void*>(os.defaultFonts),
       reinterpret_cast<const void*>(os.readRegularFile),
       reinterpret_cast<const void*>(os.writeWholeFile),
