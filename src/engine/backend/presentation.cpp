@@ -6,7 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/quiet_stderr.h"
+#include "engine/os/quiet_stderr.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_event_system.h"
 
