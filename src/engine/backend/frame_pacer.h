@@ -6,9 +6,11 @@
 namespace engine {
 
 /// Holds the windowed loop to a target frame rate when the display gives no vsync: sleeps
-/// until one millisecond before the frame's deadline (sleeping is coarse), then spins the
-/// rest. Deadlines follow each other by one period, so small oversleeps do not add up; a frame
-/// that ran late by more than a period starts a fresh schedule instead of rushing to catch up.
+/// until a fifth of a millisecond before the frame's deadline (a sleep wakes a little late,
+/// by the timer's slack and the scheduler's delay), then spins the rest: an idle loop costs
+/// next to nothing, and a frame ends within the spin's reach of its deadline. Deadlines follow each
+/// other by one period, so small oversleeps do not add up; a frame that ran late by more than a
+/// period starts a fresh schedule instead of rushing to catch up.
 class FramePacer {
  public:
   using Clock = std::chrono::steady_clock;
@@ -25,7 +27,7 @@ class FramePacer {
   void Wait(int framesPerSecond);
 
   /// How long before the deadline sleeping stops and spinning begins.
-  static constexpr std::chrono::milliseconds kSpin{1};
+  static constexpr std::chrono::microseconds kSpin{200};
 
  private:
   NowFn now_;

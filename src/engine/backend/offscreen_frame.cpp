@@ -43,7 +43,8 @@ void OffscreenFrame::Drop() {
   software_ = nullptr;
   pixels_ = nullptr;
   texture_ = nullptr;
-  unshown_ = lastRedraw_ = {};
+  unshown_ = lastRedraw_ = shownAt_ = {};
+  shown_ = false;
   plain_.clear();
 }
 
@@ -108,8 +109,22 @@ void OffscreenFrame::FindPlainTiles() {
   }
 }
 
+bool OffscreenFrame::ChangedSinceShown(const SDL_Rect& rect) {
+  if (!recorded()) return !shown_ || !SDL_RectEquals(&rect, &shownAt_);
+  Rasterise();
+  return !shown_ || !texture_ || !Empty(unshown_) || !SDL_RectEquals(&rect, &shownAt_);
+}
+
+void OffscreenFrame::DisplayReset() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  shown_ = false;
+}
+
 void OffscreenFrame::Show(const SDL_Rect& rect) {
   if (!display_) return;
+  shown_ = true;
+  shownAt_ = rect;
   if (!recorded() || Empty(rect)) {
     SDL_SetRenderDrawColor(display_, 0, 0, 0, 255);
     SDL_RenderClear(display_);

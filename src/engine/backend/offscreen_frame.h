@@ -43,6 +43,12 @@ class OffscreenFrame {
   /// Rasterise, then the pixels on the display's renderer, in `rect` of its output (pixels;
   /// black around it). Needs a display.
   void Show(const SDL_Rect& rect);
+  /// Rasterise, then whether the display would get another picture from Show(rect) than the
+  /// one it was last given: the pixels changed since, or `rect` did, or nothing was shown yet.
+  bool ChangedSinceShown(const SDL_Rect& rect);
+  /// The display's renderer lost its textures (a device reset): the next Show makes the
+  /// texture again and uploads the whole picture.
+  void DisplayReset();
   /// Rasterise, then the pixels as 24-bit RGB.
   std::optional<RgbImage> Capture(std::string* error);
   /// Frees the scene's cached rasters and pictures that its frames do not use (see
@@ -66,6 +72,8 @@ class OffscreenFrame {
   SDL_Texture* texture_ = nullptr;  // on display_, as big as pixels_
   SDL_Rect unshown_{};              // redrawn since the last upload
   SDL_Rect lastRedraw_{};
+  SDL_Rect shownAt_{};  // where Show last put the picture
+  bool shown_ = false;  // Show has put a picture on the display since the pixels were made
   // Which tiles of the pixels are all backdrop (base_): the display fills those itself.
   std::vector<char> plain_;
   Uint32 base_ = 0;
