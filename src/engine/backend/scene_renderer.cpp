@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/fast_cast.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
@@ -127,7 +128,7 @@ void SceneRenderer::Record(Engine& engine) {
     for (auto& o : engine.objects()) {
       if (!o->alive() || !o->activeInHierarchy()) continue;
       for (auto& c : o->components())
-        if (auto* s = dynamic_cast<SpriteRenderer*>(c.get()); s && s->isActiveAndEnabled())
+        if (auto* s = FastCast<SpriteRenderer*>(c.get()); s && s->isActiveAndEnabled())
           items.push_back({s->sortingOrder, 0, seq++, s, nullptr});
     }
     for (const UITree::Batch& b : ui_.worldBatches())
@@ -193,18 +194,18 @@ void SceneRenderer::DrawBatch(DrawList& list, const UITree::Batch& batch, const 
     color.a *= n.alpha;
     if (color.a <= 0.f) continue;
     const Affine2 m = flip * n.toGame;
-    if (auto* image = dynamic_cast<Image*>(g)) {
+    if (auto* image = FastCast<Image*>(g)) {
       list.AddShape(image->shape, n.rect.min, n.rect.size, m, color, image->ringThickness,
                     image->cornerRadius);
       continue;
     }
-    if (auto* raw = dynamic_cast<RawImage*>(g)) {
+    if (auto* raw = FastCast<RawImage*>(g)) {
       if (raw->pixels())
         if (const Picture* p = PictureOf(raw->pixels()))
           list.AddPicture(p->texture, p->id, n.rect.min, n.rect.size, m, color);
       continue;
     }
-    auto* text = dynamic_cast<Text*>(g);
+    auto* text = FastCast<Text*>(g);
     if (!text) continue;
     TextCache::Key key;
     key.text = text->text() + text->displaySuffix();
