@@ -55,15 +55,19 @@ class OffscreenFrame {
   /// SceneRenderer::DropUnusedRasters); returns how many.
   std::size_t DropUnusedRasters();
 
-  /// The part of the pixels the last Rasterise redrew (empty: none).
+  /// The part of the pixels the last Rasterise redrew (empty: none); with a display, only
+  /// where the pixels came out different.
   const SDL_Rect& lastRedraw() const { return lastRedraw_; }
   const SceneRenderer* scene() const { return scene_.get(); }
   const std::string& error() const { return error_; }
 
  private:
   void Drop();
-  /// Marks which tiles of the part just redrawn show only the backdrop colour.
-  void FindPlainTiles();
+  /// Marks which tiles of `changed` (pixels just redrawn) show only the backdrop colour.
+  void FindPlainTiles(const SDL_Rect& changed);
+  /// The part of `redrawn` whose pixels differ from those kept in before_: a redraw that
+  /// changes nothing on screen (a change hidden under something opaque) shows nothing new.
+  SDL_Rect ChangedPart(const SDL_Rect& redrawn) const;
 
   SDL_Renderer* display_;
   SDL_Surface* pixels_ = nullptr;
@@ -78,6 +82,7 @@ class OffscreenFrame {
   std::vector<char> plain_;
   Uint32 base_ = 0;
   std::vector<Uint32> baseRow_;
+  std::vector<Uint32> before_;            // the pixels of the part redrawn last, as they were
   std::vector<SDL_Rect> runs_;            // Show's scratch
   std::vector<std::size_t> open_, next_;  // Show's scratch
   std::string error_;

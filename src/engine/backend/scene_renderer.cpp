@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -151,13 +152,21 @@ void SceneRenderer::Record(Engine& engine) {
   for (const UITree::Batch& b : ui_.screenBatches()) DrawBatch(list, b, flip);
 }
 
-SDL_Rect SceneRenderer::Rasterise() {
+SDL_Rect SceneRenderer::Rasterise(std::vector<Uint32>* before) {
   if (!recorded_ || current_ == inTarget_) return {};
   DrawList& list = lists_[current_];
   list.Prepare(frame_);
   const SDL_Rect whole{0, 0, target_->w, target_->h};
   const SDL_Rect damage = inTarget_ < 0 ? whole : DrawList::Damage(lists_[inTarget_], list, whole);
   if (damage.w > 0 && damage.h > 0) {
+    if (before) {
+      before->resize(static_cast<std::size_t>(damage.w) * static_cast<std::size_t>(damage.h));
+      for (int y = 0; y < damage.h; ++y)
+        std::memcpy(before->data() + static_cast<std::size_t>(y) * damage.w,
+                    static_cast<const Uint8*>(target_->pixels) +
+                        static_cast<std::ptrdiff_t>(damage.y + y) * target_->pitch + damage.x * 4,
+                    static_cast<std::size_t>(damage.w) * 4);
+    }
     SDL_RenderSetViewport(renderer_, nullptr);
     list.Submit(renderer_, &damage);
     SDL_RenderFlush(renderer_);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <SDL.h>
 
@@ -36,8 +37,9 @@ class SceneRenderer {
   /// Records what the engine shows now. Nothing is drawn yet.
   void Record(Engine& engine);
   /// Draws the frame recorded last into the target, unless it is there already. Returns the
-  /// part of the target redrawn: empty when nothing was.
-  SDL_Rect Rasterise();
+  /// part of the target redrawn: empty when nothing was. With `before`, the target's pixels in
+  /// that part are first copied there, row after row (to tell what the redraw changed).
+  SDL_Rect Rasterise(std::vector<Uint32>* before = nullptr);
   /// A frame has been recorded.
   bool recorded() const { return recorded_; }
 

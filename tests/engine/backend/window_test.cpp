@@ -17,6 +17,7 @@
 #include "engine/backend/window_placement.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace engine {
 
@@ -125,6 +126,29 @@ TEST_F(WindowTest, AStillScreenPresentsOnlyWhenThereIsSomethingNewToShow) {
     step(10);
     EXPECT_EQ(p.presentedFrames(), before + 1) << "still again";
   }
+
+  // A disc turning and moving under an opaque panel is redrawn, but nothing on screen changes.
+  SceneObject& disc = engine.CreateObject("Disc");
+  auto& discShape = disc.AddComponent<SpriteRenderer>();
+  discShape.size = {2.f, 2.f};
+  discShape.SetColor({0.1f, 0.1f, 0.1f, 1.f});
+  SceneObject& panel = engine.CreateObject("Panel");
+  auto& panelShape = panel.AddComponent<SpriteRenderer>();
+  panelShape.shape = Shape::RoundedRectangle;
+  panelShape.size = {5.f, 5.f};
+  panelShape.cornerRadius = 0.5f;
+  panelShape.sortingOrder = 1;
+  panelShape.SetColor({1.f, 1.f, 1.f, 1.f});
+  step(2);
+  const std::int64_t covered = p.presentedFrames();
+  for (int i = 0; i < 20; ++i) {
+    disc.transform().SetPosition({0.05f * static_cast<float>(i), 0.f, 0.f});
+    step(1);
+  }
+  EXPECT_EQ(p.presentedFrames(), covered) << "what changed under the panel does not show";
+  disc.transform().SetPosition({3.2f, 0.f, 0.f});  // out from under it
+  step(1);
+  EXPECT_EQ(p.presentedFrames(), covered + 1);
 }
 
 // The window never gets smaller than 270 x 480 points, so neither does the game area.
