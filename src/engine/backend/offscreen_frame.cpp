@@ -63,6 +63,7 @@ bool OffscreenFrame::Record(Engine& engine, int width, int height) {
       return false;
     }
     scene_ = std::make_unique<SceneRenderer>(software_, pixels_);
+    scene_->SetRedrawWhole(redrawWhole_);
     error_.clear();
   }
   scene_->Record(engine);
@@ -141,6 +142,11 @@ bool OffscreenFrame::ChangedSinceShown(const SDL_Rect& rect) {
   if (!recorded()) return !shown_ || !SDL_RectEquals(&rect, &shownAt_);
   Rasterise();
   return !shown_ || !texture_ || !Empty(unshown_) || !SDL_RectEquals(&rect, &shownAt_);
+}
+
+void OffscreenFrame::SetRedrawWhole(bool on) {
+  redrawWhole_ = on;
+  if (scene_) scene_->SetRedrawWhole(on);
 }
 
 void OffscreenFrame::DisplayReset() {

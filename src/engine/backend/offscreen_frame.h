@@ -46,6 +46,8 @@ class OffscreenFrame {
   /// Rasterise, then whether the display would get another picture from Show(rect) than the
   /// one it was last given: the pixels changed since, or `rect` did, or nothing was shown yet.
   bool ChangedSinceShown(const SDL_Rect& rect);
+  /// Every frame drawn is drawn whole (SceneRenderer::SetRedrawWhole).
+  void SetRedrawWhole(bool on);
   /// The display's renderer lost its textures (a device reset): the next Show makes the
   /// texture again and uploads the whole picture.
   void DisplayReset();
@@ -77,7 +79,8 @@ class OffscreenFrame {
   SDL_Rect unshown_{};              // redrawn since the last upload
   SDL_Rect lastRedraw_{};
   SDL_Rect shownAt_{};  // where Show last put the picture
-  bool shown_ = false;  // Show has put a picture on the display since the pixels were made
+  bool shown_ = false;
+  bool redrawWhole_ = false;  // Show has put a picture on the display since the pixels were made
   // Which tiles of the pixels are all backdrop (base_): the display fills those itself.
   std::vector<char> plain_;
   Uint32 base_ = 0;

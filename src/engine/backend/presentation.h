@@ -94,6 +94,10 @@ class PresentationSystem : public EngineSystem {
   std::optional<RgbImage> Capture(std::string* error) const;
   /// Headless: draw every frame, not only those captured (benchmarks measure the drawing).
   void SetDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+  /// Every frame drawn is drawn whole, never only where it changed (benchmarks).
+  void SetRedrawWhole(bool on) {
+    if (frame_) frame_->SetRedrawWhole(on);
+  }
 
   /// Maps one event as PollEvents would (tests push events through SDL or call this).
   void HandleEvent(const SDL_Event& event, Engine& engine) {

@@ -157,7 +157,8 @@ SDL_Rect SceneRenderer::Rasterise(std::vector<Uint32>* before) {
   DrawList& list = lists_[current_];
   list.Prepare(frame_);
   const SDL_Rect whole{0, 0, target_->w, target_->h};
-  const SDL_Rect damage = inTarget_ < 0 ? whole : DrawList::Damage(lists_[inTarget_], list, whole);
+  const SDL_Rect damage =
+      inTarget_ < 0 || redrawWhole_ ? whole : DrawList::Damage(lists_[inTarget_], list, whole);
   if (damage.w > 0 && damage.h > 0) {
     if (before) {
       before->resize(static_cast<std::size_t>(damage.w) * static_cast<std::size_t>(damage.h));
