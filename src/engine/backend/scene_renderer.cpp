@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/fast_cast.h"
+#include "engine/geometry/fast_round.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
@@ -19,7 +20,7 @@ namespace engine {
 namespace {
 
 Uint8 Byte(float v) {
-  return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+  return static_cast<Uint8>(FastRound(std::clamp(v, 0.f, 1.f) * 255.f));
 }
 
 // The tint a button's state gives its graphic.
@@ -221,13 +222,13 @@ void SceneRenderer::DrawBatch(DrawList& list, const UITree::Batch& batch, const 
     key.text = text->text() + text->displaySuffix();
     if (key.text.empty()) continue;
     const float scale = n.canvasScale;  // raster pixels per reference unit
-    key.pixelSize = static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale));
+    key.pixelSize = static_cast<int>(FastRound(static_cast<float>(text->fontSize) * scale));
     // A best-fit text's size is found when it is drawn (measuring needs the fonts): from its
     // own size down to its smallest, in a box of the rectangle's raster pixels.
     TextFit fit;
     if (text->resizeTextForBestFit) {
       fit.smallest = std::max(
-          1, static_cast<int>(std::lround(static_cast<float>(text->resizeTextMinSize) * scale)));
+          1, static_cast<int>(FastRound(static_cast<float>(text->resizeTextMinSize) * scale)));
       fit.box = n.rect.size * scale;
     } else if (text->horizontalOverflow == Text::Overflow::Wrap) {
       key.wrapWidth = std::max(1, static_cast<int>(std::floor(n.rect.size.x * scale)));
