@@ -788,8 +788,28 @@ SDL_Rect DrawList::Damage(const DrawList& before, const DrawList& now, const SDL
     return in;
   };
   if (b.size() == n.size()) {
+    // A change under an opaque draw that is the same in both lists does not show: a turning
+    // circle under a panel leaves the pixels as they are.
+    std::vector<bool> same(n.size());
+    struct Cover {
+      std::size_t index;
+      SDL_Rect core;
+    };
+    std::vector<Cover> covers;
+    for (std::size_t i = 0; i < n.size(); ++i) {
+      same[i] = Same(before, b[i], now, n[i]);
+      SDL_Rect core;
+      if (same[i] && now.OpaqueCore(n[i], &core)) covers.push_back({i, core});
+    }
+    auto hidden = [&](std::size_t i) {
+      SDL_Rect was, is;
+      if (!before.Bounds(b[i], &was) || !now.Bounds(n[i], &is)) return false;
+      for (const Cover& c : covers)
+        if (c.index > i && Contains(c.core, was) && Contains(c.core, is)) return true;
+      return false;
+    };
     for (std::size_t i = 0; i < n.size(); ++i)
-      if (!Same(before, b[i], now, n[i]) && (!add(before, b[i]) || !add(now, n[i]))) return whole;
+      if (!same[i] && !hidden(i) && (!add(before, b[i]) || !add(now, n[i]))) return whole;
     return finished();
   }
   // Something came or went: what lies between the common start and the common end changed.
@@ -804,6 +824,34 @@ SDL_Rect DrawList::Damage(const DrawList& before, const DrawList& now, const SDL
   for (std::size_t i = head; i < n.size() - tail; ++i)
     if (!add(now, n[i])) return whole;
   return finished();
+}
+
+bool DrawList::OpaqueCore(const Command& c, SDL_Rect* core) const {
+  SDL_Rect where;
+  if (c.color.a != 255 || !DrawnDirectly(c, &where)) return false;
+  if (c.kind == Kind::Fill) {
+    *core = c.rect;
+    return true;
+  }
+  if (c.kind != Kind::Raster || !c.coverage ||
+      (c.shape.shape != Shape::Rectangle && c.shape.shape != Shape::RoundedRectangle))
+    return false;
+  // Well inside the corners and the soft edge; the raster itself tells whether that part is
+  // wholly covered: its border is, and the covered part of a convex shape is convex.
+  const int inset = (c.shape.shape == Shape::RoundedRectangle ? (c.shape.param + 7) / 8 : 0) + 2;
+  const SDL_Rect inner{inset, inset, c.rect.w - 2 * inset, c.rect.h - 2 * inset};
+  if (inner.w <= 0 || inner.h <= 0) return false;
+  const Uint8* cov = c.coverage;
+  auto at = [&](int x, int y) {
+    return cov[static_cast<std::size_t>(y) * static_cast<std::size_t>(c.rect.w) +
+               static_cast<std::size_t>(x)];
+  };
+  for (int x = inner.x; x < inner.x + inner.w; ++x)
+    if (at(x, inner.y) != 255 || at(x, inner.y + inner.h - 1) != 255) return false;
+  for (int y = inner.y; y < inner.y + inner.h; ++y)
+    if (at(inner.x, y) != 255 || at(inner.x + inner.w - 1, y) != 255) return false;
+  *core = {c.rect.x + inner.x, c.rect.y + inner.y, inner.w, inner.h};
+  return true;
 }
 
 std::size_t DrawList::Backdrop(const SDL_Rect& viewport) const {

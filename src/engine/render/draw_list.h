@@ -170,6 +170,10 @@ class DrawList {
   static void SubmitCopy(SDL_Renderer* renderer, const Command& c);
   /// Whether the list draws `c` into the target itself, and where (pixels of the viewport).
   bool DrawnDirectly(const Command& c, SDL_Rect* where) const;
+  /// Where `c` sets every pixel to one opaque colour, whatever was there (the list's own
+  /// opaque fills, and the inside of its opaque rectangle and rounded rectangle rasters), so
+  /// that nothing drawn before it shows there. False when there is no such part.
+  bool OpaqueCore(const Command& c, SDL_Rect* core) const;
   /// Where `c` may write, if that is known: for the list's own draws and for triangles.
   bool Bounds(const Command& c, SDL_Rect* where) const;
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
