@@ -1,5 +1,6 @@
 #include "app/verify_levels.h"
 
+// Desktop only (verify_levels.h): the worker processes are POSIX.
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "app/auto_player.h"
 #include "app/engine_setup.h"
 #include "core/pref_keys.h"
+#include "core/scene_names.h"
 #include "engine/core/delegate.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -74,7 +76,7 @@ LevelVerdict VerifyLevel(int level) {
     InstallEngineSystems(e, /*headless=*/true, 540, 960, /*draw=*/false, platform);
     auto& bot = e.AddSystem(std::make_unique<AutoPlayer>());
     RegisterScenes(e);
-    e.LoadScene("GamePlay");
+    e.LoadScene(Quorvel::ABC::SceneNames::kGamePlay);
     while (!outcome.decided && e.time().time < kGiveUpAfter) e.Frame(1.0 / 60);
     verdict.won = outcome.decided && outcome.won;
     verdict.shots = bot.stats().shots;

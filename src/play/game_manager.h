@@ -67,10 +67,6 @@ class GameManager : public SceneHelper {
   /// Seconds of game time between a dialog button's click and its action.
   static constexpr float kDialogWait = 0.3f;
   static constexpr float kExitMenuWait = 0.5f;
-  /// Lives after a rewarded continue (not the 3 of a first run).
-  static constexpr int kContinueLives = 2;
-  /// The scene the dialogs' ways back load.
-  static constexpr const char* kMainMenuScene = "MainMenu";
   /// The line pulse at the start of every turn: loops of one step from LINE_WIDHT to 18.
   static constexpr int kPulseLoops = 6;
   static constexpr float kPulseStep = 0.2f;
@@ -88,6 +84,8 @@ class GameManager : public SceneHelper {
   engine::Ref<engine::SceneObject> messageBox;
   engine::Ref<engine::SceneObject> btnClickSound;
   engine::Ref<engine::SceneObject> sharegameOver;
+  /// The game-over share card's line, which its share button rewrites with the level count.
+  engine::Ref<engine::Text> sharegameOverLine;
   engine::Ref<engine::SceneObject> shareImage2;
   engine::Ref<engine::SceneObject> DotTemplate;
   engine::Ref<engine::SceneObject> rewardedScreen;

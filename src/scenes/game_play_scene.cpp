@@ -174,21 +174,20 @@ void BuildGamePlay(Engine& e) {
   SceneObject& touch = e.CreateObject("inputTouch");
   auto& inputTouch = touch.AddComponent<InputTouch>();
 
-  // The game canvas: labels, and the panels that cover the game.
+  // The game canvas: labels (the panels that cover the game come under it below).
   SceneObject& canvas = ScreenCanvas(e, "Canvas");
   auto& levelText =
       AddText(Rect(e, "m_levelText", canvas, {0.5f, 1.f}, {0.f, -150.f}, {1000.f, 110.f}), "", 64,
               look::kInk, true);
   auto& lifeText = AddText(Rect(e, "lifeCount", canvas, {0.5f, 1.f}, {0.f, -250.f}, {1000.f, 80.f}),
                            "", 46, look::kMuted);
-  const GamePlayPanels panels = MakeGamePlayPanels(e, canvas);
+  SceneObject& clickSound = MakeClickSound(e);
   IntroParts intro = MakeIntro(e);
 
   auto& canvasManager = canvas.AddComponent<CanvasManager>();
   canvasManager.m_levelText = &levelText;
   canvasManager.lifeCount = &lifeText;
   canvasManager.IntroMenuGO = intro.root;
-  canvasManager.levelComplete = panels.levelComplete;
   canvasManager.buttonSetting = intro.setting;
   canvasManager.buttonSoundIntro = intro.sound;
   canvasManager.buttonPlayIntro = intro.play;
@@ -207,7 +206,9 @@ void BuildGamePlay(Engine& e) {
 
   auto& inter = e.CreateObject("inter").AddComponent<facebookAds>();
   auto& rewardConti = e.CreateObject("rewardConti").AddComponent<RewardedVideoAdScene>();
-  WireGamePlayPanels(panels, game, inter, rewardConti);
+
+  // The panels that cover the game, under its canvas, bound to the level controller.
+  MakeGamePlayPanels(e, canvas, {game, canvasManager, inter, rewardConti, clickSound});
 }
 
 }  // namespace vorlix

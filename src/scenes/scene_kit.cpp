@@ -147,37 +147,36 @@ engine::AudioSource& TheMusic(Engine& e, SceneObject& own) {
   return engine::Required(own.GetComponent<engine::AudioSource>());
 }
 
-Panel MakePanel(Engine& e, SceneObject& parent, std::string name, glm::vec4 shade,
-                std::string title, std::string line, std::initializer_list<PanelButton> buttons) {
-  if (buttons.size() > 3) throw std::invalid_argument("a panel has at most three buttons");
+Panel MakePanel(Engine& e, SceneObject& parent, PanelDescription d) {
+  if (d.buttons.size() > 3) throw std::invalid_argument("a panel has at most three buttons");
   Panel p;
-  p.root = &FullRect(e, std::move(name), parent);
-  AddImage(*p.root, engine::Shape::Rectangle, shade);
+  SceneObject& root = FullRect(e, std::move(d.name), parent);
+  p.root = root;
+  AddImage(root, engine::Shape::Rectangle, d.shade);
   // With buttons the card grows downward by their row; without, it keeps its text-only layout.
-  const bool withButtons = buttons.size() > 0;
-  const float rowHeight = withButtons ? 220.f : 0.f;
-  p.card = &Rect(e, "Card", *p.root, {0.5f, 0.5f}, {0.f, 80.f - rowHeight / 2.f},
-                 {860.f, 520.f + rowHeight});
-  AddImage(*p.card, engine::Shape::RoundedRectangle, look::kPaper).cornerRadius = 48.f;
+  const std::size_t count = d.buttons.size();
+  const float rowHeight = count > 0 ? 220.f : 0.f;
+  SceneObject& card = Rect(e, "Card", root, {0.5f, 0.5f}, {0.f, 80.f - rowHeight / 2.f},
+                           {860.f, 520.f + rowHeight});
+  p.card = card;
+  AddImage(card, engine::Shape::RoundedRectangle, look::kPaper).cornerRadius = 48.f;
   const float textLift = rowHeight / 2.f;
-  p.title =
-      &AddText(Rect(e, "Title", *p.card, {0.5f, 0.5f}, {0.f, 90.f + textLift}, {800.f, 160.f}),
-               std::move(title), 104, look::kInk, true);
-  p.message =
-      &AddText(Rect(e, "Message", *p.card, {0.5f, 0.5f}, {0.f, -70.f + textLift}, {780.f, 120.f}),
-               std::move(line), 48, look::kMuted);
+  p.title = AddText(Rect(e, "Title", card, {0.5f, 0.5f}, {0.f, 90.f + textLift}, {800.f, 160.f}),
+                    std::move(d.title), 104, look::kInk, true);
+  p.body = AddText(Rect(e, "Message", card, {0.5f, 0.5f}, {0.f, -70.f + textLift}, {780.f, 120.f}),
+                   std::move(d.body), 48, look::kMuted);
   const float gap = 24.f;
-  const float width = buttons.size() == 0 ? 0.f
-                                          : (780.f - gap * static_cast<float>(buttons.size() - 1)) /
-                                                static_cast<float>(buttons.size());
-  int i = 0;
-  for (const PanelButton& b : buttons) {
+  const float width =
+      count == 0 ? 0.f : (780.f - gap * static_cast<float>(count - 1)) / static_cast<float>(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    PanelButton& b = d.buttons[i];
     const float x = -390.f + width / 2.f + static_cast<float>(i) * (width + gap);
-    p.buttons[static_cast<std::size_t>(i)] =
-        &LabelButton(e, b.name, *p.card, {0.5f, 0.f}, {x, 130.f}, {width, 140.f}, b.label, b.color);
-    ++i;
+    engine::Button& button = LabelButton(e, std::move(b.name), card, {0.5f, 0.f}, {x, 130.f},
+                                         {width, 140.f}, std::move(b.label), b.color);
+    if (b.onClick) button.onClick.AddListener(std::move(b.onClick));
+    p.buttons.emplace_back(button);
   }
-  p.root->SetActive(false);
+  root.SetActive(false);
   return p;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/ui/rect_transform.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/fast_cast.h"
 
 namespace engine {
 
@@ -17,7 +18,7 @@ glm::vec2 RectTransform::SizeIn(glm::vec2 parentSize) const {
 }
 
 glm::vec2 RectTransform::rectSize(glm::vec2 rootSize) const {
-  auto* parentRect = dynamic_cast<const RectTransform*>(parent());
+  auto* parentRect = FastCast<const RectTransform*>(parent());
   return SizeIn(parentRect ? parentRect->rectSize(rootSize) : rootSize);
 }
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
-#include "engine/platform/share_sheet.h"
+#include "engine/platform/desktop_share_sheet.h"
 #include "engine/render/rgb_image.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
@@ -31,7 +31,7 @@ class ShareSheetTest : public StandInFixture {
     });
   }
 
-  ShareSheet& sheet() { return *standIns.share; }
+  DesktopShareSheet& sheet() { return desktopSheet(); }
   ShareRequest Request() const {
     ShareRequest r;
     r.AddFile(picture).SetSubject("Tap the square").SetText("\nPlay Vorlix at\nexample.org");
