@@ -63,7 +63,7 @@ SceneObject& MakePin(Engine& e) {
   engine::Text& number = WorldLabel(e, "Num", pin, look::kPinHead, 34, look::kPaper, 21);
   number.resizeTextForBestFit = true;
   number.resizeTextMinSize = 16;
-  number.object().rectTransform()->sizeDelta.x = look::kPinHead * 100.f * 0.8f;
+  number.object().transformAs<engine::RectTransform>()->sizeDelta.x = look::kPinHead * 100.f * 0.8f;
   number.object().AddComponent<DontRotate>();
 
   auto& dot = pin.AddComponent<DotManager>();
@@ -83,7 +83,8 @@ SceneObject& MakeCircle(Engine& e) {
       WorldLabel(e, "LevelNumber", center, look::kCenterDisc, 80, look::kPaper, 11);
   number.resizeTextForBestFit = true;
   number.resizeTextMinSize = 20;
-  number.object().rectTransform()->sizeDelta.x = look::kCenterDisc * 100.f * 0.8f;
+  number.object().transformAs<engine::RectTransform>()->sizeDelta.x =
+      look::kCenterDisc * 100.f * 0.8f;
   e.CreateObject("Border", &circle);
   return circle;
 }
@@ -126,7 +127,7 @@ IntroParts MakeIntro(Engine& e) {
   SceneObject& column =
       Rect(e, "Buttons", container, {0.5f, 0.f}, {0.f, 0.f}, {kCell, 2.f * kCell + 10.f});
   column.transform().SetLocalScale({k, k, 1.f});
-  column.rectTransform()->SetAnchoredPosition(
+  column.transformAs<engine::RectTransform>()->SetAnchoredPosition(
       {330.f, kGearY + kIntroButton / 2.f - (2.f * kCell + 10.f) * k / 2.f});
   auto& grid = column.AddComponent<engine::GridLayoutGroup>();
   grid.cellSize = {kCell, kCell};
@@ -149,13 +150,13 @@ IntroParts MakeIntro(Engine& e) {
   SceneObject& playPlace =
       Rect(e, "PlayPlace", container, {0.5f, 0.f}, {0.f, kGearY}, {300.f, 300.f});
   engine::Button& play = RoundButton(e, "buttonPlayIntro", playPlace, look::kSuccess);
-  play.object().rectTransform()->Fill();
+  play.object().transformAs<engine::RectTransform>()->Fill();
   Glyph(e, "Icon", play.object(), "\u25B6", look::kPaper, 130);
 
   // Last child, so it is drawn over the content it covers.
   // A little wider than the screen, so that beside the content it leaves no soft edge in view.
   SceneObject& hider = FullRect(e, "PanelHidder", intro);
-  hider.rectTransform()->sizeDelta = {16.f, 0.f};
+  hider.transformAs<engine::RectTransform>()->sizeDelta = {16.f, 0.f};
   AddImage(hider, engine::Shape::Rectangle, look::kInk);
   AddText(Rect(e, "Mark", hider, {0.5f, 0.5f}, {0.f, 0.f}, {900.f, 200.f}), "VORLIX", 150,
           look::kBackground, true);
@@ -193,21 +194,20 @@ void BuildGamePlay(Engine& e) {
   SceneObject& touch = e.CreateObject("inputTouch");
   auto& inputTouch = touch.AddComponent<InputTouch>();
 
-  // The game canvas: labels, and the panels that cover the game.
+  // The game canvas: labels (the panels that cover the game come under it below).
   SceneObject& canvas = ScreenCanvas(e, "Canvas");
   auto& levelText =
       AddText(Rect(e, "m_levelText", canvas, {0.5f, 1.f}, {0.f, -150.f}, {1000.f, 110.f}), "", 64,
               look::kInk, true);
   auto& lifeText = AddText(Rect(e, "lifeCount", canvas, {0.5f, 1.f}, {0.f, -250.f}, {1000.f, 80.f}),
                            "", 46, look::kMuted);
-  const GamePlayPanels panels = MakeGamePlayPanels(e, canvas);
+  SceneObject& clickSound = MakeClickSound(e);
   IntroParts intro = MakeIntro(e);
 
   auto& canvasManager = canvas.AddComponent<CanvasManager>();
   canvasManager.m_levelText = &levelText;
   canvasManager.lifeCount = &lifeText;
   canvasManager.IntroMenuGO = intro.root;
-  canvasManager.levelComplete = panels.levelComplete;
   canvasManager.buttonSetting = intro.setting;
   canvasManager.buttonSoundIntro = intro.sound;
   canvasManager.buttonPlayIntro = intro.play;
@@ -217,11 +217,18 @@ void BuildGamePlay(Engine& e) {
   auto& game = e.CreateObject("GameManager").AddComponent<GameManager>();
   game.lifeCount = &lifeText;  // one lives label for both writers
   game.inputTouch = &touch;
+  // Through the game manager's own lookup, with its cache: taps count once the intro is gone.
+  game.introMenuObject = [](GameManager& g) -> SceneObject* {
+    engine::Ref<IntroMenu> menu = g.introMenu();
+    return menu ? &menu->object() : nullptr;
+  };
   game.DotTemplate = &pinTemplate;
 
   auto& inter = e.CreateObject("inter").AddComponent<facebookAds>();
   auto& rewardConti = e.CreateObject("rewardConti").AddComponent<RewardedVideoAdScene>();
-  WireGamePlayPanels(panels, game, inter, rewardConti);
+
+  // The panels that cover the game, under its canvas, bound to the level controller.
+  MakeGamePlayPanels(e, canvas, {game, canvasManager, inter, rewardConti, clickSound});
 }
 
 }  // namespace vorlix

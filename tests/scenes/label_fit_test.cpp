@@ -17,8 +17,8 @@
 #include "core/pref_keys.h"
 #include "engine/backend/presentation.h"
 #include "engine/platform/ad_network.h"
-#include "engine/platform/game_services.h"
 #include "engine/platform/interstitial_ad.h"
+#include "engine/platform/local_game_services.h"
 #include "engine/platform/rewarded_video_ad.h"
 #include "engine/platform/share_sheet.h"
 #include "engine/render/camera.h"
@@ -234,7 +234,7 @@ TEST_P(LabelFitTest, StandInScreens) {
     Press("adCloseButton");
     Step(5);
   }
-  engine::GameServices& services = *standIns.services;
+  auto& services = *engine.GetSystem<engine::LocalGameServices>();
   {
     SCOPED_TRACE("leaderboard");
     services.ShowLeaderboardUI(services.catalogue().leaderboardId);

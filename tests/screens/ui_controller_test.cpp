@@ -17,6 +17,7 @@
 #include "engine/ui/layout_element.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_object.h"
 #include "support/engine_fixture.h"
 
 namespace Quorvel::UI {
@@ -34,16 +35,16 @@ class UIControllerTest : public vorlix_test::EngineFixture {
   }
 
   engine::RectTransform& Element(const std::string& name) {
-    return *engine.CreateUIObject(name).rectTransform();
+    return *engine::CreateUIObject(engine, name).transformAs<engine::RectTransform>();
   }
   engine::Text& Label(const std::string& name) {
-    return engine.CreateUIObject(name).AddComponent<engine::Text>();
+    return engine::CreateUIObject(engine, name).AddComponent<engine::Text>();
   }
 
   /// A controller with `top` and `sides` elements, its events counted with their times.
   UIController& Make(int top, int sides) {
     engine::Engine::BuildScope scene(engine);  // created once the fields are set, as in a scene
-    engine::SceneObject& o = engine.CreateUIObject("UIController");
+    engine::SceneObject& o = engine::CreateUIObject(engine, "UIController");
     auto& ui = o.AddComponent<UIController>();
     ui.scoreIngame = &Label("scoreIngame");
     ui.textBest = &Label("textBest");
@@ -122,21 +123,23 @@ TEST_F(UIControllerTest, OnACanvasElementsGoOutByTheCanvasSize) {
                        Case{1080, 1920, {1080.f, 1920.f}}, Case{600, 900, {1280.f, 1920.f}}}) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     engine.screen() = {c.width, c.height};
-    engine::SceneObject& canvas = engine.CreateUIObject("Canvas");
+    engine::SceneObject& canvas = engine::CreateUIObject(engine, "Canvas");
     canvas.AddComponent<engine::Canvas>();
     UIController* ui = nullptr;
     {
       engine::Engine::BuildScope scene(engine);
-      ui = &engine.CreateUIObject("UIController", &canvas).AddComponent<UIController>();
+      ui = &engine::CreateUIObject(engine, "UIController", &canvas).AddComponent<UIController>();
       auto text = [&](const char* name) {
-        return &engine.CreateUIObject(name, &canvas).AddComponent<engine::Text>();
+        return &engine::CreateUIObject(engine, name, &canvas).AddComponent<engine::Text>();
       };
       ui->scoreIngame = text("scoreIngame");
       ui->textBest = text("textBest");
       ui->textLast = text("textLast");
-      ui->toAnimateFromTop.push_back(engine.CreateUIObject("top", &canvas).rectTransform());
+      ui->toAnimateFromTop.push_back(
+          engine::CreateUIObject(engine, "top", &canvas).transformAs<engine::RectTransform>());
       for (const char* name : {"side0", "side1"})
-        ui->toAnimateHorizontaly.push_back(engine.CreateUIObject(name, &canvas).rectTransform());
+        ui->toAnimateHorizontaly.push_back(
+            engine::CreateUIObject(engine, name, &canvas).transformAs<engine::RectTransform>());
     }
     EXPECT_EQ(ui->scoreIngame->transform().localPosition().y, 2.f * c.canvas.y);
     ui->DOAnimIN();
@@ -241,7 +244,7 @@ TEST_F(UIControllerTest, TwoCallsKeepTheirOwnFlagsAndEachEndsOnce) {
 }
 
 TEST_F(UIControllerTest, LayoutComponentsAreSwitchedOffAtCreationAndByTheInAnimation) {
-  engine::SceneObject& o = engine.CreateUIObject("Layout");
+  engine::SceneObject& o = engine::CreateUIObject(engine, "Layout");
   auto& group = o.AddComponent<engine::GridLayoutGroup>();
   auto& fitter = o.AddComponent<engine::ContentSizeFitter>();
   auto& element = o.AddComponent<engine::LayoutElement>();

@@ -10,22 +10,9 @@
 
 namespace engine::standin {
 
-SceneObject& Rect(Engine& e, std::string name, SceneObject& parent, glm::vec2 anchor,
-                  glm::vec2 offset, glm::vec2 size) {
-  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
-  o.rectTransform()->Place(anchor, offset, size);
-  return o;
-}
-
-SceneObject& FullRect(Engine& e, std::string name, SceneObject& parent) {
-  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
-  o.rectTransform()->Fill();
-  return o;
-}
-
 SceneObject& Backdrop(Engine& e, std::string name, SceneObject& parent) {
   SceneObject& o = FullRect(e, std::move(name), parent);
-  o.rectTransform()->sizeDelta = {8.f, 8.f};
+  o.transformAs<RectTransform>()->sizeDelta = {8.f, 8.f};
   return o;
 }
 
@@ -57,7 +44,7 @@ Button& TextButton(Engine& e, std::string name, SceneObject& parent, glm::vec2 a
   // Clear of the rounded ends and a little of the height up and down, on one line, shrinking
   // until it fits there: the label keeps a margin at every size of the game area.
   SceneObject& text = FullRect(e, "Label", o);
-  text.rectTransform()->sizeDelta = {-0.6f * size.y, -0.28f * size.y};
+  text.transformAs<RectTransform>()->sizeDelta = {-0.6f * size.y, -0.28f * size.y};
   Text& t = AddLabel(text, std::move(label), fontSize, labelColor, true);
   t.horizontalOverflow = Text::Overflow::Overflow;
   t.resizeTextForBestFit = true;

@@ -20,6 +20,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_event_system.h"
+#include "engine/ui/ui_object.h"
 
 namespace engine {
 namespace {
@@ -36,17 +37,17 @@ class GameControllerTest : public ::testing::Test {
     SceneObject& cam = engine.CreateObject("Main Camera");
     cam.transform().SetPosition({0.f, 0.f, -10.f});
     cam.AddComponent<Camera>().SetBackgroundColor({0.93f, 0.94f, 0.96f, 1.f});
-    SceneObject& canvas = engine.CreateUIObject("Canvas");
+    SceneObject& canvas = engine::CreateUIObject(engine, "Canvas");
     canvas.AddComponent<Canvas>();
-    canvas.rectTransform()->Fill();
+    canvas.transformAs<RectTransform>()->Fill();
     // Two buttons side by side, a third below the left one (reference units).
     const std::array<glm::vec2, 3> centres{
         glm::vec2{300.f, 1200.f}, {780.f, 1200.f}, {300.f, 700.f}};
     for (std::size_t i = 0; i < centres.size(); ++i) {
-      SceneObject& o = engine.CreateUIObject("button" + std::to_string(i), &canvas);
-      o.rectTransform()->SetAnchors({0.f, 0.f}, {0.f, 0.f});
-      o.rectTransform()->sizeDelta = {360.f, 160.f};
-      o.rectTransform()->SetAnchoredPosition(centres[i]);
+      SceneObject& o = engine::CreateUIObject(engine, "button" + std::to_string(i), &canvas);
+      o.transformAs<RectTransform>()->SetAnchors({0.f, 0.f}, {0.f, 0.f});
+      o.transformAs<RectTransform>()->sizeDelta = {360.f, 160.f};
+      o.transformAs<RectTransform>()->SetAnchoredPosition(centres[i]);
       auto& image = o.AddComponent<Image>();
       image.shape = Shape::RoundedRectangle;
       image.cornerRadius = 80.f;
