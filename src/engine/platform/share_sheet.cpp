@@ -57,6 +57,12 @@ void ShareSheet::Launch(const ShareRequest& request) {
   Build();
 }
 
+void ShareSheet::AfterInput(Engine&) {
+  if (!screen_.backPressed()) return;
+  Log::Info("share sheet: back pressed");
+  Close();
+}
+
 void ShareSheet::Close() {
   if (!screen_.isOpen()) return;
   Log::Info("share sheet: closed");
