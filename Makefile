@@ -6,11 +6,13 @@ BUILD_DIR  ?= build/release
 SAN_DIR    ?= build/sanitize
 FUZZ_DIR   ?= build/fuzz
 FUZZ_SECONDS ?= 60
+DEB_BUILD_DIR ?= build/deb-build
+DEB_DIR    ?= build/deb
 CMAKE_ARGS ?=
 PLAY_ARGS  ?=
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build play test sanitize bench fuzz format install clean \
+.PHONY: all deps configure build play test sanitize bench fuzz deb format install clean \
         board board-deps board-test board-load
 
 all: build
@@ -84,6 +86,25 @@ board-test: board-deps
 # 200 concurrent clients for BOARD_LOAD_SECONDS (30) against a board of its own on loopback.
 board-load: board-deps
 	cd server && node load/load.js
+
+# The Debian package, build/deb/vorlix_VERSION_ARCH.deb: the game built with Debian's compiler
+# and linker flags (hardening on), installed under /usr with the program in /usr/games, packed
+# by CPack; its dependencies found by dpkg-shlibdeps. lintian must find no error in it and the
+# AppStream metadata must validate. The tools come from `scripts/install-deps.sh --deb`.
+deb: deps
+	@scripts/install-deps.sh --deb
+	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	  cmake -S . -B $(DEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIX_WERROR=ON \
+	    -DVORLIX_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr -DVORLIX_INSTALL_BINDIR=games \
+	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	@cmake --build $(DEB_BUILD_DIR) -j $(JOBS) --target vorlix icons docs
+	@rm -rf $(DEB_BUILD_DIR)/cpack $(DEB_DIR) && mkdir -p $(DEB_DIR)
+	@cpack --config $(DEB_BUILD_DIR)/CPackConfig.cmake -B $(DEB_BUILD_DIR)/cpack >/dev/null
+	@cp $(DEB_BUILD_DIR)/cpack/vorlix_*.deb $(DEB_DIR)/
+	appstreamcli validate --no-net data/com.quorvel.vorlix.metainfo.xml
+	lintian --fail-on error $(DEB_DIR)/vorlix_*.deb
+	@echo "deb: $$(ls $(DEB_DIR)/vorlix_*.deb)"
 
 format:
 	@find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

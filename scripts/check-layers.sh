@@ -14,6 +14,7 @@ fi
 rules=(
   "engine|core/ play/ screens/ audio/ services/ scenes/ app/|the engine includes no game code"
   "engine/geometry|engine/core/ engine/input/ engine/prefs/ engine/platform/ engine/tween/ engine/physics/ engine/render/ engine/ui/ engine/audio/ engine/backend/|geometry/ is plain maths below every engine folder"
+  "engine/os|engine/core/ engine/geometry/ engine/input/ engine/prefs/ engine/platform/ engine/tween/ engine/physics/ engine/render/ engine/ui/ engine/audio/ engine/backend/|os/ is what differs per operating system, below every engine folder"
   "engine/core|engine/backend/|only the runners and the backend itself know the SDL backend"
   "engine/input|engine/backend/|only the runners and the backend itself know the SDL backend"
   "engine/render|engine/backend/ engine/ui/|render/ is below backend/ and beside ui/"

@@ -1,5 +1,6 @@
 #include "app/verify_levels.h"
 
+// Desktop only (verify_levels.h): the worker processes are POSIX.
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -9,7 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/android_bridge.h"
-#include "engine/platform/share_sheet.h"
+#include "engine/platform/desktop_share_sheet.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -70,7 +70,7 @@ TEST_F(ShareAppTest, ShowingTheObjectSharesTheFrameItShowsIn) {
   EXPECT_EQ(png->height, engine.screen().height);
   EXPECT_EQ(png->at(png->width / 2, png->height / 2), glm::ivec3(255, 0, 0));
 
-  const engine::ShareRequest& sent = engine::ShareSheet::Of(engine).request();
+  const engine::ShareRequest& sent = engine.GetSystem<engine::DesktopShareSheet>()->request();
   EXPECT_EQ(sent.file(), File());
   EXPECT_EQ(sent.subject(), "Tap the square");
   EXPECT_EQ(sent.text(), share->shareMessage);

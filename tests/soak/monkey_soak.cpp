@@ -35,7 +35,7 @@
 #include "engine/backend/ui_locator.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/read_file.h"
+#include "engine/os/read_file.h"
 #include "engine/platform/stand_ins.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"

@@ -12,6 +12,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/engine_system.h"
+#include "engine/core/fast_cast.h"
 #include "engine/core/random.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -202,7 +203,7 @@ void Engine::FindAll(std::vector<T*>& out, bool includeInactive) const {
   for (auto& o : objects_) {
     if (!o->alive() || (!includeInactive && !o->activeInHierarchy())) continue;
     for (auto& c : o->components())
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = FastCast<T*>(c.get())) out.push_back(t);
   }
 }
 
@@ -217,7 +218,7 @@ T& Engine::AddSystem(std::unique_ptr<T> system) {
 template <class T>
 T* Engine::GetSystem() const {
   for (auto& s : systems_)
-    if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    if (auto* t = FastCast<T*>(s.get())) return t;
   return nullptr;
 }
 

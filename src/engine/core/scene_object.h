@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/fast_cast.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 
@@ -106,7 +107,7 @@ T& SceneObject::AddComponent(Args&&... args) {
 template <class T>
 T* SceneObject::GetComponent() const {
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = FastCast<T*>(c.get())) return t;
   return nullptr;
 }
 
@@ -130,7 +131,7 @@ template <class T>
 void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = FastCast<T*>(c.get())) out.push_back(t);
   for (Transform* child : transform_->children())
     child->object().GetComponentsInChildren<T>(out, includeInactive);
 }

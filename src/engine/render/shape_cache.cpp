@@ -6,6 +6,8 @@
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
+#include "engine/geometry/fast_round.h"
+
 namespace engine {
 
 namespace {
@@ -104,7 +106,7 @@ std::vector<Uint8> ShapeCache::Rasterise(const Key& key, int* width, int* height
           glm::vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f} - centre;
       coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
                static_cast<std::size_t>(x)] =
-          static_cast<Uint8>(std::lround(Coverage(key.shape, p, half, param) * 255.f));
+          static_cast<Uint8>(FastRound(Coverage(key.shape, p, half, param) * 255.f));
     }
   }
   *width = w;

@@ -1,6 +1,7 @@
 #include "engine/ui/rect_transform.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/fast_cast.h"
 
 namespace engine {
 
@@ -18,7 +19,7 @@ SceneObject& Engine::CreateUIObject(std::string name, SceneObject* parent) {
 }
 
 RectTransform* SceneObject::rectTransform() const {
-  return dynamic_cast<RectTransform*>(transform_.get());
+  return FastCast<RectTransform*>(transform_.get());
 }
 
 glm::vec2 RectTransform::anchoredPosition() const {
@@ -34,7 +35,7 @@ glm::vec2 RectTransform::SizeIn(glm::vec2 parentSize) const {
 }
 
 glm::vec2 RectTransform::rectSize(glm::vec2 rootSize) const {
-  auto* parentRect = dynamic_cast<const RectTransform*>(parent());
+  auto* parentRect = FastCast<const RectTransform*>(parent());
   return SizeIn(parentRect ? parentRect->rectSize(rootSize) : rootSize);
 }
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "engine/platform/game_services.h"
+#include "engine/platform/local_game_services.h"
 #include "engine/ui/text.h"
 #include "standin_fixture.h"
 
@@ -35,7 +35,7 @@ class GameServicesTest : public StandInFixture {
   }
   ~GameServicesTest() override { fs::remove_all(dir); }
 
-  GameServices& services() { return *standIns.services; }
+  LocalGameServices& services() { return localServices(); }
 
   /// A handler that writes its answer into the journal under `what`.
   ServicesResult Note(std::string what) {

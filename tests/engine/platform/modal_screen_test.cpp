@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/ad_network.h"
-#include "engine/platform/game_services.h"
+#include "engine/platform/house_ad_network.h"
+#include "engine/platform/local_game_services.h"
 #include "engine/platform/share_sheet.h"
 #include "engine/ui/button.h"
 #include "standin_fixture.h"
@@ -15,6 +15,7 @@ namespace {
 
 class ModalScreenTest : public StandInFixture {
  protected:
+  LocalGameServices& services() { return *engine.GetSystem<LocalGameServices>(); }
   template <class A>
   Ref<A> Loaded(Ref<A> ad) {
     ad->RegisterObject(*host);
@@ -64,11 +65,11 @@ TEST_F(ModalScreenTest, StackedScreensKeepTheGamePausedUntilTheLastOneCloses) {
 // while the screen is up nor in the frames after the press that closed it.
 TEST_F(ModalScreenTest, BackClosesTheScreenOnTopAndNothingUnderIt) {
   ShareSomething();
-  standIns.services->ShowLeaderboardUI(standIns.services->catalogue().leaderboardId);
+  services().ShowLeaderboardUI(services().catalogue().leaderboardId);
   Step();
   engine.input().InjectKey(Key::Escape, true);
   Step(3);  // held: one press, one screen
-  EXPECT_FALSE(standIns.services->screenShowing());
+  EXPECT_FALSE(services().screenShowing());
   EXPECT_TRUE(standIns.share->showing());
   engine.input().InjectKey(Key::Escape, false);
   Step();
@@ -78,10 +79,10 @@ TEST_F(ModalScreenTest, BackClosesTheScreenOnTopAndNothingUnderIt) {
   EXPECT_EQ(recorder->backSeen, 0);
   EXPECT_EQ(Events(), (Journal{"focus lost", "pause", "resume", "focus gained"}));
 
-  standIns.services->ShowAchievementsUI();
+  services().ShowAchievementsUI();
   Step();
   Back();
-  EXPECT_FALSE(standIns.services->screenShowing());
+  EXPECT_FALSE(services().screenShowing());
   EXPECT_EQ(recorder->backSeen, 0);
   Back();
   EXPECT_GT(recorder->backSeen, 0) << "with no screen up, Back is the game's again";

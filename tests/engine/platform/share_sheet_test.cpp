@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "engine/platform/share_sheet.h"
+#include "engine/platform/desktop_share_sheet.h"
 #include "engine/render/rgb_image.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
@@ -35,7 +35,7 @@ class ShareSheetTest : public StandInFixture {
   }
   ~ShareSheetTest() override { fs::remove_all(dir); }
 
-  ShareSheet& sheet() { return *standIns.share; }
+  DesktopShareSheet& sheet() { return desktopSheet(); }
   ShareRequest Request() const {
     ShareRequest r;
     r.AddFile(picture).SetSubject("Tap the square").SetText("\nPlay Vorlix at\nexample.org");

@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/backend/presentation.h"
-#include "engine/platform/ad_network.h"
-#include "engine/platform/game_services.h"
-#include "engine/platform/share_sheet.h"
+#include "engine/platform/desktop_share_sheet.h"
+#include "engine/platform/house_ad_network.h"
+#include "engine/platform/local_game_services.h"
 #include "engine/platform/standin_widgets.h"
 #include "engine/render/rgb_image.h"
 #include "engine/ui/canvas.h"
@@ -95,7 +95,7 @@ TEST_F(StandInScreensTest, RewardedVideoHalfWay) {
 }
 
 TEST_F(StandInScreensTest, Leaderboard) {
-  GameServices& services = *standIns.services;
+  LocalGameServices& services = localServices();
   const ServicesCatalogue& catalogue = services.catalogue();
   const std::pair<const char*, int> players[] = {{"ABC", 37}, {"ZED", 112}, {"MIA", 8}};
   for (const auto& [name, score] : players) {
@@ -114,7 +114,7 @@ TEST_F(StandInScreensTest, Leaderboard) {
 }
 
 TEST_F(StandInScreensTest, AchievementsScreenHasTenRows) {
-  GameServices& services = *standIns.services;
+  LocalGameServices& services = localServices();
   services.ReportProgress(services.catalogue().achievements[0].id, 100.0);
   services.ReportProgress(services.catalogue().achievements[3].id, 100.0);
   services.ShowAchievementsUI();

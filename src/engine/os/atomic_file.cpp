@@ -1,4 +1,4 @@
-#include "engine/prefs/atomic_file.h"
+#include "engine/os/posix_os.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-namespace engine {
+namespace engine::posix {
 
 namespace fs = std::filesystem;
 
@@ -33,21 +33,6 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
   // A file system without the flag: a hard link fails on an existing name as well.
   if (::link(from.c_str(), to.c_str()) != 0) return false;
   ::unlink(from.c_str());
-  return true;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  const char* p = data.data();
-  std::size_t left = data.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
   return true;
 }
 
@@ -111,4 +96,4 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string* why) {
   return std::nullopt;
 }
 
-}  // namespace engine
+}  // namespace engine::posix

@@ -1,4 +1,4 @@
-#include "engine/core/write_file.h"
+#include "engine/os/posix_os.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,22 @@
 #include <cerrno>
 #include <cstring>
 
-namespace engine {
+namespace engine::posix {
+
+bool WriteAll(int fd, std::string_view data) {
+  const char* p = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
 
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
   auto fail = [&](const char* step, int err) {
@@ -28,17 +43,7 @@ bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, s
     if (regular) ::unlink(path.c_str());
     return fail(step, err);
   };
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return failAfterOpen("writing", errno);
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  if (!WriteAll(fd, bytes)) return failAfterOpen("writing", errno);
   // Delayed allocation and network file systems report a full disk only here.
   if (regular && ::fsync(fd) != 0) return failAfterOpen("flushing to the disk", errno);
   if (::close(fd) != 0) {
@@ -49,4 +54,4 @@ bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, s
   return true;
 }
 
-}  // namespace engine
+}  // namespace engine::posix

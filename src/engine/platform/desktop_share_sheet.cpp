@@ -1,4 +1,4 @@
-#include "engine/platform/share_sheet.h"
+#include "engine/platform/desktop_share_sheet.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,19 +33,10 @@ bool SdlClipboard(std::string_view text) {
 
 }  // namespace
 
-ShareSheet::ShareSheet() : clipboard_(SdlClipboard) {}
-ShareSheet::~ShareSheet() = default;
+DesktopShareSheet::DesktopShareSheet() : clipboard_(SdlClipboard) {}
+DesktopShareSheet::~DesktopShareSheet() = default;
 
-ShareSheet& ShareSheet::Of(Engine& engine) {
-  ShareSheet* s = engine.GetSystem<ShareSheet>();
-  if (!s) {
-    std::fputs("ShareSheet::Of: no share sheet was installed (InstallPlatformStandIns)\n", stderr);
-    std::abort();
-  }
-  return *s;
-}
-
-void ShareSheet::Launch(const ShareRequest& request) {
+void DesktopShareSheet::Launch(const ShareRequest& request) {
   request_ = request;
   Log::Info("share sheet: share of '{}', subject \"{}\", {} characters of text",
             request.file().string(), request.subject(), request.text().size());
@@ -57,13 +48,13 @@ void ShareSheet::Launch(const ShareRequest& request) {
   Build();
 }
 
-void ShareSheet::AfterInput(Engine&) {
+void DesktopShareSheet::AfterInput(Engine&) {
   if (!screen_.backPressed()) return;
   Log::Info("share sheet: back pressed");
   Close();
 }
 
-void ShareSheet::Close() {
+void DesktopShareSheet::Close() {
   if (!screen_.isOpen()) return;
   Log::Info("share sheet: closed");
   screen_.Close();
@@ -71,22 +62,22 @@ void ShareSheet::Close() {
   Post(ShareEvent::Closed);
 }
 
-void ShareSheet::Deliver(Engine&, const ShareEvent& event) {
+void DesktopShareSheet::Deliver(Engine&, const ShareEvent& event) {
   history_.push_back(event);
 }
 
-void ShareSheet::Say(std::string line) {
+void DesktopShareSheet::Say(std::string line) {
   if (status_) status_->SetText(std::move(line));
 }
 
-void ShareSheet::CopyText() {
+void DesktopShareSheet::CopyText() {
   const bool ok = clipboard_ && clipboard_(request_.text());
   Log::Info("share sheet: text {}", ok ? "copied to the clipboard" : "not copied");
   Say(ok ? "The text is on the clipboard." : "The clipboard did not take the text.");
   if (ok) Post(ShareEvent::Copied);
 }
 
-void ShareSheet::OpenPicture() {
+void DesktopShareSheet::OpenPicture() {
   if (engine_->headless) {
     Log::Info("share sheet: headless run: not opening '{}'", request_.file().string());
     Say("Headless run: the picture is not opened.");
@@ -101,7 +92,7 @@ void ShareSheet::OpenPicture() {
   if (tried) Post(ShareEvent::OpenedPicture);
 }
 
-void ShareSheet::Build() {
+void DesktopShareSheet::Build() {
   SceneObject& root = *screen_.root();
   SceneObject& sheet =
       Rect(*engine_, "shareSheet", root, {0.5f, 0.f}, {0.f, 800.f}, {1040.f, 1560.f});
@@ -157,12 +148,12 @@ void ShareSheet::Build() {
     const char* name;
     const char* label;
     glm::vec4 color;
-    void (ShareSheet::*act)();
+    void (DesktopShareSheet::*act)();
   };
   const Choice choices[] = {
-      {"shareCopyTextButton", "Copy text", kInk, &ShareSheet::CopyText},
-      {"shareOpenPictureButton", "Open picture", kInk, &ShareSheet::OpenPicture},
-      {"shareCloseButton", "Close", kAccent, &ShareSheet::Close}};
+      {"shareCopyTextButton", "Copy text", kInk, &DesktopShareSheet::CopyText},
+      {"shareOpenPictureButton", "Open picture", kInk, &DesktopShareSheet::OpenPicture},
+      {"shareCloseButton", "Close", kAccent, &DesktopShareSheet::Close}};
   for (int i = 0; i < 3; ++i) {
     const Choice& c = choices[i];
     const float x = -480.f + width / 2.f + static_cast<float>(i) * (width + gap);

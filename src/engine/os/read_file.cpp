@@ -1,4 +1,4 @@
-#include "engine/core/read_file.h"
+#include "engine/os/posix_os.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-namespace engine {
+namespace engine::posix {
 
 const char* FileKindName(unsigned mode) {
   switch (mode & S_IFMT) {
@@ -96,4 +96,4 @@ FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit) {
   return r;
 }
 
-}  // namespace engine
+}  // namespace engine::posix

@@ -15,7 +15,7 @@ class QuietStderr {
   QuietStderr& operator=(const QuietStderr&) = delete;
 
  private:
-  int saved_ = -1;  // the real standard error while it is set aside
+  int saved_ = -1;  // the driver's token for the real standard error while it is set aside
 };
 
 }  // namespace engine

@@ -28,9 +28,7 @@ struct FileRead {
 /// once and is refused), its type is taken from the open file itself (so a name swapped for a
 /// device between a check and the open is still refused), and at most `limit` + 1 bytes are
 /// read (a file that grows while it is read is refused, not truncated).
+/// Through the driver of the process (os_driver.h).
 FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit);
-
-/// "a folder", "a FIFO", "a character device", ... for the `st_mode` of a stat.
-const char* FileKindName(unsigned mode);
 
 }  // namespace engine

@@ -7,8 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/core/read_file.h"
-#include "engine/core/write_file.h"
+#include "engine/os/read_file.h"
+#include "engine/os/write_file.h"
 #include "support/temp_folder.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/platform/ad_network.h"
+#include "engine/platform/house_ad_network.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +50,7 @@ const char* EventName(AdEvent e) {
 
 }  // namespace
 
-struct AdNetwork::Impl {
+struct HouseAdNetwork::Impl {
   struct Entry {
     std::unique_ptr<Ad> ad;
     bool loading = false;
@@ -93,78 +93,69 @@ struct AdNetwork::Impl {
   }
 };
 
-AdNetwork::AdNetwork() : impl_(std::make_unique<Impl>()) {}
+HouseAdNetwork::HouseAdNetwork() : impl_(std::make_unique<Impl>()) {}
 
-AdNetwork::~AdNetwork() {
+HouseAdNetwork::~HouseAdNetwork() {
   // Handles of the ads test false before the ads go.
-  for (auto& e : impl_->entries) e.ad->MarkDisposed();
+  for (auto& e : impl_->entries) MarkDisposed(*e.ad);
 }
 
-AdNetwork& AdNetwork::Of(Engine& engine) {
-  AdNetwork* n = engine.GetSystem<AdNetwork>();
-  if (!n) {
-    std::fputs("AdNetwork::Of: no ad network was installed (InstallPlatformStandIns)\n", stderr);
-    std::abort();
-  }
-  return *n;
-}
-
-void AdNetwork::Initialize() {
+void HouseAdNetwork::Initialize() {
   if (impl_->initialized) return;
   impl_->initialized = true;
   Log::Info("house ads: initialised; fills {}", AdFillName(settings_.fill));
 }
 
-Ref<BannerView> AdNetwork::CreateBanner(std::string placementId, BannerSize size) {
+Ref<BannerView> HouseAdNetwork::CreateBanner(std::string placementId, BannerSize size) {
   const std::uint64_t id = impl_->nextId++;
-  auto ad = std::make_unique<BannerView>(AdKey(), *this, id, std::move(placementId), size);
+  auto ad = std::make_unique<BannerView>(Key(), *this, id, std::move(placementId), size);
   Ref<BannerView> ref(*ad);
   Log::Info("house ads: banner #{} created for placement {}", id, ad->placementId());
   impl_->Add(std::move(ad));
   return ref;
 }
 
-Ref<InterstitialAd> AdNetwork::CreateInterstitial(std::string placementId) {
+Ref<InterstitialAd> HouseAdNetwork::CreateInterstitial(std::string placementId) {
   const std::uint64_t id = impl_->nextId++;
-  auto ad = std::make_unique<InterstitialAd>(AdKey(), *this, id, std::move(placementId));
+  auto ad = std::make_unique<InterstitialAd>(Key(), *this, id, std::move(placementId));
   Ref<InterstitialAd> ref(*ad);
   Log::Info("house ads: interstitial #{} created for placement {}", id, ad->placementId());
   impl_->Add(std::move(ad));
   return ref;
 }
 
-Ref<RewardedVideoAd> AdNetwork::CreateRewardedVideo(std::string placementId) {
+Ref<RewardedVideoAd> HouseAdNetwork::CreateRewardedVideo(std::string placementId) {
   const std::uint64_t id = impl_->nextId++;
-  auto ad = std::make_unique<RewardedVideoAd>(AdKey(), *this, id, std::move(placementId));
+  auto ad = std::make_unique<RewardedVideoAd>(Key(), *this, id, std::move(placementId));
   Ref<RewardedVideoAd> ref(*ad);
   Log::Info("house ads: rewarded video #{} created for placement {}", id, ad->placementId());
   impl_->Add(std::move(ad));
   return ref;
 }
 
-std::vector<Ref<Ad>> AdNetwork::liveAds() const {
+std::vector<Ref<Ad>> HouseAdNetwork::liveAds() const {
   std::vector<Ref<Ad>> out;
   for (auto& e : impl_->entries)
     if (e.ad->alive()) out.emplace_back(e.ad.get());
   return out;
 }
 
-FullScreenAd* AdNetwork::showing() const {
+FullScreenAd* HouseAdNetwork::showing() const {
   if (!impl_->card) return nullptr;
   Impl::Entry* e = impl_->Find(impl_->card->ad);
   return e && e->ad->alive() ? static_cast<FullScreenAd*>(e->ad.get()) : nullptr;
 }
 
-void AdNetwork::StartLoad(Ad& ad) {
+void HouseAdNetwork::StartLoad(Ad& ad) {
   Impl::Entry* e = impl_->Find(ad.id());
-  if (!e || ad.state_ == AdState::Disposed) return;
-  if (ad.state_ == AdState::Loading || ad.state_ == AdState::Loaded ||
-      ad.state_ == AdState::Showing) {
+  if (!e || ad.state() == AdState::Disposed) return;
+  if (ad.state() == AdState::Loading || ad.state() == AdState::Loaded ||
+      ad.state() == AdState::Showing) {
     Log::Info("house ads: {} #{} is {}; the load asked for does nothing", KindName(ad), ad.id(),
-              AdStateName(ad.state_));
+              AdStateName(ad.state()));
     return;
   }
-  ad.state_ = AdState::Loading;
+  SetState(ad, AdState::Loading);
   e->card = impl_->nextCard++;
   if (settings_.fill == AdFill::Off) {
     Log::Info("house ads: {} #{} load refused: ads disabled", KindName(ad), ad.id());
@@ -181,11 +172,11 @@ void AdNetwork::StartLoad(Ad& ad) {
             e->fills ? "fills" : "no fill", delay);
 }
 
-bool AdNetwork::ShowFullScreen(FullScreenAd& ad) {
+bool HouseAdNetwork::ShowFullScreen(FullScreenAd& ad) {
   Impl::Entry* e = impl_->Find(ad.id());
-  if (!e || ad.state_ != AdState::Loaded) {
+  if (!e || ad.state() != AdState::Loaded) {
     Log::Info("house ads: {} #{} cannot show: it is {}", KindName(ad), ad.id(),
-              AdStateName(ad.state_));
+              AdStateName(ad.state()));
     return false;
   }
   if (impl_->card) {
@@ -210,7 +201,7 @@ bool AdNetwork::ShowFullScreen(FullScreenAd& ad) {
     Post({id, AdEvent::Clicked, {}});
   });
   impl_->card = std::move(card);
-  ad.state_ = AdState::Showing;
+  SetState(ad, AdState::Showing);
   if (video) e->screenNoticePending = true;
   Log::Info("house ads: {} #{} shows card \"{}\"", KindName(ad), ad.id(),
             house_ads::CardLine(e->card));
@@ -219,13 +210,13 @@ bool AdNetwork::ShowFullScreen(FullScreenAd& ad) {
   return true;
 }
 
-void AdNetwork::CloseCard() {
+void HouseAdNetwork::CloseCard() {
   std::unique_ptr<Impl::Card> card = std::move(impl_->card);
   if (!card) return;
   const double shownFor = engine_->time().realtimeSinceStartup - card->openedAt;
   card->screen.Close();
   Impl::Entry* e = impl_->Find(card->ad);
-  if (e && e->ad->state_ == AdState::Showing) e->ad->state_ = AdState::Shown;
+  if (e && e->ad->state() == AdState::Showing) SetState(*e->ad, AdState::Shown);
   if (!card->video) {
     Log::Info("house ads: interstitial #{} closed after {:.1f} s", card->ad, shownFor);
     Post({card->ad, AdEvent::Closed, {}});
@@ -241,7 +232,7 @@ void AdNetwork::CloseCard() {
   Post({card->ad, AdEvent::ScreenDestroyed, {}});
 }
 
-void AdNetwork::AfterInput(Engine&) {
+void HouseAdNetwork::AfterInput(Engine&) {
   Impl::Card* card = impl_->card.get();
   if (!card || !card->screen.root() || !card->screen.backPressed()) return;
   if (!card->video && !card->parts.close->interactable) {
@@ -253,7 +244,7 @@ void AdNetwork::AfterInput(Engine&) {
   CloseCard();
 }
 
-void AdNetwork::UpdateCard() {
+void HouseAdNetwork::UpdateCard() {
   Impl::Card* card = impl_->card.get();
   if (!card) return;
   // Someone destroyed the screen's objects (they are kept across loads, so only on purpose):
@@ -294,10 +285,10 @@ void AdNetwork::UpdateCard() {
   }
 }
 
-bool AdNetwork::ShowBanner(BannerView& ad, BannerPosition position) {
+bool HouseAdNetwork::ShowBanner(BannerView& ad, BannerPosition position) {
   Impl::Entry* e = impl_->Find(ad.id());
-  if (!e || (ad.state_ != AdState::Loaded && ad.state_ != AdState::Showing)) {
-    Log::Info("house ads: banner #{} cannot show: it is {}", ad.id(), AdStateName(ad.state_));
+  if (!e || (ad.state() != AdState::Loaded && ad.state() != AdState::Showing)) {
+    Log::Info("house ads: banner #{} cannot show: it is {}", ad.id(), AdStateName(ad.state()));
     return false;
   }
   if (e->bannerRef) engine_->Destroy(*e->bannerRef);
@@ -308,8 +299,8 @@ bool AdNetwork::ShowBanner(BannerView& ad, BannerPosition position) {
     Log::Info("house ads: banner #{} clicked (it advertises this game: nothing to open)", id);
     Post({id, AdEvent::Clicked, {}});
   });
-  ad.position_ = position;
-  ad.state_ = AdState::Showing;
+  SetPosition(ad, position);
+  SetState(ad, AdState::Showing);
   Log::Info("house ads: banner #{} shows at the {}: \"{}\"", ad.id(),
             position == BannerPosition::Top ? "top" : "bottom", house_ads::CardLine(e->card));
   if (!e->impressed) {
@@ -319,28 +310,28 @@ bool AdNetwork::ShowBanner(BannerView& ad, BannerPosition position) {
   return true;
 }
 
-void AdNetwork::HideBanner(BannerView& ad) {
+void HouseAdNetwork::HideBanner(BannerView& ad) {
   Impl::Entry* e = impl_->Find(ad.id());
-  if (!e || ad.state_ != AdState::Showing) return;
+  if (!e || ad.state() != AdState::Showing) return;
   if (e->bannerRef) engine_->Destroy(*e->bannerRef);
   e->bannerRef.reset();
-  ad.state_ = AdState::Loaded;
+  SetState(ad, AdState::Loaded);
   Log::Info("house ads: banner #{} hidden", ad.id());
 }
 
-void AdNetwork::Disposed(Ad& ad) {
+void HouseAdNetwork::Disposed(Ad& ad) {
   Impl::Entry* e = impl_->Find(ad.id());
-  if (!e || ad.state_ == AdState::Disposed) return;
+  if (!e || ad.state() == AdState::Disposed) return;
   if (e->bannerRef) engine_->Destroy(*e->bannerRef);
   e->bannerRef.reset();
   e->loading = false;
   const bool onScreen = impl_->card && impl_->card->ad == ad.id();
   Log::Info("house ads: {} #{} disposed{}", KindName(ad), ad.id(),
             onScreen ? " (its card stays up until the player closes it)" : "");
-  ad.MarkDisposed();
+  MarkDisposed(ad);
 }
 
-void AdNetwork::Advance(Engine& engine) {
+void HouseAdNetwork::Advance(Engine& engine) {
   const double now = engine.time().realtimeSinceStartup;
   for (Impl::Entry& e : impl_->entries) {
     if (!e.loading || now < e.due - kSlack) continue;
@@ -352,26 +343,26 @@ void AdNetwork::Advance(Engine& engine) {
   UpdateCard();
   // Disposed ads go once nothing can name them: no card of theirs up, no screen end to tell.
   std::erase_if(impl_->entries, [&](const Impl::Entry& e) {
-    if (e.ad->state_ != AdState::Disposed || e.screenNoticePending) return false;
+    if (e.ad->state() != AdState::Disposed || e.screenNoticePending) return false;
     return !(impl_->card && impl_->card->ad == e.ad->id());
   });
 }
 
-void AdNetwork::Deliver(Engine&, const AdNotice& n) {
+void HouseAdNetwork::Deliver(Engine&, const AdNotice& n) {
   Impl::Entry* e = impl_->Find(n.ad);
   if (!e) return;
   Ad& ad = *e->ad;
   const bool screenEnd = n.event == AdEvent::ScreenDestroyed;
   if (screenEnd) e->screenNoticePending = false;
-  if (ad.state_ == AdState::Disposed && !screenEnd) {
+  if (ad.state() == AdState::Disposed && !screenEnd) {
     Log::Info("house ads: {} #{} was disposed: \"{}\" not delivered", KindName(ad), ad.id(),
               EventName(n.event));
     return;
   }
   // The ad's own state follows the network whether or not anyone hears of it.
-  if (n.event == AdEvent::Loaded) ad.state_ = AdState::Loaded;
-  if (n.event == AdEvent::FailedToLoad) ad.state_ = AdState::Failed;
-  if (!ad.registered_) {
+  if (n.event == AdEvent::Loaded) SetState(ad, AdState::Loaded);
+  if (n.event == AdEvent::FailedToLoad) SetState(ad, AdState::Failed);
+  if (!RegisteredObject(ad)) {
     Log::Info("house ads: {} #{} has no live registered object: \"{}\" not delivered", KindName(ad),
               ad.id(), EventName(n.event));
     return;

@@ -13,7 +13,8 @@ namespace engine {
 /// On failure a regular file that this call made or truncated is removed, so that no partial
 /// file is left behind, and false comes back with the reason in `error` when given. What the
 /// name is stays what it is: a device is written to, never replaced; a FIFO without a reader
-/// is refused at once rather than waited for. Folders are not created.
+/// is refused at once rather than waited for. Folders are not created. Through the driver of the
+/// process (os_driver.h).
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string* error);
 
 }  // namespace engine

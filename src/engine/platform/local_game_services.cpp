@@ -1,4 +1,4 @@
-#include "engine/platform/game_services.h"
+#include "engine/platform/local_game_services.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,23 +19,13 @@ constexpr std::string_view kPlayerNameKey = "PlayerName";
 constexpr const char* kDefaultPlayer = "Player";
 }  // namespace
 
-GameServices::GameServices()
+LocalGameServices::LocalGameServices()
     : catalogue_(&ServicesCatalogue::Vorlix()),
       clock_([] { return std::chrono::system_clock::now(); }) {}
 
-GameServices::~GameServices() = default;
+LocalGameServices::~LocalGameServices() = default;
 
-GameServices& GameServices::Of(Engine& engine) {
-  GameServices* s = engine.GetSystem<GameServices>();
-  if (!s) {
-    std::fputs("GameServices::Of: no game services were installed (InstallPlatformStandIns)\n",
-               stderr);
-    std::abort();
-  }
-  return *s;
-}
-
-std::string GameServices::Now(bool withTime) const {
+std::string LocalGameServices::Now(bool withTime) const {
   const std::time_t t = std::chrono::system_clock::to_time_t(clock_());
   std::tm tm{};
   localtime_r(&t, &tm);
@@ -44,12 +34,12 @@ std::string GameServices::Now(bool withTime) const {
   return buf;
 }
 
-void GameServices::SetDebugLog(bool on) {
+void LocalGameServices::SetDebugLog(bool on) {
   debugLog_ = on;
   Log::Info("game services: debug log {}", on ? "on" : "off");
 }
 
-void GameServices::Activate() {
+void LocalGameServices::Activate() {
   if (activated_) return;
   activated_ = true;
   Log::Info(
@@ -58,8 +48,8 @@ void GameServices::Activate() {
       profile_.file().empty() ? ", kept in memory" : " in '" + profile_.file().string() + "'");
 }
 
-void GameServices::Answer(std::string what, bool value, ServicesResult done, Ref<Object> owner,
-                          std::function<void()> effect) {
+void LocalGameServices::Answer(std::string what, bool value, ServicesResult done, Ref<Object> owner,
+                               std::function<void()> effect) {
   ServicesNotice n;
   n.effect = std::move(effect);
   n.handler = std::move(done);
@@ -70,7 +60,7 @@ void GameServices::Answer(std::string what, bool value, ServicesResult done, Ref
   Post(std::move(n));
 }
 
-void GameServices::Deliver(Engine&, const ServicesNotice& n) {
+void LocalGameServices::Deliver(Engine&, const ServicesNotice& n) {
   if (n.effect) n.effect();
   if (debugLog_) Log::Info("game services: {} answered {}", n.what, n.value);
   if (!n.handler) return;
@@ -81,7 +71,7 @@ void GameServices::Deliver(Engine&, const ServicesNotice& n) {
   n.handler(n.value);
 }
 
-void GameServices::Authenticate(ServicesResult done, Ref<Object> owner) {
+void LocalGameServices::Authenticate(ServicesResult done, Ref<Object> owner) {
   if (!settings_.enabled) {
     Log::Info("game services: sign-in failed: not signed in (services are off)");
     Answer("sign-in", false, std::move(done), std::move(owner), [this] {
@@ -99,8 +89,8 @@ void GameServices::Authenticate(ServicesResult done, Ref<Object> owner) {
   });
 }
 
-void GameServices::ReportProgress(std::string_view id, double percent, ServicesResult done,
-                                  Ref<Object> owner) {
+void LocalGameServices::ReportProgress(std::string_view id, double percent, ServicesResult done,
+                                       Ref<Object> owner) {
   const std::string what = fmt::format("progress {:.1f} % of \"{}\"", percent, id);
   auto refuse = [&](std::string_view why) {
     Log::Info("game services: {} refused: {}", what, why);
@@ -124,8 +114,8 @@ void GameServices::ReportProgress(std::string_view id, double percent, ServicesR
   Answer(what, true, std::move(done), std::move(owner));
 }
 
-void GameServices::ReportScore(std::int64_t score, std::string_view board, ServicesResult done,
-                               Ref<Object> owner) {
+void LocalGameServices::ReportScore(std::int64_t score, std::string_view board, ServicesResult done,
+                                    Ref<Object> owner) {
   const std::string what = fmt::format("score {} on \"{}\"", score, board);
   auto refuse = [&](std::string_view why) {
     Log::Info("game services: {} refused: {}", what, why);
@@ -148,12 +138,12 @@ void GameServices::ReportScore(std::int64_t score, std::string_view board, Servi
   Answer(what, true, std::move(done), std::move(owner));
 }
 
-std::string GameServices::LocalName() const {
+std::string LocalGameServices::LocalName() const {
   std::string name = engine_->prefs().GetString(kPlayerNameKey);
   return name.empty() ? std::string(kDefaultPlayer) : name;
 }
 
-void GameServices::FollowStoredName() {
+void LocalGameServices::FollowStoredName() {
   if (!signedIn_ || !settings_.enabled) return;
   std::string name = LocalName();
   if (name == player_) return;
@@ -161,11 +151,11 @@ void GameServices::FollowStoredName() {
   player_ = std::move(name);
 }
 
-void GameServices::Advance(Engine&) {
+void LocalGameServices::Advance(Engine&) {
   FollowStoredName();
 }
 
-void GameServices::OpenScreen(bool leaderboard, std::string board) {
+void LocalGameServices::OpenScreen(bool leaderboard, std::string board) {
   FollowStoredName();
   SceneObject& root = screen_.Open(
       *engine_, leaderboard ? "servicesLeaderboardScreen" : "servicesAchievementsScreen",
@@ -178,30 +168,30 @@ void GameServices::OpenScreen(bool leaderboard, std::string board) {
   close.onClick.AddListener([this] { CloseScreen(); });
 }
 
-void GameServices::ShowLeaderboardUI(std::string_view board) {
+void LocalGameServices::ShowLeaderboardUI(std::string_view board) {
   Log::Info("game services: leaderboard screen for \"{}\"{}", board,
             signedIn_ ? "" : " (not signed in)");
   OpenScreen(true, std::string(board));
 }
 
-void GameServices::ShowAchievementsUI() {
+void LocalGameServices::ShowAchievementsUI() {
   Log::Info("game services: achievements screen{}", signedIn_ ? "" : " (not signed in)");
   OpenScreen(false, {});
 }
 
-void GameServices::CloseScreen() {
+void LocalGameServices::CloseScreen() {
   if (!screen_.isOpen()) return;
   Log::Info("game services: screen closed");
   screen_.Close();
 }
 
-void GameServices::AfterInput(Engine&) {
+void LocalGameServices::AfterInput(Engine&) {
   if (!screen_.backPressed()) return;
   Log::Info("game services: back on the screen");
   CloseScreen();
 }
 
-void GameServices::SignOut() {
+void LocalGameServices::SignOut() {
   Log::Info("game services: {}",
             signedIn_ ? "\"" + player_ + "\" signed out" : "sign-out while signed out");
   signedIn_ = false;
