@@ -54,9 +54,9 @@ struct ServicesNotice {
 ///   with its date; false when not signed in or the board is unknown.
 /// - Screens: the leaderboard screen (rank, name, best level) and the achievements screen (the
 ///   catalogue's rows: title, description, reached or not, date), full-screen through a
-///   ModalScreen (focus lost and pause when it opens, resume and focus gained when it closes),
-///   with a close button `servicesCloseButton`; the back key closes it too. Signed out, they say so and show the stored
-///   profile all the same.
+///   ModalScreen (focus lost and pause when the first screen opens, resume and focus gained
+///   when the last one closes), with a close button `servicesCloseButton`; the back key
+///   closes it too. Signed out, they say so and show the stored profile all the same.
 /// - The profile is saved after every change that it keeps.
 ///
 /// Tests script it through `settings()` (on/off), `SetProfile` (a profile in a temporary
