@@ -1,6 +1,7 @@
 #include "scenes/stored_text.h"
 
 #include "engine/core/engine.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/ui/text.h"
 
 namespace vorlix {

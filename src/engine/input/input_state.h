@@ -9,6 +9,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/core/engine_system.h"
+
 namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
@@ -95,7 +97,9 @@ enum class InputReader { Game, UI };
 /// sees no key held at all and no typed text. A hold counts from the next BeginFrame on, and
 /// so does its end: the frame in which a modal screen opens or closes keeps the view it began
 /// with. Holds nest; the one made last is on top, and the back key is its own (backPressed).
-class InputState {
+///
+/// Each engine owns one (Engine::input()), an engine system whose ApplyInput is BeginFrame.
+class InputState : public EngineSystem {
  public:
   InputState() = default;
   InputState(const InputState&) = delete;
@@ -143,10 +147,11 @@ class InputState {
 
   /// Applies the queued events: called once at the start of every frame.
   void BeginFrame();
+  void ApplyInput(Engine&) override { BeginFrame(); }
 
   /// Keeps new presses, keys and text from the game while it lives (see the class comment).
-  /// Move-only; holds nest. Must not outlive the input state (the engine's members outlive
-  /// its systems and objects, which are the holders).
+  /// Move-only; holds nest. Must not outlive the input state (the engine's own parts
+  /// outlive its added systems and its objects, which are the holders).
   class [[nodiscard]] InputHold {
    public:
     InputHold() = default;

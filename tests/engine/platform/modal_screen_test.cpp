@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/application.h"
 #include "engine/platform/house_ad_network.h"
 #include "engine/platform/local_game_services.h"
 #include "engine/platform/share_sheet.h"
