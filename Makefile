@@ -26,7 +26,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-play: build
+# The game alone: the tests and benchmarks are not built to play.
+play: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target vorlix
 	$(BUILD_DIR)/vorlix $(PLAY_ARGS)
 
 test: build

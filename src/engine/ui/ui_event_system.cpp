@@ -18,8 +18,9 @@ namespace {
 
 constexpr int kMouse = -1;
 // The UI sees every pointer, also those a modal screen withholds from the game: it is what
-// delivers that screen's clicks.
-constexpr PointerReader kUI = PointerReader::UI;
+// delivers that screen's clicks. Typing is the game's (the screens have no text fields), so a
+// focused field takes none while a screen is up.
+constexpr InputReader kUI = InputReader::UI;
 
 // Whether a handler takes input now: enabled, on an active object, its own flag, and every
 // canvas group above it interactable.
@@ -114,9 +115,11 @@ void UIEventSystem::Navigate(Engine& engine) {
   const Key keys[] = {Key::Left, Key::Right, Key::Up, Key::Down};
   int direction = -1;
   for (int i = 0; i < 4; ++i)
-    if (in.GetKeyDown(keys[i])) direction = i;
-  const bool tab = in.GetKeyDown(Key::Tab);
-  const bool confirm = in.GetKeyDown(Key::Confirm);
+    if (in.GetKeyDown(keys[i], kUI)) direction = i;
+  // Read as the UI reads them: a platform screen on top takes the keys from the game, and the
+  // focus then moves among that screen's buttons.
+  const bool tab = in.GetKeyDown(Key::Tab, kUI);
+  const bool confirm = in.GetKeyDown(Key::Confirm, kUI);
   if (direction < 0 && !tab && !confirm && !focusedButton_) return;
 
   tree_.Build(engine, worldView_ ? worldView_(engine) : std::nullopt);
@@ -168,7 +171,7 @@ void UIEventSystem::AfterInput(Engine& engine) {
   bool pressing = in.GetMouseButtonDown(0, kUI);
   for (int i = 0; i < in.touchCount(kUI) && !pressing; ++i)
     pressing = in.GetTouch(i, kUI).phase == TouchPhase::Began;
-  if (pressing && !in.GetKeyDown(Key::Confirm)) focusedButton_.reset();
+  if (pressing && !in.GetKeyDown(Key::Confirm, kUI)) focusedButton_.reset();
   Navigate(engine);
   if (any) {
     tree_.Build(engine, worldView_ ? worldView_(engine) : std::nullopt);

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -152,6 +153,39 @@ TEST_F(PrefStoreTest, UnwritableFolderLogsAndKeepsValuesInMemory) {
   EXPECT_FALSE(s.Save());
   EXPECT_TRUE(capture.Contains("not saved"));
   EXPECT_EQ(s.GetInt("LEVEL"), 5);
+}
+
+// The writer keeps to the reader's limit: what a save writes, the next start reads. A store
+// whose indented text would pass the limit is written on one line; one that would pass it
+// even so is not written at all: the last good file stays, and the failure is said once and
+// counted as any failed write is.
+TEST_F(PrefStoreTest, NoSaveWritesWhatTheNextStartWouldRefuse) {
+  {
+    PrefStore s(file);
+    for (int i = 0; i < 80000; ++i) s.SetInt(fmt::format("k{:05}", i), 1);
+    ASSERT_GT(PrefStore::Serialize(s.values()).size(), PrefStore::kMaxFileBytes);
+    EXPECT_TRUE(s.Save());
+    EXPECT_LE(fs::file_size(file), PrefStore::kMaxFileBytes);
+  }
+  Log::Capture capture;
+  PrefStore again(file);
+  EXPECT_EQ(again.values().size(), 80000u) << "read back whole, nothing set aside";
+  EXPECT_TRUE(again.setAsidePath().empty());
+
+  again.DeleteAll();
+  again.SetString("PlayerName", "ABC");
+  ASSERT_TRUE(again.Save());
+  const std::string good = Read();
+  again.SetString("PlayerName", std::string(1200000, 'A'));  // a paste into a name
+  EXPECT_FALSE(again.Save());
+  EXPECT_FALSE(again.Save());
+  EXPECT_TRUE(again.saveFailed());
+  EXPECT_EQ(Read(), good) << "the last good file stays";
+  int said = 0;
+  for (const std::string& line : capture.lines())
+    if (line.find("not saved") != std::string::npos) ++said;
+  EXPECT_EQ(said, 1);
+  EXPECT_EQ(PrefStore(file).GetString("PlayerName"), "ABC");
 }
 
 TEST_F(PrefStoreTest, UsabilityCheckNamesTheProblem) {
