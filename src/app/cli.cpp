@@ -15,6 +15,7 @@
 #include "app/verify_levels.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/log_escape.h"
 #include "engine/core/read_file.h"
 #include "engine/input/input_script.h"
 #include "engine/platform/ad_fill.h"
@@ -33,7 +34,8 @@ struct NumberTexts {
 };
 
 int BadInput(const std::string& message) {
-  std::cerr << "vorlix: " << message << "\n";
+  // The message names what was typed: escaped, it stays one line and drives no terminal.
+  std::cerr << "vorlix: " << engine::EscapeForLog(message) << "\n";
   return kBadInput;
 }
 
