@@ -112,7 +112,8 @@ class GameServices : public PlatformService<ServicesNotice> {
  private:
   void Answer(std::string what, bool value, ServicesResult done, Ref<Object> owner,
               std::function<void()> effect = {});
-  /// The clock's local date ("YYYY-MM-DD"), with the time ("YYYY-MM-DD HH:MM") when asked.
+  /// The clock's date in UTC ("YYYY-MM-DD"), with the time ("YYYY-MM-DDTHH:MMZ", ISO 8601)
+  /// when asked: what the profile and the log say is the same in every time zone.
   std::string Now(bool withTime) const;
   void OpenScreen(bool leaderboard, std::string board);
 

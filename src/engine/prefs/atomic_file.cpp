@@ -20,7 +20,7 @@ namespace {
 std::string Timestamp() {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
-  localtime_r(&now, &tm);
+  gmtime_r(&now, &tm);  // UTC: the same name in every time zone
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
   return buf;

@@ -15,8 +15,8 @@ namespace engine {
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view data,
                          std::string* why);
 
-/// Moves an unreadable `file` aside, to "FILE.unreadable-YYYYMMDD-HHMMSS" (with a counter, up to
-/// 1000, when that exists: an earlier set-aside file is never replaced, not even by a rename
+/// Moves an unreadable `file` aside, to "FILE.unreadable-YYYYMMDD-HHMMSS" in UTC (with a counter,
+/// up to 1000, when that exists: an earlier set-aside file is never replaced, not even by a rename
 /// racing this one). The new path, or nothing with the reason in `why`.
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file, std::string* why);
 

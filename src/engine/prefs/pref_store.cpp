@@ -1,13 +1,11 @@
 #include "engine/prefs/pref_store.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +18,7 @@
 #include "engine/core/read_file.h"
 #include "engine/prefs/atomic_file.h"
 #include "engine/prefs/pref_writer.h"
+#include "engine/prefs/stale_temporaries.h"
 
 namespace engine {
 
@@ -59,22 +58,6 @@ std::string ShapeProblem(const json& doc) {
     return fmt::format("value of \"{}\" is neither a 32-bit integer nor a string", key);
   }
   return {};
-}
-
-// The process id of a temporary file `NAME.tmp-PID` of the store named `name`, or 0.
-pid_t TemporaryOwner(std::string_view entry, std::string_view name) {
-  if (entry.size() <= name.size() + std::strlen(kTempInfix)) return 0;
-  if (entry.substr(0, name.size()) != name) return 0;
-  entry.remove_prefix(name.size());
-  if (entry.substr(0, std::strlen(kTempInfix)) != kTempInfix) return 0;
-  entry.remove_prefix(std::strlen(kTempInfix));
-  if (entry.size() > kPidDigits) return 0;
-  long long pid = 0;
-  for (char c : entry) {
-    if (c < '0' || c > '9') return 0;
-    pid = pid * 10 + (c - '0');
-  }
-  return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
 }
 
 }  // namespace
@@ -156,7 +139,7 @@ std::string PrefStore::Serialize(const Values& values) {
 
 void PrefStore::Load() {
   values_.clear();
-  RemoveStaleTemporaries();
+  RemoveStaleTemporaries(file_);
   FileRead read = ReadRegularFile(file_, kMaxFileBytes);
   switch (read.status) {
     case FileRead::Status::Missing:
@@ -176,26 +159,6 @@ void PrefStore::Load() {
     values_ = std::move(*parsed);
   else
     SetAside(problem);
-}
-
-void PrefStore::RemoveStaleTemporaries() const {
-  const fs::path folder = FolderOf(file_);
-  const std::string name = file_.filename().string();
-  if (name.empty()) return;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
-  while (dirent* entry = ::readdir(dir)) {
-    const pid_t pid = TemporaryOwner(entry->d_name, name);
-    if (pid == 0 || pid == ::getpid()) continue;
-    // Only a process that is gone: one that lives (or that we may not signal) may be saving.
-    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
-    const fs::path temp = folder / entry->d_name;
-    struct stat st {};
-    if (::lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (::unlink(temp.c_str()) == 0)
-      Log::Info("removed '{}', left by process {} that ended during a save", temp.string(), pid);
-  }
-  ::closedir(dir);
 }
 
 void PrefStore::SetAside(const std::string& problem) {

@@ -88,7 +88,6 @@ class PrefStore {
 
  private:
   void Load();
-  void RemoveStaleTemporaries() const;
   void SetAside(const std::string& problem);
   void Hold(const std::string& why);
   void TraceSave() const;

@@ -248,7 +248,7 @@ TEST_F(PrefStoreTest, AStoreThatCannotBeSetAsideIsNeverOverwritten) {
          std::ofstream(p) << bad;
          for (std::time_t t = std::time(nullptr), end = t + 2; t < end; ++t) {
            std::tm tm{};
-           localtime_r(&t, &tm);
+           gmtime_r(&t, &tm);
            char stamp[32];
            std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
            const std::string stem = p.string() + ".unreadable-" + stamp;
