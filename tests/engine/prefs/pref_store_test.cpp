@@ -302,16 +302,23 @@ TEST_F(PrefStoreTest, TemporaryFilesOfDeadProcessesAreRemovedAtOpen) {
   }
   const std::string deadTemp = "prefs.json.tmp-" + std::to_string(dead);
   const std::string liveTemp = "prefs.json.tmp-" + std::to_string(alive);
-  const char* others[] = {"prefs.json.tmp-abc", "prefs.json.tmp-", "other.json.tmp-1"};
-  for (const std::string& name : {deadTemp, liveTemp}) std::ofstream(dir / name) << "{half";
+  // The start-up check's probe of a run killed at that moment goes the same way.
+  const std::string deadProbe = ".prefs.json.check-" + std::to_string(dead);
+  const std::string liveProbe = ".prefs.json.check-" + std::to_string(alive);
+  const char* others[] = {"prefs.json.tmp-abc", "prefs.json.tmp-", "other.json.tmp-1",
+                          ".prefs.json.check-", ".other.json.check-1"};
+  for (const std::string& name : {deadTemp, liveTemp, deadProbe, liveProbe})
+    std::ofstream(dir / name) << "{half";
   for (const char* name : others) std::ofstream(dir / name) << "{half";
   fs::create_directory(dir / ("prefs.json.tmp-" + std::to_string(dead) + "0"));
 
   Log::Capture capture;
   PrefStore s(file);
   EXPECT_FALSE(fs::exists(dir / deadTemp));
+  EXPECT_FALSE(fs::exists(dir / deadProbe));
   EXPECT_TRUE(capture.Contains(deadTemp)) << "the log says what went";
   EXPECT_TRUE(fs::exists(dir / liveTemp)) << "a live process may be saving";
+  EXPECT_TRUE(fs::exists(dir / liveProbe)) << "a live process may be checking";
   for (const char* name : others) EXPECT_TRUE(fs::exists(dir / name)) << name;
   ::kill(alive, SIGKILL);
   ::waitpid(alive, nullptr, 0);
