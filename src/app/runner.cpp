@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input_script.h"
+#include "engine/platform/game_services.h"
 #include "engine/prefs/pref_writer.h"
 #include "scenes/scene_list.h"
 
@@ -95,10 +96,17 @@ bool RunIsOver(const engine::Engine& e, const RunOptions& o) {
 
 }  // namespace
 
+std::filesystem::path StoreFileOf(const RunOptions& options) {
+  if (!options.prefsFile.empty() || options.headless) return options.prefsFile;
+  return DefaultPrefsFile();
+}
+
 int RunGame(const RunOptions& options, const std::function<void(engine::Engine&)>& atEndOfFrame) {
   g_stopSignal = 0;
-  std::signal(SIGTERM, OnStopSignal);
-  std::signal(SIGINT, OnStopSignal);
+  // A closed terminal (SIGHUP) ends the run as a stop asked for does: saved, 128 + the number.
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, OnStopSignal);
+  // A write to a stderr whose reader is gone fails instead of ending the game.
+  std::signal(SIGPIPE, SIG_IGN);
 
   engine::Engine engine;
   if (options.seed)
@@ -125,9 +133,11 @@ int RunGame(const RunOptions& options, const std::function<void(engine::Engine&)
   const std::filesystem::path placementFile = options.headless || prefsFile.empty()
                                                   ? std::filesystem::path()
                                                   : engine::WindowPlacementFile(prefsFile);
+  engine::KeptFile windowFile =
+      placementFile.empty() ? engine::KeptFile() : engine::KeptWindowFile(placementFile);
   InstallEngineSystems(
       engine, options.headless, options.width, options.height, /*draw=*/true, options.platform,
-      placementFile.empty() ? std::nullopt : engine::LoadWindowPlacement(placementFile));
+      placementFile.empty() ? std::nullopt : engine::LoadWindowPlacement(windowFile));
   auto* presentation = engine.GetSystem<engine::PresentationSystem>();
   if (!options.headless && !presentation->ok()) {
     if (presentation->noDisplay())
@@ -170,13 +180,16 @@ int RunGame(const RunOptions& options, const std::function<void(engine::Engine&)
   }
   engine.Shutdown();
   if (!placementFile.empty())
-    if (auto at = presentation->placement()) engine::SaveWindowPlacement(placementFile, *at);
+    if (auto at = presentation->placement()) engine::SaveWindowPlacement(windowFile, *at);
 
   // Every failure below has been said once, when it happened; here it only sets the status.
   const bool shotsWritten = shots.Finish(engine);
   if (const int signal = g_stopSignal.load(); signal != 0) return 128 + signal;
   const engine::PrefStore& prefs = engine.prefs();
   if (prefs.held() || prefs.saveFailed() || !shotsWritten) return 1;
+  if (auto* services = engine.GetSystem<engine::GameServices>())
+    if (services->profile().held() || services->profile().saveFailed()) return 1;
+  if (windowFile.held() || windowFile.writeFailed() || engine.app().writeFailed()) return 1;
   return 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/cache_folder.h"
 
 namespace engine {
 
@@ -44,18 +45,13 @@ Reachability Application::internetReachability() const {
 }
 
 std::filesystem::path Application::temporaryCachePath() const {
-  std::filesystem::path p = cachePath_;
-  if (p.empty()) {
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
-      p = std::filesystem::path(xdg) / "vorlix";
-    else if (const char* home = std::getenv("HOME"); home && *home)
-      p = std::filesystem::path(home) / ".cache" / "vorlix";
-    else
-      p = std::filesystem::temp_directory_path() / "vorlix";
+  const bool chosen = !cachePath_.empty();
+  const std::filesystem::path p = chosen ? cachePath_ : DefaultCacheFolder();
+  std::string why;
+  if (!OpenCacheFolder(p, /*own=*/!chosen, &why)) {
+    Log::Info("no cache folder: {}", why);
+    return {};
   }
-  std::error_code ec;
-  std::filesystem::create_directories(p, ec);
-  if (ec) Log::Info("cache folder '{}' could not be created: {}", p.string(), ec.message());
   return p;
 }
 

@@ -42,9 +42,16 @@ class Application : public PlatformService<ApplicationNotice> {
   Reachability internetReachability() const;
   void SetReachability(std::optional<Reachability> r) { reachability_ = r; }
 
-  /// `$XDG_CACHE_HOME/vorlix`, else `~/.cache/vorlix`; created when missing.
+  /// The folder set, else DefaultCacheFolder(); its last component made (mode 0700) when
+  /// missing. Empty, with a log line, when there is none or it cannot serve (a default folder
+  /// must be the user's own).
   std::filesystem::path temporaryCachePath() const;
   void SetTemporaryCachePath(std::filesystem::path p) { cachePath_ = std::move(p); }
+
+  /// A file the run was to write (a shared picture) was not written: said where it failed,
+  /// and the run ends with status 1.
+  void NoteFailedWrite() { writeFailed_ = true; }
+  bool writeFailed() const { return writeFailed_; }
 
   bool isEditor = false;
 
@@ -60,6 +67,7 @@ class Application : public PlatformService<ApplicationNotice> {
   mutable Reachability lastSeen_ = Reachability::NotReachable;
   mutable std::chrono::steady_clock::time_point nextLook_{};
   std::filesystem::path cachePath_;
+  bool writeFailed_ = false;
   bool quitRequested_ = false;
 };
 

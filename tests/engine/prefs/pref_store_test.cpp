@@ -358,3 +358,33 @@ TEST_F(PrefStoreTest, AKillDuringSaveLeavesTheOldFileOrTheNew) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A store the player linked elsewhere is saved where the link leads: the link stays a link,
+// its target holds the progress. A link planted at the temporary's name is never written
+// through.
+TEST_F(PrefStoreTest, AStoreThatIsALinkIsSavedToItsTarget) {
+  const fs::path elsewhere = dir / "elsewhere";
+  fs::create_directories(elsewhere);
+  const fs::path target = elsewhere / "real.json";
+  std::ofstream(target) << R"({"format": 1, "values": {"LEVEL": 77}})";
+  fs::create_symlink(target, file);
+  const fs::path victim = dir / "victim";
+  std::ofstream(victim) << "precious";
+  fs::create_symlink(victim, elsewhere / ("real.json.tmp-" + std::to_string(::getpid())));
+
+  PrefStore s(file);
+  EXPECT_EQ(s.GetInt("LEVEL"), 77);
+  s.SetInt("LEVEL", 108);
+  ASSERT_TRUE(s.Save());
+  EXPECT_TRUE(fs::is_symlink(file)) << "the link stays";
+  EXPECT_EQ(PrefStore(target).GetInt("LEVEL"), 108) << "the target holds the save";
+  std::stringstream kept;
+  kept << std::ifstream(victim).rdbuf();
+  EXPECT_EQ(kept.str(), "precious");
+}
+
+}  // namespace
+}  // namespace engine
