@@ -19,6 +19,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/game_services.h"
 #include "engine/platform/services_profile.h"
+#include "engine/ui/text.h"
 #include "standin_fixture.h"
 #include "support/temp_folder.h"
 
@@ -224,6 +225,34 @@ TEST_F(ServicesTextTest, TimesAreWrittenInUtcWhateverTheZone) {
   EXPECT_EQ(said[0], said[1]);
   EXPECT_THAT(written[0], HasSubstr("\"2024-06-11T02:38Z\""));
   EXPECT_THAT(written[0], HasSubstr("\"2024-06-11\""));
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// A stored name of any length is shown cut, on the leaderboard and in its header, so that the
+// screen draws in the same time whatever the profile holds.
+TEST_F(ServicesTextTest, ALongNameIsShownCutOnTheLeaderboard) {
+  const std::string name(300000, 'W');
+  engine.prefs().SetString("PlayerName", name);
+  SignIn();
+  services().ReportScore(12, ServicesCatalogue::Vorlix().leaderboardId);
+  services().profile().leaderboards()[ServicesCatalogue::Vorlix().leaderboardId]
+                                     ["\xc3\xa9" + name] = {3, "2024-06-11"};
+  services().ShowLeaderboardUI(ServicesCatalogue::Vorlix().leaderboardId);
+  Step();
+  std::vector<Text*> texts;
+  engine.Find("servicesPage")->GetComponentsInChildren(texts);
+  std::size_t longest = 0;
+  for (Text* t : texts) longest = std::max(longest, t->text().size());
+  EXPECT_LT(longest, 100u) << "a name is shown cut";
+  std::vector<Text*> row;
+  engine.Find("Row1")->GetComponentsInChildren(row);
+  ASSERT_GE(row.size(), 2u);
+  EXPECT_EQ(row[1]->text(), std::string(16, 'W') + "\xe2\x80\xa6  (you)");
 }
 
 }  // namespace
