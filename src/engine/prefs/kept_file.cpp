@@ -55,7 +55,10 @@ bool KeptFile::Write(std::string_view data) {
   if (file_.empty()) return true;  // in memory only: nowhere to go
   if (held_) return false;         // said once, when it was read
   std::string why;
-  if (!WriteFileAtomically(file_, data, &why)) {
+  // A file the next read would refuse as too large is not written: the old one stays.
+  if (data.size() > limit_)
+    why = fmt::format("it takes {} bytes, more than the {} bytes allowed", data.size(), limit_);
+  if (!why.empty() || !WriteFileAtomically(file_, data, &why)) {
     writeFailed_ = true;
     if (!failing_)
       Log::Info("{} not saved to '{}': {}; it stays in memory", what_, file_.string(), why);

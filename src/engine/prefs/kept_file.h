@@ -16,7 +16,8 @@ namespace engine {
 ///   log line says where;
 /// - a file that can be neither read nor moved aside is held: left exactly as it is, said once,
 ///   and never written by this object;
-/// - written atomically (WriteFileAtomically); a failed write is said once until a write
+/// - written atomically (WriteFileAtomically), never above `limit` (the old file stays rather
+///   than one the next read would refuse); a failed write is said once until a write
 ///   succeeds again, and remembered for the run's exit status.
 /// `what` names the file in the log lines ("game services: profile"). Without a file name
 /// nothing is read or written.

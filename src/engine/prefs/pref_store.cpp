@@ -238,6 +238,10 @@ bool PrefStore::Save() {
                 why);
     return false;
   };
+  // A file the next open would refuse as too large is not written: the old one stays.
+  if (data.size() > kMaxFileBytes)
+    return failed(fmt::format("they take {} bytes, more than the {} bytes a store may have",
+                              data.size(), kMaxFileBytes));
   std::string why;
   if (!WriteFileAtomically(file_, data, &why)) return failed(why);
   if (record.failing.exchange(false)) Log::Info("preferences saved to '{}' again", file_.string());

@@ -29,7 +29,8 @@ class PrefWriter;
 ///   set-aside name, a device, a FIFO) is held: left exactly as it is, one log line says so, and
 ///   the store lives in memory only for the rest of its life.
 /// A save that fails logs why (once, until a save succeeds again) and the store keeps its
-/// values in memory. Without a file the store lives in memory only.
+/// values in memory; values that would make a file above kMaxFileBytes are such a failure (the
+/// next open would set that file aside). Without a file the store lives in memory only.
 class PrefStore {
  public:
   using Value = std::variant<int, std::string>;

@@ -388,3 +388,32 @@ TEST_F(PrefStoreTest, AStoreThatIsALinkIsSavedToItsTarget) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Values that would make a file larger than a store may be are not saved: the file on disk
+// stays as it was (the next open would otherwise set the larger one aside, and all progress
+// with it); said once, and seen in saveFailed().
+TEST_F(PrefStoreTest, ValuesBeyondTheSizeLimitAreNotSavedOverTheLastGoodFile) {
+  PrefStore s(file);
+  s.SetInt("LEVEL", 108);
+  ASSERT_TRUE(s.Save());
+  const std::string good = Read();
+  Log::Capture log;
+  s.SetString("Filler", std::string(PrefStore::kMaxFileBytes - 1000, 'N'));
+  ASSERT_TRUE(s.Save()) << "near the limit: saved";
+  s.SetString("More", std::string(2000, 'N'));
+  EXPECT_FALSE(s.Save());
+  EXPECT_FALSE(s.Save());
+  EXPECT_TRUE(s.saveFailed());
+  int said = 0;
+  for (const std::string& line : log.lines()) said += line.find("not saved") != std::string::npos;
+  EXPECT_EQ(said, 1);
+  PrefStore again(file);
+  EXPECT_EQ(again.GetInt("LEVEL"), 108) << "the last good file is read back";
+  EXPECT_TRUE(again.setAsidePath().empty());
+}
+
+}  // namespace
+}  // namespace engine
