@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/engine_setup.h"
+#include "engine/backend/presentation.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/game_services.h"
@@ -19,6 +20,8 @@ void BM_LeaderboardFrameWithALongName(benchmark::State& state) {
   engine::Log::SetStderr(false);
   engine::Engine e;
   vorlix::InstallEngineSystems(e, /*headless=*/true, 540, 960);
+  // Every frame's pixels, as a window draws them (a headless run draws only what it captures).
+  e.GetSystem<engine::PresentationSystem>()->SetDrawEveryFrame(true);
   engine::GameServices& services = *e.GetSystem<engine::GameServices>();
   const std::string& board = engine::ServicesCatalogue::Vorlix().leaderboardId;
   const std::string name(static_cast<std::size_t>(state.range(0)), 'W');
@@ -40,6 +43,6 @@ BENCHMARK(BM_LeaderboardFrameWithALongName)
     ->Arg(8)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(3);
 
 BENCHMARK_MAIN();
