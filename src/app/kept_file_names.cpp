@@ -5,6 +5,7 @@
 
 #include "engine/backend/window_placement.h"
 #include "engine/platform/stand_ins.h"
+#include "engine/prefs/atomic_file.h"
 #include "engine/prefs/store_lock.h"
 
 namespace vorlix {
@@ -13,10 +14,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Where `p` leads, links (even to files not made yet) and `..` followed.
 fs::path Resolved(const fs::path& p) {
   std::error_code ec;
-  fs::path r = fs::weakly_canonical(fs::absolute(p, ec), ec);
-  return ec ? fs::absolute(p, ec).lexically_normal() : r;
+  const fs::path at = fs::absolute(engine::FinalTarget(p).value_or(p), ec);
+  fs::path r = fs::weakly_canonical(at, ec);
+  return ec ? at.lexically_normal() : r;
 }
 
 bool StartsWith(std::string_view s, std::string_view prefix) {

@@ -313,6 +313,11 @@ TEST(KeptFilesTest, OneRunningGamePerStore) {
               HasSubstr("in use by another running game (process " + std::to_string(first) + ")"));
   EXPECT_EQ(CountOf(r.err, "\n"), 1) << r.err;
   EXPECT_FALSE(fs::exists(second)) << "nothing touched";
+  // Through a link to the same store: the same lock.
+  fs::create_symlink(prefs, dir / "link.json");
+  r = vorlix_test::Cli(
+      {"--headless", "--scene", "Empty", "--frames", "3", "--prefs", (dir / "link.json").string()});
+  EXPECT_EQ(r.status, 2) << r.err;
   ::kill(first, SIGKILL);
   ::waitpid(first, nullptr, 0);
   EXPECT_EQ(vorlix_test::Cli(

@@ -306,10 +306,13 @@ const Action kActions[] = {
        m.engine().Shutdown();
        auto& prefs = m.engine().prefs();
        const std::string_view keys[] = {Quorvel::ABC::PrefKeys::kPlayerName, "Filler"};
-       const std::size_t room = engine::PrefStore::kMaxFileBytes - 4096;
+       // Room left for the other keys and the edits' texts (at most 4 of 20,000 bytes).
+       const std::size_t room = engine::PrefStore::kMaxFileBytes - (128 << 10);
        for (std::string_view key : keys) prefs.DeleteKey(key);
-       prefs.SetString(keys[m.Between(0, 1)],
-                       m.Coin() ? std::string(room, 'N') : RandomBytes(m.rng(), room / 3));
+       prefs.SetString(
+           keys[m.Between(0, 1)],
+           // Random bytes take some 2.6 bytes each once written (replacement characters, escapes).
+           m.Coin() ? std::string(room, 'N') : RandomBytes(m.rng(), room / 4));
        if (!prefs.Save()) Fail("the filled store could not be saved");
        m.Start();
      }},

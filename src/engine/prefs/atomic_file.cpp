@@ -52,8 +52,8 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-// The file a link at `file` leads to, through at most 40 links (the system's own bound); `file`
-// itself when it is no link. Nothing, with errno set, for a loop or an unreadable link.
+}  // namespace
+
 std::optional<fs::path> FinalTarget(const fs::path& file) {
   fs::path at = file;
   for (int hops = 0; hops < 40; ++hops) {
@@ -70,8 +70,6 @@ std::optional<fs::path> FinalTarget(const fs::path& file) {
   errno = ELOOP;
   return std::nullopt;
 }
-
-}  // namespace
 
 bool WriteFileAtomically(const fs::path& name, std::string_view data, std::string* why,
                          LinkAtFile atLink) {

@@ -7,6 +7,11 @@
 
 namespace engine {
 
+/// The file a symbolic link at `file` leads to, through links to links (at most 40, the
+/// system's own bound), whether or not that file exists yet; `file` itself when it is no link.
+/// Nothing, with errno set, for a loop or an unreadable link.
+std::optional<std::filesystem::path> FinalTarget(const std::filesystem::path& file);
+
 /// What a write does when the file's name is a symbolic link.
 enum class LinkAtFile {
   Follow,   // the link's target is written and the link stays (a store the player linked)

@@ -12,14 +12,19 @@
 
 #include "engine/core/log.h"
 #include "engine/core/read_file.h"
+#include "engine/prefs/atomic_file.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
 
 fs::path StoreLock::LockFileOf(const fs::path& store) {
-  const fs::path folder = store.has_parent_path() ? store.parent_path() : fs::path(".");
-  return folder / ("." + store.filename().string() + ".lock");
+  // Beside the file the store's saves go to: two links to one store share one lock.
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(FinalTarget(store).value_or(store), ec);
+  if (ec || real.filename().empty()) real = store;
+  const fs::path folder = real.has_parent_path() ? real.parent_path() : fs::path(".");
+  return folder / ("." + real.filename().string() + ".lock");
 }
 
 std::optional<StoreLock> StoreLock::Take(const fs::path& store, std::string* why) {

@@ -16,7 +16,7 @@ class StoreLock {
   /// holds it. Where no lock file can be made (a read-only folder) the lock is empty: the run
   /// goes on, and its store says what fails.
   static std::optional<StoreLock> Take(const std::filesystem::path& store, std::string* why);
-  /// The lock file beside `store`.
+  /// The lock file beside `store` (beside the file a link at `store` leads to).
   static std::filesystem::path LockFileOf(const std::filesystem::path& store);
 
   StoreLock(StoreLock&& other) noexcept;
