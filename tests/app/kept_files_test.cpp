@@ -26,6 +26,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "support/cli_run.h"
+#include "support/ordinary_user.h"
 #include "support/temp_folder.h"
 
 namespace vorlix {
@@ -282,6 +283,18 @@ TEST(KeptFilesTest, OutputsThatWouldOverwriteAKeptFileAreBadInput) {
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_THAT(r.err, HasSubstr("names the services profile"));
   EXPECT_EQ(dir.Listing(), before);
+  // A cache folder that takes no files is refused at the start, not found out at the share.
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  EXPECT_TRUE(vorlix_test::AsAnOrdinaryUser([&] {
+    TempFolder own;
+    const fs::path locked = own / "locked";
+    fs::create_directory(locked);
+    ASSERT_EQ(::chmod(locked.c_str(), 0500), 0);
+    vorlix_test::CliResult r = vorlix_test::Cli(
+        {"--headless", "--scene", "Empty", "--frames", "3", "--cache", locked.string()});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("no file can be made in"));
+  }));
   // The one last folder of a --cache is made.
   EXPECT_EQ(vorlix_test::Cli({"--headless", "--scene", "Empty", "--frames", "3", "--prefs", prefs,
                               "--cache", d + "/new"})

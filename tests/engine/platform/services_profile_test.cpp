@@ -2,6 +2,7 @@
 // regular file of a sane size, held when it cannot be read, set aside when its content is bad,
 // written atomically with a failure said once, and never lost to what a player typed.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,6 +23,7 @@
 #include "engine/platform/services_profile.h"
 #include "engine/ui/text.h"
 #include "standin_fixture.h"
+#include "support/ordinary_user.h"
 #include "support/temp_folder.h"
 
 namespace engine::testing {
@@ -74,19 +77,21 @@ TEST(ServicesProfileTest, OnlyARegularFileOfASaneSizeIsRead) {
 
 // A profile that cannot be read is held as the store is: never written over, said once.
 TEST(ServicesProfileTest, AnUnreadableProfileIsNeverWrittenOver) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TempFolder dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
   const fs::path file = dir.Write("services.json", kGood);
   ASSERT_EQ(::chmod(file.c_str(), 0), 0);
-  Log::Capture log;
-  ServicesProfile profile(file);
-  profile.leaderboards()["vorlix.board.level"]["ZZZ"] = {1, "2024-06-12"};
-  EXPECT_FALSE(profile.Save());
-  EXPECT_FALSE(profile.Save());
+  EXPECT_TRUE(vorlix_test::AsAnOrdinaryUser([&] {
+    Log::Capture log;
+    ServicesProfile profile(file);
+    profile.leaderboards()["vorlix.board.level"]["ZZZ"] = {1, "2024-06-12"};
+    EXPECT_FALSE(profile.Save());
+    EXPECT_FALSE(profile.Save());
+    EXPECT_EQ(Said(log, "services.json"), 1) << ::testing::PrintToString(log.lines());
+    EXPECT_TRUE(profile.held());
+  }));
   ::chmod(file.c_str(), 0644);
   EXPECT_EQ(TempFolder::Read(file), kGood) << "the leaderboard is kept";
-  EXPECT_EQ(Said(log, "services.json"), 1) << ::testing::PrintToString(log.lines());
-  EXPECT_TRUE(profile.held());
 }
 
 // Numbers out of range are bad content, set aside: never wrapped into another score.
@@ -136,22 +141,25 @@ TEST(ServicesProfileTest, TemporariesOfDeadProcessesAreRemovedAtTheStart) {
 
 // A save that fails says so once, however many saves fail, and once more when one succeeds.
 TEST(ServicesProfileTest, AFailingSaveIsSaidOnce) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes every folder";
   TempFolder dir;
-  const fs::path folder = dir / "d";
-  fs::create_directories(folder);
-  ServicesProfile profile(folder / "services.json");
-  ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
-  Log::Capture log;
-  for (int i = 0; i < 9; ++i) {
-    profile.achievements()["a"].percent = i;
-    EXPECT_FALSE(profile.Save());
-  }
-  ::chmod(folder.c_str(), 0755);
-  EXPECT_TRUE(profile.Save());
-  EXPECT_EQ(Said(log, "not saved"), 1) << ::testing::PrintToString(log.lines());
-  EXPECT_EQ(Said(log, "saved to"), 1) << "and again once it works";
-  EXPECT_TRUE(profile.saveFailed());
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  EXPECT_TRUE(vorlix_test::AsAnOrdinaryUser([&] {
+    const fs::path folder = dir / "d";
+    fs::create_directories(folder);
+    ServicesProfile profile(folder / "services.json");
+    ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+    Log::Capture log;
+    for (int i = 0; i < 9; ++i) {
+      profile.achievements()["a"].percent = i;
+      EXPECT_FALSE(profile.Save());
+    }
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_TRUE(profile.Save());
+    EXPECT_EQ(Said(log, "not saved"), 1) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(Said(log, "saved to '"), 2) << "and again once it works";
+    EXPECT_EQ(Said(log, "again"), 1);
+    EXPECT_TRUE(profile.saveFailed());
+  }));
 }
 
 class ServicesTextTest : public StandInFixture {
