@@ -34,7 +34,7 @@ std::optional<std::string> KeptFile::Read() {
 
 void KeptFile::Reject(const std::string& problem) {
   std::string why;
-  if (std::optional<fs::path> aside = MoveAside(file_, &why)) {
+  if (std::optional<fs::path> aside = MoveAside(FinalTarget(file_).value_or(file_), &why)) {
     setAside_ = *aside;
     Log::Info("{} '{}' is unreadable ({}); moved aside to '{}'; starting empty", what_,
               file_.string(), problem, aside->string());

@@ -163,7 +163,7 @@ void PrefStore::Load() {
 
 void PrefStore::SetAside(const std::string& problem) {
   std::string why;
-  if (std::optional<fs::path> aside = MoveAside(file_, &why)) {
+  if (std::optional<fs::path> aside = MoveAside(FinalTarget(file_).value_or(file_), &why)) {
     setAside_ = *aside;
     Log::Info("preferences '{}' are unreadable ({}); moved aside to '{}'; starting from defaults",
               file_.string(), problem, aside->string());

@@ -384,6 +384,15 @@ TEST_F(PrefStoreTest, AStoreThatIsALinkIsSavedToItsTarget) {
   std::stringstream kept;
   kept << std::ifstream(victim).rdbuf();
   EXPECT_EQ(kept.str(), "precious");
+
+  // A linked store that does not parse is set aside where it is; the link stays for the next.
+  std::ofstream(target) << "{ corrupt";
+  PrefStore bad(file);
+  EXPECT_EQ(bad.setAsidePath().parent_path(), elsewhere);
+  EXPECT_TRUE(fs::is_symlink(file));
+  bad.SetInt("LEVEL", 1);
+  ASSERT_TRUE(bad.Save());
+  EXPECT_EQ(PrefStore(target).GetInt("LEVEL"), 1);
 }
 
 }  // namespace
