@@ -159,6 +159,25 @@ TEST(KeptFilesTest, ANameThatIsNotUtf8IsSavedWithoutACrash) {
   EXPECT_THAT(TempFolder::Read(dir / "prefs.json"), HasSubstr("\xef\xbf\xbd"));
 }
 
+// A stored name that holds a line break and terminal sequences is logged as one escaped line:
+// it forges no line, renames no terminal, colours nothing, on stderr and in the log file.
+TEST(KeptFilesTest, StoredTextIsLoggedAsOneEscapedLine) {
+  TempFolder dir;
+  const fs::path prefs = dir.Write(
+      "prefs.json",
+      R"({"format": 1, "values": {"PlayerName": "X\n[frame 9 t=0.150] forged\u001b]0;owned\u0007\u001b[31m\u202e"}})");
+  const fs::path log = dir / "run.log";
+  vorlix_test::CliResult r =
+      vorlix_test::Cli({"--headless", "--scene", "MainMenu", "--frames", "30", "--prefs",
+                        prefs.string(), "--log", log.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const std::string& text : {r.err, TempFolder::Read(log)}) {
+    EXPECT_THAT(text, HasSubstr("X\\n[frame 9 t=0.150] forged\\e]0;owned\\x07\\e[31m\\u{202E}"));
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    EXPECT_EQ(text.find("\n[frame 9 t=0.150] forged"), std::string::npos) << "no forged line";
+  }
+}
+
 // The profile's saves that fail are said once and fail the run; the game plays on.
 TEST(KeptFilesTest, FailingProfileSavesAreSaidOnceAndFailTheRun) {
   TempFolder dir;
