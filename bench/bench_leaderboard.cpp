@@ -11,7 +11,7 @@
 #include "engine/backend/presentation.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/platform/game_services.h"
+#include "engine/platform/local_game_services.h"
 #include "engine/platform/stand_ins.h"
 
 namespace {
@@ -22,7 +22,7 @@ void BM_LeaderboardFrameWithALongName(benchmark::State& state) {
   vorlix::InstallEngineSystems(e, /*headless=*/true, 540, 960);
   // Every frame's pixels, as a window draws them (a headless run draws only what it captures).
   e.GetSystem<engine::PresentationSystem>()->SetDrawEveryFrame(true);
-  engine::GameServices& services = *e.GetSystem<engine::GameServices>();
+  engine::LocalGameServices& services = *e.GetSystem<engine::LocalGameServices>();
   const std::string& board = engine::ServicesCatalogue::Vorlix().leaderboardId;
   const std::string name(static_cast<std::size_t>(state.range(0)), 'W');
   for (int i = 0; i < 8; ++i)

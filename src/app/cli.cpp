@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <iostream>
 #include <limits>
 
@@ -19,10 +18,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/log_escape.h"
-#include "engine/core/read_file.h"
 #include "engine/input/input_script.h"
+#include "engine/os/cache_folder.h"
+#include "engine/os/os_driver.h"
+#include "engine/os/read_file.h"
 #include "engine/platform/ad_fill.h"
-#include "engine/platform/cache_folder.h"
 #include "engine/platform/stand_ins.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/store_lock.h"
@@ -108,17 +108,10 @@ std::optional<std::string> ParseNumbers(RunOptions& o, const NumberTexts& t) {
   return std::nullopt;
 }
 
-// The per-user store's name as SDL makes it on this system ($XDG_DATA_HOME, else
-// ~/.local/share), without making its folder.
+// The per-user store's name, without making its folder.
 std::filesystem::path DefaultStoreName() {
-  std::filesystem::path base;
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
-    base = data;
-  else if (const char* home = std::getenv("HOME"); home && *home)
-    base = std::filesystem::path(home) / ".local" / "share";
-  else
-    return {};
-  return base / "Quorvel" / "Vorlix" / "prefs.json";
+  const std::filesystem::path folder = engine::Os().userDataFolderName("Quorvel", "Vorlix");
+  return folder.empty() ? folder : folder / "prefs.json";
 }
 
 // Checks everything a run needs before it starts, so that bad input never reaches the game
@@ -202,7 +195,7 @@ std::optional<std::string> Validate(RunOptions& o, const NumberTexts& numbers,
 
 int RunCli(int argc, char** argv) {
   CLI::App app{"Vorlix: tap to fire each pin into the turning circle; never let two touch."};
-  app.set_version_flag("--version", "vorlix 0.1");
+  app.set_version_flag("--version", "vorlix " VORLIX_VERSION);
 
   RunOptions o;
   NumberTexts numbers;

@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "engine/backend/window_placement.h"
+#include "engine/os/atomic_file.h"
 #include "engine/platform/stand_ins.h"
-#include "engine/prefs/atomic_file.h"
 #include "engine/prefs/store_lock.h"
 
 namespace vorlix {

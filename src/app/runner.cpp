@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <iostream>
-
-#include <SDL.h>
 
 #include "app/auto_player.h"
 #include "app/engine_setup.h"
@@ -16,7 +13,10 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input_script.h"
+#include "engine/os/os_driver.h"
+#include "engine/platform/application.h"
 #include "engine/platform/game_services.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/prefs/pref_writer.h"
 #include "scenes/scene_list.h"
 
@@ -33,11 +33,8 @@ void OnStopSignal(int signal) {
 }
 
 std::filesystem::path DefaultPrefsFile() {
-  char* base = SDL_GetPrefPath("Quorvel", "Vorlix");
-  if (!base) return {};
-  std::filesystem::path p = std::filesystem::path(base) / "prefs.json";
-  SDL_free(base);
-  return p;
+  const std::filesystem::path folder = engine::Os().userDataFolder("Quorvel", "Vorlix");
+  return folder.empty() ? folder : folder / "prefs.json";
 }
 
 /// Writes each requested screenshot at the end of the first frame at or after its time, before
@@ -103,10 +100,10 @@ std::filesystem::path StoreFileOf(const RunOptions& options) {
 
 int RunGame(const RunOptions& options, const std::function<void(engine::Engine&)>& atEndOfFrame) {
   g_stopSignal = 0;
-  // A closed terminal (SIGHUP) ends the run as a stop asked for does: saved, 128 + the number.
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, OnStopSignal);
+  // A closed terminal ends the run as a stop asked for does: saved, 128 + the number.
+  engine::Os().watchStopSignals(OnStopSignal);
   // A write to a stderr whose reader is gone fails instead of ending the game.
-  std::signal(SIGPIPE, SIG_IGN);
+  engine::Os().ignoreClosedPipes();
 
   engine::Engine engine;
   if (options.seed)
@@ -188,7 +185,7 @@ int RunGame(const RunOptions& options, const std::function<void(engine::Engine&)
   const engine::PrefStore& prefs = engine.prefs();
   if (prefs.held() || prefs.saveFailed() || !shotsWritten) return 1;
   if (auto* services = engine.GetSystem<engine::GameServices>())
-    if (services->profile().held() || services->profile().saveFailed()) return 1;
+    if (services->keepingFailed()) return 1;
   if (windowFile.held() || windowFile.writeFailed() || engine.app().writeFailed()) return 1;
   return 0;
 }

@@ -6,9 +6,10 @@
 #include "engine/backend/presentation.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/os/atomic_file.h"
 #include "engine/platform/android_bridge.h"
+#include "engine/platform/application.h"
 #include "engine/platform/share_sheet.h"
-#include "engine/prefs/atomic_file.h"
 #include "engine/render/rgb_image.h"
 #include "services/settings.h"
 

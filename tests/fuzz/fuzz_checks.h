@@ -13,6 +13,7 @@
 #include "engine/backend/window_placement.h"
 #include "engine/core/engine.h"
 #include "engine/input/input_script.h"
+#include "engine/platform/application.h"
 #include "engine/platform/services_profile.h"
 #include "engine/prefs/pref_store.h"
 

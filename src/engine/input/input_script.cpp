@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/utf8_text.h"
+#include "engine/platform/application.h"
 
 namespace engine {
 

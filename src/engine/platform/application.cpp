@@ -1,25 +1,18 @@
 #include "engine/platform/application.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <sys/socket.h>
-
-#include <cstdlib>
-
-#include <SDL.h>
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/platform/cache_folder.h"
+#include "engine/os/cache_folder.h"
+#include "engine/os/os_driver.h"
+#include "engine/prefs/pref_store.h"
 
 namespace engine {
 
 bool Application::OpenURL(std::string_view url) {
   opened_.emplace_back(url);
   if (opener_) return opener_(url);
-  std::string u(url);
-  // SDL only reports whether it could hand the link to the system, not whether it opened.
-  return SDL_OpenURL(u.c_str()) == 0;
+  const std::string u(url);
+  return Os().openUrl(u.c_str());
 }
 
 Reachability Application::internetReachability() const {
@@ -27,26 +20,13 @@ Reachability Application::internetReachability() const {
   const auto now = std::chrono::steady_clock::now();
   if (now < nextLook_) return lastSeen_;
   nextLook_ = now + std::chrono::seconds(1);
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return lastSeen_ = Reachability::NotReachable;
-  bool up = false;
-  for (ifaddrs* a = list; a; a = a->ifa_next) {
-    if (!a->ifa_addr) continue;
-    int family = a->ifa_addr->sa_family;
-    if (family != AF_INET && family != AF_INET6) continue;
-    unsigned flags = a->ifa_flags;
-    if ((flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK)) {
-      up = true;
-      break;
-    }
-  }
-  freeifaddrs(list);
-  return lastSeen_ = up ? Reachability::ReachableViaLocalAreaNetwork : Reachability::NotReachable;
+  return lastSeen_ = Os().networkUp() ? Reachability::ReachableViaLocalAreaNetwork
+                                      : Reachability::NotReachable;
 }
 
 std::filesystem::path Application::temporaryCachePath() const {
   const bool chosen = !cachePath_.empty();
-  const std::filesystem::path p = chosen ? cachePath_ : DefaultCacheFolder();
+  const std::filesystem::path p = chosen ? cachePath_ : Os().cacheFolder("vorlix");
   std::string why;
   if (!OpenCacheFolder(p, /*own=*/!chosen, &why)) {
     Log::Info("no cache folder: {}", why);

@@ -1,8 +1,8 @@
 #include "engine/prefs/kept_file.h"
 
 #include "engine/core/log.h"
-#include "engine/core/read_file.h"
-#include "engine/prefs/atomic_file.h"
+#include "engine/os/atomic_file.h"
+#include "engine/os/read_file.h"
 #include "engine/prefs/stale_temporaries.h"
 
 namespace engine {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/core/engine_system.h"
+
 namespace engine {
 
 class PrefWriter;
@@ -19,7 +21,8 @@ class PrefWriter;
 ///
 /// Saving is atomic (temporary file `FILE.tmp-PID` in the same folder, flush, fsync, rename,
 /// fsync of the folder), so a crash mid-save leaves the old file or the new one; temporary
-/// files of processes that died mid-save are removed when a store is opened.
+/// files of processes that died mid-save (and the probes of their start-up checks) are removed
+/// when a store is opened.
 ///
 /// The file that held the player's data is never overwritten unless it was read:
 /// - a regular file that cannot be parsed, has the wrong shape, or is larger than
@@ -31,7 +34,10 @@ class PrefWriter;
 /// A save that fails logs why (once, until a save succeeds again) and the store keeps its
 /// values in memory; values that would make a file above kMaxFileBytes are such a failure (the
 /// next open would set that file aside). Without a file the store lives in memory only.
-class PrefStore {
+///
+/// Each engine owns one (Engine::prefs()), an engine system that saves and flushes at the
+/// normal end of the process (Shutdown); copies are plain values.
+class PrefStore : public EngineSystem {
  public:
   using Value = std::variant<int, std::string>;
   using Values = std::map<std::string, Value, std::less<>>;
@@ -76,6 +82,11 @@ class PrefStore {
   void WriteInBackground(std::shared_ptr<PrefWriter> writer);
   /// Returns once every save queued for the background writer is written.
   void Flush();
+  /// The normal end of the process: Save, then Flush.
+  void Shutdown(Engine&) override {
+    Save();
+    Flush();
+  }
 
   const std::filesystem::path& file() const { return file_; }
   const Values& values() const { return values_; }

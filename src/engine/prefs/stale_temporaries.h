@@ -1,19 +1,12 @@
 #pragma once
 
-#include <sys/types.h>
 #include <filesystem>
-#include <string_view>
 
 namespace engine {
 
-/// The process id in the name of a temporary file that a save of the file named `name` leaves
-/// while it runs (`NAME.tmp-PID`) or that the start-up check of a store makes
-/// (`.NAME.check-PID`); 0 when `entry` is neither.
-pid_t TemporaryOwner(std::string_view entry, std::string_view name);
-
-/// Removes the temporary files of `file` (see TemporaryOwner) that processes which are gone
-/// left behind (killed mid-save), with a log line each. Those of living processes, and
-/// anything that is not a regular file, are left alone.
+/// Removes what processes that are gone left beside `file` (the temporaries of a save they were
+/// killed in, the probe of a start-up check; the driver's removeLeftTemporaries, os_driver.h),
+/// with a log line each. Those of living processes are left alone.
 void RemoveStaleTemporaries(const std::filesystem::path& file);
 
 }  // namespace engine

@@ -1,18 +1,15 @@
 #include "engine/prefs/store_lock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
-#include "engine/core/read_file.h"
-#include "engine/prefs/atomic_file.h"
+#include "engine/os/atomic_file.h"
+#include "engine/os/os_driver.h"
+#include "engine/os/read_file.h"
 
 namespace engine {
 
@@ -29,47 +26,31 @@ fs::path StoreLock::LockFileOf(const fs::path& store) {
 
 std::optional<StoreLock> StoreLock::Take(const fs::path& store, std::string* why) {
   const fs::path file = LockFileOf(store);
-  constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  bool made = true;
-  int fd = ::open(file.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
-  if (fd < 0 && errno == EEXIST) {
-    made = false;
-    fd = ::open(file.c_str(), kFlags);
-  }
-  if (fd < 0) {
-    Log::Info("preferences '{}' are not locked against a second game: '{}' cannot be made: {}",
-              store.string(), file.string(), std::strerror(errno));
-    return StoreLock(-1, {});
-  }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int err = errno;
-    ::close(fd);
-    if (err != EWOULDBLOCK) {
-      Log::Info("preferences '{}' are not locked against a second game: {}", store.string(),
-                std::strerror(err));
+  const FileLock lock = Os().lockFile(file);
+  switch (lock.outcome) {
+    case FileLock::Outcome::Held:
+      return StoreLock(lock.token, lock.made ? file : fs::path());
+    case FileLock::Outcome::Failed:
+      Log::Info("preferences '{}' are not locked against a second game: '{}' cannot be used: {}",
+                store.string(), file.string(), std::strerror(lock.error));
       return StoreLock(-1, {});
-    }
-    FileRead holder = ReadRegularFile(file, 32);
-    std::string pid = holder.status == FileRead::Status::Ok ? holder.text : "";
-    while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
-    if (why)
-      *why = fmt::format("the preferences '{}' are in use by another running game{}",
-                         store.string(), pid.empty() ? "" : " (process " + pid + ")");
-    return std::nullopt;
+    case FileLock::Outcome::Busy:
+      break;
   }
-  // Who holds it, for the message of the next one to try.
-  const std::string me = std::to_string(::getpid()) + "\n";
-  if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, me.data(), me.size(), 0) < 0) {
-    // The pid is only for the message: a lock without it holds all the same.
-  }
-  return StoreLock(fd, made ? file : fs::path());
+  FileRead holder = ReadRegularFile(file, 32);
+  std::string pid = holder.status == FileRead::Status::Ok ? holder.text : "";
+  while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+  if (why)
+    *why = fmt::format("the preferences '{}' are in use by another running game{}", store.string(),
+                       pid.empty() ? "" : " (process " + pid + ")");
+  return std::nullopt;
 }
 
 void StoreLock::Undo() {
   if (fd_ < 0) return;
-  if (!made_.empty()) ::unlink(made_.c_str());
-  ::close(fd_);
-  fd_ = -1;
+  std::error_code ec;
+  if (!made_.empty()) fs::remove(made_, ec);
+  Os().unlockFile(std::exchange(fd_, -1));
 }
 
 StoreLock::StoreLock(StoreLock&& other) noexcept
@@ -77,7 +58,7 @@ StoreLock::StoreLock(StoreLock&& other) noexcept
 
 StoreLock& StoreLock::operator=(StoreLock&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
+    Os().unlockFile(fd_);
     fd_ = std::exchange(other.fd_, -1);
     made_ = std::move(other.made_);
   }
@@ -85,7 +66,7 @@ StoreLock& StoreLock::operator=(StoreLock&& other) noexcept {
 }
 
 StoreLock::~StoreLock() {
-  if (fd_ >= 0) ::close(fd_);
+  Os().unlockFile(fd_);
 }
 
 }  // namespace engine

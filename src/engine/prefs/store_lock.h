@@ -34,7 +34,7 @@ class StoreLock {
 
  private:
   StoreLock(int fd, std::filesystem::path made) : fd_(fd), made_(std::move(made)) {}
-  int fd_ = -1;
+  int fd_ = -1;                 // the driver's token (os_driver.h lockFile)
   std::filesystem::path made_;  // the lock file, when this lock made it
 };
 

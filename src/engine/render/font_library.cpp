@@ -1,8 +1,7 @@
 #include "engine/render/font_library.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include "engine/core/log.h"
+#include "engine/os/os_driver.h"
 
 namespace engine {
 
@@ -10,30 +9,6 @@ FontLibrary::~FontLibrary() {
   for (auto& [key, font] : fonts_)
     if (font) TTF_CloseFont(font);
   if (ttfReady_) TTF_Quit();
-}
-
-std::vector<std::filesystem::path> FontLibrary::Match(const std::vector<std::string>& patterns) {
-  std::vector<std::filesystem::path> paths(patterns.size());
-  // A private configuration, destroyed after use: nothing of fontconfig stays allocated
-  // behind the game's back (the global one is never freed). Loading it is the costly part.
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  if (!config) return paths;
-  for (std::size_t i = 0; i < patterns.size(); ++i) {
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(patterns[i].c_str()));
-    if (!pat) continue;
-    FcConfigSubstitute(config, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(config, pat, &result)) {
-      FcChar8* file = nullptr;
-      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-        paths[i] = reinterpret_cast<const char*>(file);
-      FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pat);
-  }
-  FcConfigDestroy(config);
-  return paths;
 }
 
 TTF_Font* FontLibrary::Get(int pixelSize, bool bold) {
@@ -47,9 +22,9 @@ TTF_Font* FontLibrary::Get(int pixelSize, bool bold) {
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   if (!looked_) {
     looked_ = true;
-    const auto files = Match({"sans-serif", "sans-serif:bold"});
-    regular_ = files[0];
-    bold_ = files[1];
+    const DefaultFonts files = Os().defaultFonts();
+    regular_ = files.regular;
+    bold_ = files.bold;
     if (bold_.empty()) bold_ = regular_;
     if (regular_.empty()) {
       failed_ = true;

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "engine/core/read_file.h"
-#include "engine/core/write_file.h"
+#include "engine/os/read_file.h"
+#include "engine/os/write_file.h"
 
 namespace engine {
 

@@ -19,8 +19,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "engine/platform/game_services.h"
+#include "engine/platform/local_game_services.h"
 #include "engine/platform/services_profile.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/ui/text.h"
 #include "standin_fixture.h"
 #include "support/ordinary_user.h"
@@ -168,7 +169,7 @@ class ServicesTextTest : public StandInFixture {
     file = dir / ServicesProfile::kFileName;
     services().SetProfile(ServicesProfile(file));
   }
-  GameServices& services() { return *standIns.services; }
+  LocalGameServices& services() { return localServices(); }
   void SignIn() {
     services().Authenticate([](bool) {});
     Step();
