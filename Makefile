@@ -10,7 +10,7 @@ CMAKE_ARGS ?=
 PLAY_ARGS  ?=
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build play test sanitize bench fuzz format install clean
+.PHONY: all deps configure build play test sanitize bench fuzz web play-web web-test format install clean
 
 all: build
 
@@ -55,6 +55,21 @@ fuzz:
 	    -artifact_prefix=$(FUZZ_DIR)/crashes/$$t/ -print_final_stats=1 \
 	    $(FUZZ_DIR)/corpus/$$t tests/fuzz/corpus/$$t || exit 1; \
 	done
+
+# The WebAssembly build: the page in build/web (its libraries built once per machine from
+# Debian's source packages, kept outside the clone; see scripts/build-web-deps.sh).
+WEB_PORT ?= 8080
+
+web:
+	@scripts/web-build.sh $(JOBS)
+
+play-web: web
+	@scripts/serve-web.sh $(WEB_PORT)
+
+# The page in Chromium as a phone and as a desktop browser, and the level table beside the
+# desktop's; screenshots in build/web-test.
+web-test: web build
+	@tests/web/run.sh $(BUILD_DIR)
 
 format:
 	@find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

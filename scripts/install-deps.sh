@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Vorlix builds and runs on, only those that are missing.
 # Safe to run again: with everything present it prints one line and changes nothing.
-#   usage: scripts/install-deps.sh [--fuzz]
+#   usage: scripts/install-deps.sh [--fuzz | --web]
 #   --fuzz  also clang and its libFuzzer runtime, for `make fuzz` only
+#   --web   also emscripten, Chromium, Node and what fetching Debian's source packages needs,
+#           for `make web` and `make web-test` only (the libraries the web build links are
+#           built from those source packages by scripts/build-web-deps.sh)
 set -euo pipefail
 
 packages=(
@@ -16,8 +19,14 @@ packages=(
 case "${1:-}" in
   "") ;;
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  --web)
+    packages+=(emscripten chromium dpkg-dev)
+    # Node may come from elsewhere than Debian; npm then comes with it.
+    command -v node >/dev/null 2>&1 || packages+=(nodejs)
+    command -v npm >/dev/null 2>&1 || packages+=(npm)
+    ;;
   *)
-    echo "install-deps: unknown option '$1' (usage: install-deps.sh [--fuzz])" >&2
+    echo "install-deps: unknown option '$1' (usage: install-deps.sh [--fuzz | --web])" >&2
     exit 2
     ;;
 esac

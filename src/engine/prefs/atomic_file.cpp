@@ -28,12 +28,22 @@ std::string Timestamp() {
 
 // Moves `from` to `to` only when nothing is at `to`; false with errno set otherwise.
 bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef __EMSCRIPTEN__
+  // The page's file system has neither the flag nor hard links; one thread owns it, so
+  // nothing can appear at `to` between the look and the move.
+  if (::access(to.c_str(), F_OK) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+#else
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system without the flag: a hard link fails on an existing name as well.
   if (::link(from.c_str(), to.c_str()) != 0) return false;
   ::unlink(from.c_str());
   return true;
+#endif
 }
 
 bool WriteAll(int fd, std::string_view data) {

@@ -25,8 +25,9 @@ class FontLibrary {
   /// log).
   TTF_Font* Get(int pixelSize, bool bold);
 
-  /// The files fontconfig picks for patterns such as "sans-serif" and "sans-serif:bold", in
-  /// their order, from one configuration; an empty path where it has none.
+  /// The files the platform picks (fontconfig on the desktop, the bundled ones on the web) for
+  /// patterns such as "sans-serif" and "sans-serif:bold", in their order, from one
+  /// configuration; an empty path where it has none.
   static std::vector<std::filesystem::path> Match(const std::vector<std::string>& patterns);
 
  private:
