@@ -22,6 +22,8 @@ target_link_options(vorlix_page PRIVATE
   -sEXPORTED_FUNCTIONS=${VORLIX_PAGE_EXPORTS}
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString
   -lidbfs.js
+  # SDL's sound calls these two of the runtime without asking for them.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${VORLIX_WEB_DIR}/runtime_functions.json
   "SHELL:--preload-file ${VORLIX_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
   "SHELL:--preload-file ${VORLIX_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
 set_property(TARGET vorlix_page APPEND PROPERTY LINK_DEPENDS ${VORLIX_WEB_DIR}/shell.html)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <SDL.h>
 #include <emscripten.h>
 
 #include "app/engine_setup.h"
@@ -33,6 +34,9 @@ constexpr double kLongestFrameSeconds = 0.25;
 
 WebPage::WebPage(const std::filesystem::path& folder)
     : prefsFile_(folder / "prefs.json"), servicesFile_(engine::ServicesFileBeside(prefsFile_)) {
+  // The page is the display: named, so that the presentation does not look for a desktop
+  // session.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "emscripten");
   engine_.random().SeedFromClock();
   engine_.SetPrefs(engine::PrefStore(prefsFile_));
   InstallEngineSystems(engine_, /*headless=*/false, 540, 960, /*draw=*/true, {}, std::nullopt);
