@@ -10,7 +10,7 @@ CMAKE_ARGS ?=
 PLAY_ARGS  ?=
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build play test sanitize bench fuzz web play-web web-test format install clean
+.PHONY: all deps configure build play test sanitize bench fuzz web play-web web-test bench-web format install clean
 
 all: build
 
@@ -70,6 +70,11 @@ play-web: web
 # desktop's; screenshots in build/web-test.
 web-test: web build
 	@tests/web/run.sh $(BUILD_DIR)
+
+# The web build's frame in Chromium beside the desktop's drawn frame, as a ratio.
+bench-web: web build
+	@tests/web/run.sh $(BUILD_DIR) >/dev/null
+	@bench/web_frame.sh $(BUILD_DIR)
 
 format:
 	@find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

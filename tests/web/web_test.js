@@ -148,7 +148,11 @@ async function firstSession(page, how, prefix) {
   for (let i = 0; i < 3; i++) {
     await fire(page, how);
     await sleep(1000);
-    if (i === 0) await shot(page, `${prefix}-6-first-pin`);
+    if (i === 0) {
+      await shot(page, `${prefix}-6-first-pin`);
+      const sound = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none');
+      check(sound === 'running', `${prefix}: the sound plays once the page was touched (${sound})`);
+    }
   }
   const level = await waitFor(page, (b) => (window.vorlix.prefs().LEVEL || 1) > b && window.vorlix.prefs().LEVEL, before, 6000);
   check(level === 2, `${prefix}: three ${how === 'touch' ? 'taps' : 'clicks'} win level 1 (LEVEL ${level})`);

@@ -1,0 +1,64 @@
+// The web build's frame in Chromium: the page at 540x960 (pixel ratio 1, the desktop
+// benchmark's size) plays level 1, a pin fired each second, for SECONDS; prints the mean time
+// spent inside the game's frame (the wasm's share of each browser frame) as JSON.
+//   usage: node web_frame.js PAGE_FOLDER [SECONDS]
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const {chromium} = require('playwright-core');
+
+const root = path.resolve(process.argv[2] || 'build/web');
+const seconds = Number(process.argv[3] || 10);
+const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+(async () => {
+  const server = http.createServer((req, res) => {
+    const name = new URL(req.url, 'http://x').pathname;
+    const file = path.join(root, name === '/' ? 'index.html' : path.normalize(name));
+    if (!file.startsWith(root) || !fs.existsSync(file)) return res.writeHead(404).end();
+    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+    fs.createReadStream(file).pipe(res);
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  const browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader'],
+  });
+  const page = await browser.newPage({viewport: {width: 540, height: 960}, deviceScaleFactor: 1});
+  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  const until = async (fn, arg, ms = 20000) => page.waitForFunction(fn, arg, {timeout: ms, polling: 50});
+  const press = async (name) => {
+    await until((n) => window.vorlix.active(n) && !window.vorlix.active('adCloseButton'), name);
+    await page.evaluate((n) => window.vorlix.press(n), name);
+  };
+  await until(() => window.vorlix && window.vorlix.scene() === 'MainMenu');
+  await press('editText');
+  await page.keyboard.type('bench');
+  await press('nameDoneBtn');
+  await sleep(2600);
+  while (await page.evaluate(() => window.vorlix.active('adCloseButton'))) {
+    await page.evaluate(() => window.vorlix.press('adCloseButton'));
+    await sleep(200);
+  }
+  await press('OnPlayClick');
+  await until(() => window.vorlix.scene() === 'GamePlay');
+  await sleep(1200);
+  await press('buttonPlayIntro');
+  await sleep(1000);
+  const start = await page.evaluate(() => window.vorlix.frameStats());
+  for (let t = 0; t < seconds; t++) {
+    await page.mouse.click(270, 660);
+    await sleep(1000);
+  }
+  const end = await page.evaluate(() => window.vorlix.frameStats());
+  const frames = end.frames - start.frames;
+  console.log(JSON.stringify({frames, meanMs: (end.ms - start.ms) / frames, seconds}));
+  await browser.close();
+  server.close();
+})().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
