@@ -119,14 +119,18 @@ async function firstSession(page, how, prefix) {
 
   check(await waitActive(page, 'editText', 4000), `${prefix}: the name entry is shown`);
   await shot(page, `${prefix}-2-name-entry`);
+  // The menu's interstitial comes 2 s after the menu opened, over the name entry too: it is
+  // let come and closed first, so that no press lands on it.
+  await sleep(Math.max(0, splashAt + menuAfter * 1000 + 2600 - Date.now()));
+  await closeAdIfShown(page);
   await pressWhenShown(page, 'editText');
   await sleep(100);
-  await page.keyboard.type('zoe');
+  await page.keyboard.type('zoé');
   await sleep(100);
   await shot(page, `${prefix}-3-name-typed`);
   await pressWhenShown(page, 'nameDoneBtn');
   const name = await waitFor(page, () => window.vorlix.prefs().PlayerName, undefined, 4000);
-  check(name === 'ZOE', `${prefix}: the name is stored in capitals (${name})`);
+  check(name === 'ZOÉ', `${prefix}: the name is stored in capitals (${name})`);
 
   check(await waitActive(page, 'OnPlayClick', 6000), `${prefix}: the menu's play is shown`);
   // The menu's interstitial comes 2 s after the menu opened.
@@ -194,7 +198,7 @@ async function phone(browser, url) {
   check(await waitScene(page, 'MainMenu', 12000), 'phone: the menu after the reload');
   await sleep(1500);
   const kept = await prefs(page);
-  check(kept.PlayerName === 'ZOE' && kept.LEVEL === 2, `phone: the name and level are kept (${kept.PlayerName}, ${kept.LEVEL})`);
+  check(kept.PlayerName === 'ZOÉ' && kept.LEVEL === 2, `phone: the name and level are kept (${kept.PlayerName}, ${kept.LEVEL})`);
   check(!(await active(page, 'editText')), 'phone: no name entry once a name is stored');
   await sleep(1200);
   await closeAdIfShown(page);

@@ -12,6 +12,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/services_profile.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/ui/ui_event_system.h"
 #include "scenes/scene_list.h"
 
 namespace vorlix::web {
@@ -23,6 +24,9 @@ EM_JS(int, BrowserOnline, (), { return navigator.onLine ? 1 : 0; });
 // A coarse pointer is a finger: the phone build's rule for touches holds there.
 EM_JS(int, CoarsePointer, (), {
   return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0;
+});
+EM_JS(void, SetTextEntry, (int on), {
+  if (Module.setTextEntry) Module.setTextEntry(on !== 0);
 });
 // clang-format on
 
@@ -76,12 +80,21 @@ bool WebPage::Frame(double nowMs) {
   engine_.Frame(delta);
   frameMs_ += emscripten_get_now() - start;
   ++frames_;
+  FollowTextFocus();
   if (engine_.app().quitRequested()) {
     engine_.Shutdown();
     over_ = true;
   }
   StoreChanges();
   return !over_;
+}
+
+void WebPage::FollowTextFocus() {
+  const auto* ui = engine_.GetSystem<engine::UIEventSystem>();
+  const bool focus = ui && ui->focusedField() != nullptr;
+  if (focus == textFocus_) return;
+  textFocus_ = focus;
+  SetTextEntry(focus ? 1 : 0);
 }
 
 void WebPage::SetHidden(bool hidden) {

@@ -41,6 +41,9 @@ class WebPage {
   // Stores the folder into the browser when one of the kept files was written since the last look.
   void StoreChanges();
 
+  // Asks the page to focus its text entry (a phone's keyboard) while a field has the focus.
+  void FollowTextFocus();
+
   engine::Engine engine_;
   std::filesystem::path prefsFile_, servicesFile_;
   FileStamp prefsStamp_, servicesStamp_;
@@ -48,6 +51,7 @@ class WebPage {
   long long frames_ = 0;
   double frameMs_ = 0;
   bool over_ = false;
+  bool textFocus_ = false;
 };
 
 }  // namespace vorlix::web

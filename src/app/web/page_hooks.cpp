@@ -67,6 +67,11 @@ EMSCRIPTEN_KEEPALIVE int vorlix_press(const char* name) {
   return 1;
 }
 
+/// Text typed into the page's text entry, given to the game as typed text (UTF-8).
+EMSCRIPTEN_KEEPALIVE void vorlix_text(const char* utf8) {
+  if (HookedPage() && utf8 && *utf8) HookedPage()->engine().input().InjectText(utf8);
+}
+
 /// The frames stepped and the milliseconds spent in them, as JSON (for the benchmark).
 EMSCRIPTEN_KEEPALIVE const char* vorlix_frame_stats() {
   const vorlix::web::WebPage* page = HookedPage();
