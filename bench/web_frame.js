@@ -4,31 +4,21 @@
 //   usage: node web_frame.js PAGE_FOLDER [SECONDS]
 'use strict';
 
-const fs = require('fs');
-const http = require('http');
-const path = require('path');
 const {chromium} = require('playwright-core');
+const {serveFolder} = require('../tests/web/static_server');
 
-const root = path.resolve(process.argv[2] || 'build/web');
+const root = process.argv[2] || 'build/web';
 const seconds = Number(process.argv[3] || 10);
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 (async () => {
-  const server = http.createServer((req, res) => {
-    const name = new URL(req.url, 'http://x').pathname;
-    const file = path.join(root, name === '/' ? 'index.html' : path.normalize(name));
-    if (!file.startsWith(root) || !fs.existsSync(file)) return res.writeHead(404).end();
-    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    fs.createReadStream(file).pipe(res);
-  });
-  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  const {server, url} = await serveFolder(root);
   const browser = await chromium.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     args: ['--no-sandbox', '--enable-unsafe-swiftshader'],
   });
   const page = await browser.newPage({viewport: {width: 540, height: 960}, deviceScaleFactor: 1});
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.goto(url);
   const until = async (fn, arg, ms = 20000) => page.waitForFunction(fn, arg, {timeout: ms, polling: 50});
   const press = async (name) => {
     await until((n) => window.vorlix.active(n) && !window.vorlix.active('adCloseButton'), name);

@@ -6,9 +6,9 @@
 'use strict';
 
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
 const {chromium} = require('playwright-core');
+const {serveFolder} = require('./static_server');
 
 const [pageDir, outDir] = process.argv.slice(2);
 if (!pageDir || !outDir) {
@@ -16,26 +16,6 @@ if (!pageDir || !outDir) {
   process.exit(2);
 }
 fs.mkdirSync(outDir, {recursive: true});
-
-const types = {
-  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
-};
-
-// The page's folder on 127.0.0.1, on a port the system picks.
-function serve(root) {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(path.resolve(root), name === '/' ? 'index.html' : path.normalize(name));
-    if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 let failures = 0;
 function check(ok, what) {
@@ -241,8 +221,7 @@ async function desktop(browser, url) {
 }
 
 (async () => {
-  const server = await serve(pageDir);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  const {server, url} = await serveFolder(pageDir);
   const browser = await chromium.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     args: ['--no-sandbox', '--enable-unsafe-swiftshader'],

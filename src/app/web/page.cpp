@@ -98,7 +98,9 @@ void WebPage::FollowTextFocus() {
 }
 
 void WebPage::SetHidden(bool hidden) {
-  if (over_) return;
+  // pagehide follows visibilitychange when a tab closes: the game hears each change once.
+  if (over_ || hidden == hidden_) return;
+  hidden_ = hidden;
   // Delivered at once, not posted: a hidden page gets no frame to deliver it in.
   engine_.NotifyPause(hidden);
   if (hidden) {

@@ -52,6 +52,7 @@ class WebPage {
   double frameMs_ = 0;
   bool over_ = false;
   bool textFocus_ = false;
+  bool hidden_ = false;
 };
 
 }  // namespace vorlix::web
