@@ -201,6 +201,16 @@ async function desktop(browser, url) {
   await page.goto(url);
   check(await waitScene(page, 'MainMenu', 20000), 'desktop: the menu after a new visit');
   check(await waitActive(page, 'OnRateClick', 6000), 'desktop: the menu\'s rate is shown');
+
+  // The internet's reach is the browser's: offline, the menu says so.
+  await context.setOffline(true);
+  check(await waitActive(page, 'internetOk', 3000), 'desktop: offline, the menu shows its no-internet panel');
+  await shot(page, 'desktop-9-offline');
+  await context.setOffline(false);
+  await sleep(300);
+  await press(page, 'internetOk');
+  check((await waitFor(page, () => !window.vorlix.active('internetOk'), undefined, 3000)) !== null,
+        'desktop: back online, the panel goes with its OK');
   await sleep(2600);
   await closeAdIfShown(page);
   const popup = context.waitForEvent('page', {timeout: 5000}).catch(() => null);
@@ -212,11 +222,11 @@ async function desktop(browser, url) {
 
   await page.keyboard.press('Escape');
   check(await waitActive(page, 'OnexitMenuYESClick', 4000), 'desktop: Escape on the menu shows the exit panel');
-  await shot(page, 'desktop-9-exit-panel');
+  await shot(page, 'desktop-10-exit-panel');
   await press(page, 'OnexitMenuYESClick');
   const farewell = await waitFor(page, () => window.vorlix.over && document.getElementById('status').textContent, undefined, 5000);
   check(farewell === 'thanks for playing', `desktop: quit leaves the farewell (${farewell})`);
-  await shot(page, 'desktop-10-farewell');
+  await shot(page, 'desktop-11-farewell');
   await context.close();
 }
 
