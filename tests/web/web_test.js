@@ -195,6 +195,16 @@ async function phone(browser, url) {
   await sleep(1200);
   await closeAdIfShown(page);
   await shot(page, 'phone-8-menu-after-reload');
+
+  // Turned sideways: the canvas follows the screen, the game's area letterboxed in it.
+  await page.setViewportSize({width: 915, height: 412});
+  const turned = await waitFor(page, () => {
+    const c = document.getElementById('canvas');
+    return Math.abs(c.width - 915 * 2.625) <= 2 && Math.abs(c.height - 412 * 2.625) <= 2 && [c.width, c.height];
+  }, undefined, 3000);
+  check(turned !== null, `phone: turned sideways, the canvas follows (${turned})`);
+  await sleep(300);
+  await shot(page, 'phone-9-sideways');
   await context.close();
 }
 
