@@ -10,11 +10,14 @@ scripts/install-deps.sh --web
 scripts/build-web-deps.sh "$jobs"
 . scripts/web-env.sh
 obj=build/web-obj
+# Libraries of other Debian versions: the configuration found theirs, so it starts over.
+if [ -f "$obj/CMakeCache.txt" ] &&
+  ! grep -qxF "VORLIX_WEB_DEPS:UNINITIALIZED=$VORLIX_WEB_DEPS" "$obj/CMakeCache.txt"; then
+  rm -rf "$obj"
+fi
 if [ ! -f "$obj/CMakeCache.txt" ]; then
   emcmake cmake -S . -B "$obj" -DCMAKE_BUILD_TYPE=Release \
     -DVORLIX_WEB_DEPS="$VORLIX_WEB_DEPS" >/dev/null
-else
-  cmake "$obj" -DVORLIX_WEB_DEPS="$VORLIX_WEB_DEPS" >/dev/null
 fi
 cmake --build "$obj" -j "$jobs" --target vorlix_page vorlix_levels_node
 mkdir -p build/web
