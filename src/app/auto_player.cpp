@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/circle_collider2d.h"
 #include "engine/platform/ad_network.h"
+#include "engine/platform/house_ad_network.h"
 #include "engine/platform/share_sheet.h"
 #include "engine/tween/ease.h"
 #include "engine/ui/button.h"
@@ -96,7 +97,10 @@ bool AutoPlayer::HandleScreens(engine::Engine& e) {
       cardSince_ = now;
     }
     const bool video = dynamic_cast<engine::RewardedVideoAd*>(card) != nullptr;
-    const double watch = video ? ads->settings().videoLength + kPastTheVideo : 0.0;
+    // The house network says how long its videos are; another network's close button is
+    // pressed as soon as it takes a press.
+    const auto* house = dynamic_cast<const engine::HouseAdNetwork*>(ads);
+    const double watch = video && house ? house->settings().videoLength + kPastTheVideo : 0.0;
     engine::SceneObject* close = e.Find("adCloseButton");
     auto* button = close ? close->GetComponent<engine::Button>() : nullptr;
     if (button && button->interactable && now >= cardSince_ + watch && Press(e, "adCloseButton"))

@@ -15,8 +15,8 @@
 #include "app/verify_levels.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/read_file.h"
 #include "engine/input/input_script.h"
+#include "engine/os/read_file.h"
 #include "engine/platform/ad_fill.h"
 #include "engine/prefs/pref_store.h"
 #include "scenes/scene_list.h"
@@ -163,7 +163,7 @@ std::optional<std::string> Validate(RunOptions& o, const NumberTexts& numbers,
 
 int RunCli(int argc, char** argv) {
   CLI::App app{"Vorlix: tap to fire each pin into the turning circle; never let two touch."};
-  app.set_version_flag("--version", "vorlix 0.1");
+  app.set_version_flag("--version", "vorlix " VORLIX_VERSION);
 
   RunOptions o;
   NumberTexts numbers;

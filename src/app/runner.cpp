@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <iostream>
-
-#include <SDL.h>
 
 #include "app/auto_player.h"
 #include "app/engine_setup.h"
@@ -16,6 +13,9 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input_script.h"
+#include "engine/os/os_driver.h"
+#include "engine/platform/application.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/prefs/pref_writer.h"
 #include "scenes/scene_list.h"
 
@@ -32,11 +32,8 @@ void OnStopSignal(int signal) {
 }
 
 std::filesystem::path DefaultPrefsFile() {
-  char* base = SDL_GetPrefPath("Quorvel", "Vorlix");
-  if (!base) return {};
-  std::filesystem::path p = std::filesystem::path(base) / "prefs.json";
-  SDL_free(base);
-  return p;
+  const std::filesystem::path folder = engine::Os().userDataFolder("Quorvel", "Vorlix");
+  return folder.empty() ? folder : folder / "prefs.json";
 }
 
 /// Writes each requested screenshot at the end of the first frame at or after its time, before
@@ -97,8 +94,7 @@ bool RunIsOver(const engine::Engine& e, const RunOptions& o) {
 
 int RunGame(const RunOptions& options, const std::function<void(engine::Engine&)>& atEndOfFrame) {
   g_stopSignal = 0;
-  std::signal(SIGTERM, OnStopSignal);
-  std::signal(SIGINT, OnStopSignal);
+  engine::Os().watchStopSignals(OnStopSignal);
 
   engine::Engine engine;
   if (options.seed)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -66,10 +67,6 @@ class GameManager : public SceneHelper {
   /// Seconds of game time between a dialog button's click and its action.
   static constexpr float kDialogWait = 0.3f;
   static constexpr float kExitMenuWait = 0.5f;
-  /// Lives after a rewarded continue (not the 3 of a first run).
-  static constexpr int kContinueLives = 2;
-  /// The scene the dialogs' ways back load.
-  static constexpr const char* kMainMenuScene = "MainMenu";
   /// The line pulse at the start of every turn: loops of one step from LINE_WIDHT to 18.
   static constexpr int kPulseLoops = 6;
   static constexpr float kPulseStep = 0.2f;
@@ -87,12 +84,18 @@ class GameManager : public SceneHelper {
   engine::Ref<engine::SceneObject> messageBox;
   engine::Ref<engine::SceneObject> btnClickSound;
   engine::Ref<engine::SceneObject> sharegameOver;
+  /// The game-over share card's line, which its share button rewrites with the level count.
+  engine::Ref<engine::Text> sharegameOverLine;
   engine::Ref<engine::SceneObject> shareImage2;
   engine::Ref<engine::SceneObject> DotTemplate;
   engine::Ref<engine::SceneObject> rewardedScreen;
   engine::Ref<engine::SceneObject> exitMenu;
   engine::Ref<facebookAds> inter;
   engine::Ref<RewardedVideoAdScene> rewardConti;
+  /// The intro's "gone" guard, set by the scene, which knows the intro menu (this folder does
+  /// not): the intro menu's object as SceneHelper::introMenu finds it, or nullptr when it finds
+  /// none. A tap is for play only once that object exists and is inactive. Unset: none found.
+  std::function<engine::SceneObject*(GameManager&)> introMenuObject;
 
   int Level() const { return _level; }
   /// Stores the number and writes it into the level label.

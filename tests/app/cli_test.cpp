@@ -301,5 +301,17 @@ TEST_F(CliTest, HeadlessWithoutPrefsLeavesThePlayersStoreAlone) {
   EXPECT_EQ(said, 1);
 }
 
+// --version prints the project's version (the one the Debian package carries) as one line on
+// stdout and starts nothing.
+TEST_F(CliTest, VersionPrintsTheProjectVersionAndStartsNothing) {
+  std::ostringstream out;
+  std::streambuf* saved = std::cout.rdbuf(out.rdbuf());
+  CliResult r = Cli({"--version"});
+  std::cout.rdbuf(saved);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(out.str(), std::string("vorlix ") + VORLIX_VERSION + "\n");
+  EXPECT_EQ(r.err, "");
+}
+
 }  // namespace
 }  // namespace vorlix

@@ -15,7 +15,9 @@
 
 #include "core/pref_keys.h"
 #include "engine/core/log.h"
+#include "engine/input/input_state.h"
 #include "engine/platform/ad_network.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "play/game_manager.h"
@@ -157,18 +159,24 @@ TEST_F(GameDialogsTest, TheContinueLeavesTwoLivesWhateverBefore) {
   }
 }
 
-// Pressed twice, the button starts two routines; both act, and the store stays whole.
+// Pressed twice, the button starts two routines; both act, each after its own wait, and the
+// store stays whole.
 TEST_F(GameDialogsTest, TheContinuePressedTwiceActsTwiceHarmlessly) {
   StartPlaying();
   prefs().SetInt(keys::kLife, 0);
   ShowGameOver();
   Obj("rewardedScreen").SetActive(true);
-  engine::Log::SetTracing(true);
-  engine::Log::Capture log;
   Press("OnRewardedBtnClick");
   Press("OnRewardedBtnClick");
-  engine::Log::SetTracing(false);
-  EXPECT_EQ(LinesWith(log, "routine waitForRewardedBtnClick started"), 2);
+  ASSERT_TRUE(StepUntil([&] { return !Shown("rewardedScreen"); }, 60)) << "the first acts";
+  EXPECT_EQ(prefs().GetInt(keys::kLife), 2);
+  // The game over again before the second press's wait ends: the second continue acts too.
+  prefs().SetInt(keys::kLife, 0);
+  ShowGameOver();
+  Obj("rewardedScreen").SetActive(true);
+  const auto second = SecondsUntil([&] { return !Shown("rewardedScreen"); }, 10);
+  ASSERT_TRUE(second) << "the second press acts as well";
+  EXPECT_NEAR(*second, 2 * kFrame, kOneFrame) << "two frames after the first, as pressed";
   StepSeconds(0.5);
   EXPECT_EQ(prefs().GetInt(keys::kLife), 2);
   EXPECT_EQ(prefs().GetInt(keys::kFromGamePlay), 0);

@@ -6,18 +6,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "core/pref_keys.h"
+#include "engine/input/input_state.h"
+#include "engine/platform/application.h"
 #include "engine/platform/share_sheet.h"
+#include "engine/prefs/pref_store.h"
 #include "screens/main_menu_script.h"
 #include "screens/menu_fixture.h"
 #include "services/gpgs_ids.h"
@@ -313,29 +319,44 @@ TEST_F(MainMenuTest, ServicesButtonsOpenTheirScreens) {
   EXPECT_TRUE(log.Contains("achievements screen"));
 }
 
-TEST_F(MainMenuTest, EveryButtonIsNamedForItsOperationAndStartsItsRoutine) {
+// A press on each button, named for its operation, does what that operation does once its
+// wait is over: what the player sees, what is stored, the scene loaded, the link opened.
+TEST_F(MainMenuTest, EveryButtonIsNamedForItsOperationAndDoesIt) {
+  const auto opened = [this](std::string_view url) {
+    const auto& urls = engine.app().openedUrls();
+    return std::find(urls.begin(), urls.end(), url) != urls.end();
+  };
+  int loads = 0;
   struct Case {
     const char* panel;  // shown first, if any
     const char* button;
-    const char* routine;
+    std::function<bool()> done;
   } cases[] = {
-      {nullptr, "OnResartClick", "waitForRestartClick"},
-      {nullptr, "shareClick", "waitForShareClick"},
-      {nullptr, "OnRateClick", "waitForRate"},
-      {nullptr, "MoreGames", "waitForMoreGames"},
-      {nullptr, "playerNameButton", "waitForNameClick"},
-      {"restartMenu", "OnRestartMenuNOClick", "waitForRestartNoBtn"},
-      {"restartMenu", "OnRestartMenuYESClick", "waitForRestartYesBtn"},
-      {"exitMenu", "OnexitMenuNOClick", "waitForExitNoBtn"},
-      {"exitMenu", "OnexitMenuYESClick", "waitForExitYesBtn"},
-      {nullptr, "OnPlayClick", "waitForPlayClick"},
+      {nullptr, "OnResartClick", [&] { return Shown("restartMenu"); }},
+      {nullptr, "shareClick", [&] { return Shown("shareImage"); }},
+      {nullptr, "OnRateClick", [&] { return opened(Settings::kStorePageUrl); }},
+      {nullptr, "MoreGames", [&] { return opened(Settings::kMoreGamesUrl); }},
+      {nullptr, "playerNameButton", [&] { return Shown("nameEntry"); }},
+      {"restartMenu", "OnRestartMenuNOClick", [&] { return !Shown("restartMenu"); }},
+      {"restartMenu", "OnRestartMenuYESClick",
+       [&] {
+         return !Shown("restartMenu") &&
+                prefs().values() ==
+                    engine::PrefStore::Values{{"Life", 3}, {"videoCount", 0}, {"backMain", 0}};
+       }},
+      {"exitMenu", "OnexitMenuNOClick", [&] { return engine.sceneLoadCount() > loads; }},
+      {"exitMenu", "OnexitMenuYESClick", [&] { return engine.app().quitRequested(); }},
+      {nullptr, "OnPlayClick", [&] { return engine.sceneName() == "GamePlay"; }},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
     OpenMenu();
     if (c.panel) FindAny(c.panel)->SetActive(true);
-    const int before = Count(std::string("routine ") + c.routine + " started");
+    loads = engine.sceneLoadCount();
     Press(c.button);
-    EXPECT_EQ(Count(std::string("routine ") + c.routine + " started"), before + 1) << c.button;
+    EXPECT_TRUE(StepUntil(c.done, 60));
+    // The share opens the share sheet over everything; the player closes it.
+    if (engine::ShareSheet::Of(engine).showing()) engine::ShareSheet::Of(engine).Close();
   }
 }
 

@@ -9,6 +9,8 @@
 
 #include "core/pref_keys.h"
 #include "engine/audio/audio_source.h"
+#include "engine/input/input_state.h"
+#include "engine/platform/application.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "screens/menu_fixture.h"
@@ -138,7 +140,6 @@ TEST_F(NameEntryTest, DoneStoresTheFieldAsItIsAfterItsWaitAndReloadsTheMenu) {
   Type("zoé");
   const int loads = engine.sceneLoadCount();
   Press("nameDoneBtn");
-  EXPECT_EQ(Count("routine waitForNextBtn started"), 1);
   Type("x");  // typed during the wait: the name is what the field holds when the wait ends
   StepSeconds(0.1);
   EXPECT_FALSE(prefs().HasKey(keys::kPlayerName)) << "stored after 0.2 s, not before";
@@ -146,6 +147,8 @@ TEST_F(NameEntryTest, DoneStoresTheFieldAsItIsAfterItsWaitAndReloadsTheMenu) {
   EXPECT_EQ(prefs().GetString(keys::kPlayerName), "ZOÉX");
   EXPECT_EQ(engine.sceneName(), "MainMenu");
   Step();
+  StepSeconds(0.3);
+  EXPECT_EQ(engine.sceneLoadCount(), loads + 1) << "one press, one load of the menu";
   EXPECT_FALSE(Shown("nameEntry")) << "a name is stored now";
   auto* label = FindAny("playerNameButton")->FindChild("Text")->GetComponent<engine::Text>();
   EXPECT_NE(label->text().find("ZOÉX"), std::string::npos) << label->text();

@@ -11,8 +11,9 @@
 #include "engine/audio/audio_clips.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
-#include "engine/platform/game_services.h"
+#include "engine/platform/local_game_services.h"
 #include "engine/platform/services_catalogue.h"
+#include "engine/prefs/pref_store.h"
 #include "services/gpgs_ids.h"
 #include "services/services_fixture.h"
 
@@ -31,7 +32,7 @@ class GPGDemoTest : public ServicesFixture {
     demo->sound = &click->object();
   }
 
-  engine::GameServices& services() { return engine::GameServices::Of(engine); }
+  engine::LocalGameServices& services() { return *engine.GetSystem<engine::LocalGameServices>(); }
   const engine::ServicesProfile::Board& Board() {
     return services().profile().leaderboards()[std::string(GPGSIds::leaderboard_level)];
   }

@@ -9,6 +9,7 @@
 
 #include "app/engine_setup.h"
 #include "app/web/persistent_folder.h"
+#include "engine/input/input_state.h"
 #include "engine/platform/application.h"
 #include "engine/platform/services_profile.h"
 #include "engine/prefs/pref_store.h"

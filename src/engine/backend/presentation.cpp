@@ -6,7 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/quiet_stderr.h"
+#include "engine/os/quiet_stderr.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_event_system.h"
 
@@ -181,7 +181,38 @@ void PresentationSystem::PollEvents(Engine& engine) {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
       UpdateArea(engine);
+    NoteDisplayEvent(e);
     mapper_.Map(e, engine);
+  }
+}
+
+void PresentationSystem::NoteDisplayEvent(const SDL_Event& e) {
+  if (e.type == SDL_RENDER_DEVICE_RESET) {
+    if (frame_) frame_->DisplayReset();
+    showAgain_ = true;
+    return;
+  }
+  if (e.type == SDL_RENDER_TARGETS_RESET) {
+    showAgain_ = true;
+    return;
+  }
+  if (e.type != SDL_WINDOWEVENT) return;
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+#endif
+      showAgain_ = true;
+      break;
+    default:
+      break;
   }
 }
 
@@ -193,8 +224,13 @@ void PresentationSystem::Render(Engine& engine) {
 
 void PresentationSystem::Present(Engine& engine) {
   if (!ok() || headless_) return;
-  frame_->Show({area_.x, area_.y, area_.width, area_.height});
-  SDL_RenderPresent(renderer_);
+  const SDL_Rect at{area_.x, area_.y, area_.width, area_.height};
+  if (frame_->ChangedSinceShown(at) || showAgain_) {
+    frame_->Show(at);
+    SDL_RenderPresent(renderer_);
+    ++presented_;
+    showAgain_ = false;
+  }
   // Vsync, where there is any, only sets a floor on the frame's length: a virtual display
   // claims it and runs at its own rate, a fast monitor runs faster. The pacer holds the rate.
   pacer_.Wait(engine.time().targetFrameRate);

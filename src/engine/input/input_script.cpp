@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/from_chars_double.h"
 #include "engine/core/log.h"
+#include "engine/platform/application.h"
 
 namespace engine {
 

@@ -1,24 +1,17 @@
 #include "engine/platform/application.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <sys/socket.h>
-
-#include <cstdlib>
-
-#include <SDL.h>
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/os/os_driver.h"
+#include "engine/prefs/pref_store.h"
 
 namespace engine {
 
 bool Application::OpenURL(std::string_view url) {
   opened_.emplace_back(url);
   if (opener_) return opener_(url);
-  std::string u(url);
-  // SDL only reports whether it could hand the link to the system, not whether it opened.
-  return SDL_OpenURL(u.c_str()) == 0;
+  const std::string u(url);
+  return Os().openUrl(u.c_str());
 }
 
 Reachability Application::internetReachability() const {
@@ -26,33 +19,13 @@ Reachability Application::internetReachability() const {
   const auto now = std::chrono::steady_clock::now();
   if (now < nextLook_) return lastSeen_;
   nextLook_ = now + std::chrono::seconds(1);
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return lastSeen_ = Reachability::NotReachable;
-  bool up = false;
-  for (ifaddrs* a = list; a; a = a->ifa_next) {
-    if (!a->ifa_addr) continue;
-    int family = a->ifa_addr->sa_family;
-    if (family != AF_INET && family != AF_INET6) continue;
-    unsigned flags = a->ifa_flags;
-    if ((flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK)) {
-      up = true;
-      break;
-    }
-  }
-  freeifaddrs(list);
-  return lastSeen_ = up ? Reachability::ReachableViaLocalAreaNetwork : Reachability::NotReachable;
+  return lastSeen_ = Os().networkUp() ? Reachability::ReachableViaLocalAreaNetwork
+                                      : Reachability::NotReachable;
 }
 
 std::filesystem::path Application::temporaryCachePath() const {
   std::filesystem::path p = cachePath_;
-  if (p.empty()) {
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
-      p = std::filesystem::path(xdg) / "vorlix";
-    else if (const char* home = std::getenv("HOME"); home && *home)
-      p = std::filesystem::path(home) / ".cache" / "vorlix";
-    else
-      p = std::filesystem::temp_directory_path() / "vorlix";
-  }
+  if (p.empty()) p = Os().cacheFolder("vorlix");
   std::error_code ec;
   std::filesystem::create_directories(p, ec);
   if (ec) Log::Info("cache folder '{}' could not be created: {}", p.string(), ec.message());

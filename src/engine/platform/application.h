@@ -23,7 +23,8 @@ enum class ApplicationNotice { Pause, Resume, FocusGained, FocusLost, Quit };
 
 /// Application services: quit, links, reachability, the cache folder, platform flags, and the
 /// pause / focus / quit notifications, delivered to the active components on the main thread.
-/// Owned by the engine, its first system, so that its notices come before any other service's.
+/// Owned by the engine, the first of its own parts (Engine::app()), so that its notices come
+/// before any other service's.
 class Application : public PlatformService<ApplicationNotice> {
  public:
   using Notice = ApplicationNotice;
@@ -31,18 +32,20 @@ class Application : public PlatformService<ApplicationNotice> {
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
-  /// Asks the platform to open a link; true when a launch was tried (not that it worked).
+  /// Asks the platform to open a link (Os().openUrl); true when a launch was tried (not that it
+  /// worked).
   bool OpenURL(std::string_view url);
   /// Replaces how links are opened (tests and headless runs record them instead).
   void SetUrlOpener(std::function<bool(std::string_view)> opener) { opener_ = std::move(opener); }
   const std::vector<std::string>& openedUrls() const { return opened_; }
 
-  /// A non-loopback network interface is up, unless a test set the answer. The interfaces are
-  /// looked at once a second at most: the menus ask every frame.
+  /// A non-loopback network is up (Os().networkUp), unless a test set the answer. The interfaces
+  /// are looked at once a second at most: the menus ask every frame.
   Reachability internetReachability() const;
   void SetReachability(std::optional<Reachability> r) { reachability_ = r; }
 
-  /// `$XDG_CACHE_HOME/vorlix`, else `~/.cache/vorlix`; created when missing.
+  /// Os().cacheFolder("vorlix") (`$XDG_CACHE_HOME/vorlix`, else `~/.cache/vorlix` on the
+  /// desktop) unless one was set; created when missing.
   std::filesystem::path temporaryCachePath() const;
   void SetTemporaryCachePath(std::filesystem::path p) { cachePath_ = std::move(p); }
 

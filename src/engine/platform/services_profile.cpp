@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/prefs/atomic_file.h"
+#include "engine/os/atomic_file.h"
 
 namespace engine {
 

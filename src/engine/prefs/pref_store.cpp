@@ -1,24 +1,15 @@
 #include "engine/prefs/pref_store.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <string>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/core/read_file.h"
-#include "engine/prefs/atomic_file.h"
+#include "engine/os/atomic_file.h"
+#include "engine/os/os_driver.h"
+#include "engine/os/read_file.h"
 #include "engine/prefs/pref_writer.h"
 
 namespace engine {
@@ -29,14 +20,6 @@ using nlohmann::json;
 namespace {
 
 constexpr int kFormat = 1;
-constexpr const char* kTempInfix = ".tmp-";
-// A process id has at most this many digits (pid_max is at most 2^22 on Linux; 10 covers
-// any 32-bit id), so a store name this much shorter than NAME_MAX can always be saved.
-constexpr std::size_t kPidDigits = 10;
-
-fs::path FolderOf(const fs::path& file) {
-  return file.has_parent_path() ? file.parent_path() : fs::path(".");
-}
 
 // Why the parsed document is not a store file, or empty when it is one.
 std::string ShapeProblem(const json& doc) {
@@ -61,22 +44,6 @@ std::string ShapeProblem(const json& doc) {
   return {};
 }
 
-// The process id of a temporary file `NAME.tmp-PID` of the store named `name`, or 0.
-pid_t TemporaryOwner(std::string_view entry, std::string_view name) {
-  if (entry.size() <= name.size() + std::strlen(kTempInfix)) return 0;
-  if (entry.substr(0, name.size()) != name) return 0;
-  entry.remove_prefix(name.size());
-  if (entry.substr(0, std::strlen(kTempInfix)) != kTempInfix) return 0;
-  entry.remove_prefix(std::strlen(kTempInfix));
-  if (entry.size() > kPidDigits) return 0;
-  long long pid = 0;
-  for (char c : entry) {
-    if (c < '0' || c > '9') return 0;
-    pid = pid * 10 + (c - '0');
-  }
-  return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
-}
-
 }  // namespace
 
 PrefStore::PrefStore(fs::path file) : file_(std::move(file)) {
@@ -88,39 +55,11 @@ std::optional<std::string> PrefStore::CheckUsable(const fs::path& file) {
   if (file.empty()) return "no file name was given";
   if (!file.has_filename() || file.filename() == "." || file.filename() == "..")
     return fmt::format("'{}' names a folder, not a file", name);
-  if (file.filename().string().size() + std::strlen(kTempInfix) + kPidDigits > NAME_MAX)
+  if (file.filename().string().size() > Os().longestReplaceableName())
     return fmt::format(
         "the file name of '{}' is longer than the {} characters a store name may have", name,
-        NAME_MAX - std::strlen(kTempInfix) - kPidDigits);
-
-  struct stat st {};
-  if (::stat(file.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return fmt::format("'{}' is a folder, not a file", name);
-    if (!S_ISREG(st.st_mode))
-      return fmt::format("'{}' is {}, not a regular file", name, FileKindName(st.st_mode));
-    if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes)
-      return fmt::format("'{}' is {} bytes, more than the {} bytes a store may have", name,
-                         static_cast<long long>(st.st_size), kMaxFileBytes);
-    if (::access(file.c_str(), R_OK | W_OK) != 0)
-      return fmt::format("'{}' cannot be read and written: {}", name, std::strerror(errno));
-  } else if (errno != ENOENT && errno != ENOTDIR) {
-    return fmt::format("'{}' cannot be used: {}", name, std::strerror(errno));
-  }
-
-  // Saving makes a file beside it, so its folder must exist and take new files. Folders are
-  // not made: a mistyped path must not quietly start a fresh store somewhere new.
-  const fs::path folder = FolderOf(file);
-  if (::stat(folder.c_str(), &st) != 0)
-    return fmt::format("the folder '{}' does not exist", folder.string());
-  if (!S_ISDIR(st.st_mode)) return fmt::format("'{}' is a file, not a folder", folder.string());
-  // Only trying tells (permissions, read-only mounts, /proc).
-  const fs::path probe = folder / fmt::format(".{}.check-{}", file.filename().string(), ::getpid());
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0)
-    return fmt::format("no file can be made in '{}': {}", folder.string(), std::strerror(errno));
-  ::close(fd);
-  ::unlink(probe.c_str());
-  return std::nullopt;
+        Os().longestReplaceableName());
+  return Os().checkReplaceableFile(file, kMaxFileBytes, "a store");
 }
 
 std::optional<PrefStore::Values> PrefStore::Parse(std::string_view text, std::string* problem) {
@@ -179,23 +118,9 @@ void PrefStore::Load() {
 }
 
 void PrefStore::RemoveStaleTemporaries() const {
-  const fs::path folder = FolderOf(file_);
-  const std::string name = file_.filename().string();
-  if (name.empty()) return;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
-  while (dirent* entry = ::readdir(dir)) {
-    const pid_t pid = TemporaryOwner(entry->d_name, name);
-    if (pid == 0 || pid == ::getpid()) continue;
-    // Only a process that is gone: one that lives (or that we may not signal) may be saving.
-    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
-    const fs::path temp = folder / entry->d_name;
-    struct stat st {};
-    if (::lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (::unlink(temp.c_str()) == 0)
-      Log::Info("removed '{}', left by process {} that ended during a save", temp.string(), pid);
-  }
-  ::closedir(dir);
+  for (const LeftTemporary& t : Os().removeLeftTemporaries(file_))
+    Log::Info("removed '{}', left by process {} that ended during a save", t.file.string(),
+              t.process);
 }
 
 void PrefStore::SetAside(const std::string& problem) {

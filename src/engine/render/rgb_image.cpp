@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "engine/core/write_file.h"
+#include "engine/os/write_file.h"
 
 namespace engine {
 

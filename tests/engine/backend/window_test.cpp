@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -15,6 +16,8 @@
 #include "engine/backend/presentation.h"
 #include "engine/backend/window_placement.h"
 #include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace engine {
 
@@ -54,6 +57,98 @@ TEST_F(WindowTest, FramesArePacedToTheTargetRateWhateverVsyncSays) {
   const double seconds = std::chrono::duration<double>(now - start).count();
   EXPECT_GE(seconds, (kFrames - 1) / 60.0) << "vsync claimed: " << p.vsync();
   EXPECT_LT(seconds, (kFrames + 1) / 60.0);
+}
+
+// A still screen gives the window no new picture once it has been shown; anything after
+// which the window may not hold its picture any more (exposed, resized, moved to another
+// display, focus gained or lost, the renderer reset) brings one present, and so does a change
+// of the picture itself.
+TEST_F(WindowTest, AStillScreenPresentsOnlyWhenThereIsSomethingNewToShow) {
+  PresentationSystem& p = Open();
+  ASSERT_TRUE(p.ok());
+  Clock::time_point now{};
+  p.SetPacer(FramePacer([&] { return now += std::chrono::microseconds(50); },
+                        [&](Clock::duration d) { now += d; }));
+  SceneObject& cam = engine.CreateObject("Main Camera");
+  cam.transform().SetPosition({0.f, 0.f, -10.f});
+  Camera& camera = cam.AddComponent<Camera>();
+  camera.SetBackgroundColor({0.9f, 0.9f, 0.9f, 1.f});
+  auto step = [&](int frames) {
+    for (int i = 0; i < frames; ++i) engine.Frame(1.0 / 60.0);
+  };
+  step(5);  // the window's own events of opening
+  const std::int64_t settled = p.presentedFrames();
+  EXPECT_GE(settled, 1);
+  step(30);
+  EXPECT_EQ(p.presentedFrames(), settled) << "a still screen presents nothing";
+
+  const Uint32 id = SDL_GetWindowID(p.window());
+  auto windowEvent = [&](Uint8 what) {
+    return [&, what] {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.windowID = id;
+      e.window.event = what;
+      SDL_PushEvent(&e);
+    };
+  };
+  auto plainEvent = [&](Uint32 type) {
+    return [type] {
+      SDL_Event e{};
+      e.type = type;
+      SDL_PushEvent(&e);
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"exposed", windowEvent(SDL_WINDOWEVENT_EXPOSED)},
+      {"focus gained", windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)},
+      {"focus lost", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)},
+      {"moved to another display", windowEvent(SDL_WINDOWEVENT_DISPLAY_CHANGED)},
+      {"restored", windowEvent(SDL_WINDOWEVENT_RESTORED)},
+      {"render targets reset", plainEvent(SDL_RENDER_TARGETS_RESET)},
+      {"render device reset", plainEvent(SDL_RENDER_DEVICE_RESET)},
+      {"resized", [&] { SDL_SetWindowSize(p.window(), 600, 900); }},
+      {"the picture changed",
+       [&] {
+         camera.SetBackgroundColor({0.2f, 0.5f, 0.3f, 1.f});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int64_t before = p.presentedFrames();
+    c.act();
+    step(1);
+    EXPECT_EQ(p.presentedFrames(), before + 1);
+    step(10);
+    EXPECT_EQ(p.presentedFrames(), before + 1) << "still again";
+  }
+
+  // A disc turning and moving under an opaque panel is redrawn, but nothing on screen changes.
+  SceneObject& disc = engine.CreateObject("Disc");
+  auto& discShape = disc.AddComponent<SpriteRenderer>();
+  discShape.size = {2.f, 2.f};
+  discShape.SetColor({0.1f, 0.1f, 0.1f, 1.f});
+  SceneObject& panel = engine.CreateObject("Panel");
+  auto& panelShape = panel.AddComponent<SpriteRenderer>();
+  panelShape.shape = Shape::RoundedRectangle;
+  panelShape.size = {5.f, 5.f};
+  panelShape.cornerRadius = 0.5f;
+  panelShape.sortingOrder = 1;
+  panelShape.SetColor({1.f, 1.f, 1.f, 1.f});
+  step(2);
+  const std::int64_t covered = p.presentedFrames();
+  for (int i = 0; i < 20; ++i) {
+    disc.transform().SetPosition({0.05f * static_cast<float>(i), 0.f, 0.f});
+    step(1);
+  }
+  EXPECT_EQ(p.presentedFrames(), covered) << "what changed under the panel does not show";
+  disc.transform().SetPosition({3.2f, 0.f, 0.f});  // out from under it
+  step(1);
+  EXPECT_EQ(p.presentedFrames(), covered + 1);
 }
 
 // The window never gets smaller than 270 x 480 points, so neither does the game area.

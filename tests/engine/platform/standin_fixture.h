@@ -10,7 +10,9 @@
 #include "engine/backend/ui_locator.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
-#include "engine/platform/ad_network.h"
+#include "engine/platform/desktop_share_sheet.h"
+#include "engine/platform/house_ad_network.h"
+#include "engine/platform/local_game_services.h"
 #include "engine/platform/stand_ins.h"
 #include "support/stepping.h"
 
@@ -48,7 +50,10 @@ class StandInFixture : public PresentationFixture {
     recorder->journal = &journal;
   }
 
-  AdNetwork& ads() { return *standIns.ads; }
+  // The stand-ins as what they are: tests script them through their own settings.
+  HouseAdNetwork& ads() { return *engine.GetSystem<HouseAdNetwork>(); }
+  LocalGameServices& localServices() { return *engine.GetSystem<LocalGameServices>(); }
+  DesktopShareSheet& desktopSheet() { return *engine.GetSystem<DesktopShareSheet>(); }
   std::int64_t frame() const { return engine.time().frameCount; }
   double now() const { return engine.time().realtimeSinceStartup; }
 

@@ -1,0 +1,109 @@
+#include "engine/os/posix_os.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+
+#include <fmt/format.h>
+
+namespace engine::posix {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+// Moves `from` to `to` only when nothing is at `to`; false with errno set otherwise.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef __EMSCRIPTEN__
+  // The page's file system has neither the flag nor hard links; one thread owns it, so
+  // nothing can appear at `to` between the look and the move.
+  if (::access(to.c_str(), F_OK) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+#else
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a hard link fails on an existing name as well.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+#endif
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const fs::path& file, std::string_view data, std::string* why) {
+  auto failed = [&](std::string_view step, int err) {
+    if (why) *why = fmt::format("{} failed: {}", step, std::strerror(err));
+    return false;
+  };
+  std::error_code ec;
+  fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  fs::create_directories(folder, ec);
+  if (ec) return failed("creating the folder", ec.value());
+
+  fs::path temp = file;
+  temp += fmt::format(".tmp-{}", ::getpid());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return failed("creating the temporary file", errno);
+  if (!WriteAll(fd, data)) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return failed("writing", err);
+  }
+  if (::fsync(fd) != 0) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return failed("flushing", err);
+  }
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    return failed("closing", err);
+  }
+  if (::rename(temp.c_str(), file.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    return failed("replacing the file", err);
+  }
+  int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirfd >= 0) {
+    ::fsync(dirfd);
+    ::close(dirfd);
+  }
+  return true;
+}
+
+std::optional<fs::path> MoveAside(const fs::path& file, std::string* why) {
+  const std::string stem = file.string() + ".unreadable-" + Timestamp();
+  int err = 0;
+  for (int n = 1; n <= 1000; ++n) {
+    const fs::path aside = n == 1 ? fs::path(stem) : fs::path(stem + "-" + std::to_string(n));
+    if (RenameNoReplace(file, aside)) return aside;
+    err = errno;
+    if (err != EEXIST) break;
+  }
+  if (why)
+    *why = err == EEXIST ? "1000 set-aside files of this second exist already" : std::strerror(err);
+  return std::nullopt;
+}
+
+}  // namespace engine::posix

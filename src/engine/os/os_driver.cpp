@@ -1,0 +1,53 @@
+#include "engine/os/os_driver.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/os/atomic_file.h"
+#include "engine/os/posix_os.h"
+#include "engine/os/write_file.h"
+
+namespace engine {
+
+namespace {
+
+// The drivers, in the order they are tried: the first available one runs the process. A port
+// adds its row (and builds its file only where it compiles).
+const OsDriver* const kDrivers[] = {
+    &posix::kPosixOs,
+};
+
+const OsDriver& Choose() {
+  for (const OsDriver* d : kDrivers)
+    if (d->available()) return *d;
+  // Nothing below the engine can run without one; the log itself writes through it.
+  std::fprintf(stderr, "vorlix: no operating-system driver can run here\n");
+  std::abort();
+}
+
+}  // namespace
+
+const OsDriver& Os() {
+  static const OsDriver& chosen = Choose();
+  return chosen;
+}
+
+FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit) {
+  return Os().readRegularFile(path, limit);
+}
+
+bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+  return Os().writeWholeFile(path, bytes, error);
+}
+
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view data,
+                         std::string* why) {
+  return Os().writeFileAtomically(file, data, why);
+}
+
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
+                                               std::string* why) {
+  return Os().moveAside(file, why);
+}
+
+}  // namespace engine

@@ -1,0 +1,136 @@
+#include "engine/os/posix_os.h"
+
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include <SDL.h>
+
+namespace engine::posix {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Available() {
+  return true;
+}
+
+fs::path UserDataFolder(const char* organisation, const char* application) {
+  // SDL knows each desktop's place (XDG_DATA_HOME on Linux) and makes the folder.
+  char* base = SDL_GetPrefPath(organisation, application);
+  if (!base) return {};
+  fs::path p(base);
+  SDL_free(base);
+  return p;
+}
+
+fs::path CacheFolder(const char* application) {
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+    return fs::path(xdg) / application;
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return fs::path(home) / ".cache" / application;
+  return fs::temp_directory_path() / application;
+}
+
+bool NetworkUp() {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return false;
+  bool up = false;
+  for (ifaddrs* a = list; a; a = a->ifa_next) {
+    if (!a->ifa_addr) continue;
+    int family = a->ifa_addr->sa_family;
+    if (family != AF_INET && family != AF_INET6) continue;
+    unsigned flags = a->ifa_flags;
+    if ((flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK)) {
+      up = true;
+      break;
+    }
+  }
+  freeifaddrs(list);
+  return up;
+}
+
+bool OpenUrl(const char* url) {
+  // SDL only reports whether it could hand the link to the system, not whether it opened.
+  return SDL_OpenURL(url) == 0;
+}
+
+std::FILE* OpenAppendFile(const fs::path& path, int* error) {
+  auto fail = [&](int err) -> std::FILE* {
+    if (error) *error = err;
+    return nullptr;
+  };
+  // Non-blocking for the open only: a FIFO with no reader fails at once instead of waiting.
+  int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) return fail(errno);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return fail(err);
+  }
+  std::FILE* f = ::fdopen(fd, "a");
+  if (!f) {
+    const int err = errno;
+    ::close(fd);
+    return fail(err);
+  }
+  return f;
+}
+
+// The token is a duplicate of the real standard error, kept above the first three descriptors.
+int SetStderrAside() {
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null < 0) return -1;
+  int saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (saved >= 0 && ::dup2(null, STDERR_FILENO) < 0) {
+    ::close(saved);
+    saved = -1;
+  }
+  ::close(null);
+  return saved;
+}
+
+void RestoreStderr(int saved) {
+  if (saved < 0) return;
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+}
+
+void WatchStopSignals(void (*onStop)(int)) {
+  std::signal(SIGTERM, onStop);
+  std::signal(SIGINT, onStop);
+}
+
+}  // namespace
+
+const OsDriver kPosixOs = {
+    .name = "posix",
+    .available = Available,
+    .userDataFolder = UserDataFolder,
+    .cacheFolder = CacheFolder,
+    .networkUp = NetworkUp,
+    .openUrl = OpenUrl,
+    .defaultFonts = FindDefaultFonts,
+    .readRegularFile = ReadRegularFile,
+    .writeWholeFile = WriteWholeFile,
+    .writeFileAtomically = WriteFileAtomically,
+    .moveAside = MoveAside,
+    .removeLeftTemporaries = RemoveLeftTemporaries,
+    .longestReplaceableName = LongestReplaceableName,
+    .checkReplaceableFile = CheckReplaceableFile,
+    .openAppendFile = OpenAppendFile,
+    .setStderrAside = SetStderrAside,
+    .restoreStderr = RestoreStderr,
+    .watchStopSignals = WatchStopSignals,
+};
+
+}  // namespace engine::posix

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/os/os_driver.h"
+#include "engine/os/read_file.h"
+
+/// The POSIX driver's pieces (Linux and the other desktops): the table of os_driver.h made of
+/// them is `kPosixOs`. Their contracts are those of the driver's entries.
+namespace engine::posix {
+
+extern const OsDriver kPosixOs;
+
+FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit);
+bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string* error);
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view data,
+                         std::string* why);
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file, std::string* why);
+
+std::vector<LeftTemporary> RemoveLeftTemporaries(const std::filesystem::path& file);
+std::size_t LongestReplaceableName();
+std::optional<std::string> CheckReplaceableFile(const std::filesystem::path& file,
+                                                std::size_t maxBytes, std::string_view what);
+DefaultFonts FindDefaultFonts();
+
+/// Writes all of `data` to `fd`, again after an interrupted write; false with errno set.
+bool WriteAll(int fd, std::string_view data);
+/// "a folder", "a FIFO", "a character device", ... for the `st_mode` of a stat.
+const char* FileKindName(unsigned mode);
+
+}  // namespace engine::posix
