@@ -15,10 +15,9 @@ if [ -f "$obj/CMakeCache.txt" ] &&
   ! grep -qxF "VORLIX_WEB_DEPS:UNINITIALIZED=$VORLIX_WEB_DEPS" "$obj/CMakeCache.txt"; then
   rm -rf "$obj"
 fi
-if [ ! -f "$obj/CMakeCache.txt" ]; then
-  emcmake cmake -S . -B "$obj" -DCMAKE_BUILD_TYPE=Release \
-    -DVORLIX_WEB_DEPS="$VORLIX_WEB_DEPS" >/dev/null
-fi
+# Warnings are errors here as on the desktop (configured each time, as make build does).
+emcmake cmake -S . -B "$obj" -DCMAKE_BUILD_TYPE=Release -DVORLIX_WERROR=ON \
+  -DVORLIX_WEB_DEPS="$VORLIX_WEB_DEPS" >/dev/null
 cmake --build "$obj" -j "$jobs" --target vorlix_page vorlix_levels_node
 mkdir -p build/web
 for f in index.html index.js index.wasm index.data; do

@@ -26,26 +26,6 @@ std::string Timestamp() {
   return buf;
 }
 
-// Moves `from` to `to` only when nothing is at `to`; false with errno set otherwise.
-bool RenameNoReplace(const fs::path& from, const fs::path& to) {
-#ifdef __EMSCRIPTEN__
-  // The page's file system has neither the flag nor hard links; one thread owns it, so
-  // nothing can appear at `to` between the look and the move.
-  if (::access(to.c_str(), F_OK) == 0) {
-    errno = EEXIST;
-    return false;
-  }
-  return ::rename(from.c_str(), to.c_str()) == 0;
-#else
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: a hard link fails on an existing name as well.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
-#endif
-}
-
 }  // namespace
 
 bool WriteFileAtomically(const fs::path& file, std::string_view data, std::string* why) {
@@ -92,12 +72,13 @@ bool WriteFileAtomically(const fs::path& file, std::string_view data, std::strin
   return true;
 }
 
-std::optional<fs::path> MoveAside(const fs::path& file, std::string* why) {
+std::optional<fs::path> MoveAsideBy(const fs::path& file, std::string* why,
+                                    bool (*renameNoReplace)(const fs::path&, const fs::path&)) {
   const std::string stem = file.string() + ".unreadable-" + Timestamp();
   int err = 0;
   for (int n = 1; n <= 1000; ++n) {
     const fs::path aside = n == 1 ? fs::path(stem) : fs::path(stem + "-" + std::to_string(n));
-    if (RenameNoReplace(file, aside)) return aside;
+    if (renameNoReplace(file, aside)) return aside;
     err = errno;
     if (err != EEXIST) break;
   }
