@@ -56,4 +56,7 @@ class shareApp : public engine::Component {
   void ShareScreenshot();
   engine::Routine waitForScreenChange();
   void SendIntent(const std::string& path);
+  /// The frame just drawn as a PNG at `path` (empty: there is no cache folder); false, said
+  /// once, when it is not written.
+  bool WritePicture(const std::string& path);
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/utf8_text.h"
+
 namespace engine {
 
 namespace {
@@ -84,7 +86,8 @@ void InputState::InjectKey(Key key, bool down) {
   if (key != Key::Count) queue_.push_back({Kind::KeyChange, static_cast<int>(key), down, {}, {}});
 }
 void InputState::InjectText(std::string utf8) {
-  queue_.push_back({Kind::Text, 0, false, {}, std::move(utf8)});
+  // Typed, pasted or scripted text is made valid UTF-8 here, where it enters.
+  queue_.push_back({Kind::Text, 0, false, {}, ValidUtf8(utf8)});
 }
 
 void InputState::InjectTap(glm::vec2 p) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/os/cache_folder.h"
 #include "engine/os/os_driver.h"
 #include "engine/prefs/pref_store.h"
 
@@ -24,11 +25,13 @@ Reachability Application::internetReachability() const {
 }
 
 std::filesystem::path Application::temporaryCachePath() const {
-  std::filesystem::path p = cachePath_;
-  if (p.empty()) p = Os().cacheFolder("vorlix");
-  std::error_code ec;
-  std::filesystem::create_directories(p, ec);
-  if (ec) Log::Info("cache folder '{}' could not be created: {}", p.string(), ec.message());
+  const bool chosen = !cachePath_.empty();
+  const std::filesystem::path p = chosen ? cachePath_ : Os().cacheFolder("vorlix");
+  std::string why;
+  if (!OpenCacheFolder(p, /*own=*/!chosen, &why)) {
+    Log::Info("no cache folder: {}", why);
+    return {};
+  }
   return p;
 }
 

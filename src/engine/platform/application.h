@@ -55,10 +55,17 @@ class Application : public PlatformService<ApplicationNotice> {
   Reachability internetReachability() const;
   void SetReachability(std::optional<Reachability> r) { reachability_ = r; }
 
-  /// Os().cacheFolder("vorlix") (`$XDG_CACHE_HOME/vorlix`, else `~/.cache/vorlix` on the
-  /// desktop) unless one was set; created when missing.
+  /// The folder set, else Os().cacheFolder("vorlix") (`$XDG_CACHE_HOME/vorlix`, else
+  /// `~/.cache/vorlix`, else `$XDG_RUNTIME_DIR/vorlix` on the desktop); its last component made
+  /// (private to the user) when missing. Empty, with a log line, when there is none or it
+  /// cannot serve (a default folder must be the user's own).
   std::filesystem::path temporaryCachePath() const;
   void SetTemporaryCachePath(std::filesystem::path p) { cachePath_ = std::move(p); }
+
+  /// A file the run was to write (a shared picture) was not written: said where it failed,
+  /// and the run ends with status 1.
+  void NoteFailedWrite() { writeFailed_ = true; }
+  bool writeFailed() const { return writeFailed_; }
 
   bool isEditor = false;
 
@@ -84,6 +91,7 @@ class Application : public PlatformService<ApplicationNotice> {
   mutable std::chrono::steady_clock::time_point nextLook_{};
   std::filesystem::path cachePath_;
   int screensUp_ = 0;
+  bool writeFailed_ = false;
   bool quitRequested_ = false;
 };
 

@@ -29,9 +29,9 @@ LocalGameServices::~LocalGameServices() = default;
 std::string LocalGameServices::Now(bool withTime) const {
   const std::time_t t = std::chrono::system_clock::to_time_t(clock_());
   std::tm tm{};
-  localtime_r(&t, &tm);
+  gmtime_r(&t, &tm);
   char buf[32];
-  std::strftime(buf, sizeof buf, withTime ? "%Y-%m-%d %H:%M" : "%Y-%m-%d", &tm);
+  std::strftime(buf, sizeof buf, withTime ? "%Y-%m-%dT%H:%MZ" : "%Y-%m-%d", &tm);
   return buf;
 }
 

@@ -94,6 +94,8 @@ class LocalGameServices : public PlatformService<ServicesNotice>, public GameSer
   void ShowLeaderboardUI(std::string_view leaderboardId) override;
   void ShowAchievementsUI() override;
   void SignOut() override;
+  /// The profile was held or a save of it failed.
+  bool keepingFailed() const override { return profile_.held() || profile_.saveFailed(); }
 
   /// A services screen is up now.
   bool screenShowing() const { return screen_.isOpen(); }
@@ -114,7 +116,8 @@ class LocalGameServices : public PlatformService<ServicesNotice>, public GameSer
  private:
   void Answer(std::string what, bool value, ServicesResult done, Ref<Object> owner,
               std::function<void()> effect = {});
-  /// The clock's local date ("YYYY-MM-DD"), with the time ("YYYY-MM-DD HH:MM") when asked.
+  /// The clock's date in UTC ("YYYY-MM-DD"), with the time ("YYYY-MM-DDTHH:MMZ", ISO 8601)
+  /// when asked: what the profile and the log say is the same in every time zone.
   std::string Now(bool withTime) const;
   void OpenScreen(bool leaderboard, std::string board);
   /// The local player's name: the stored one, or the placeholder.

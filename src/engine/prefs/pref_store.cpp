@@ -11,6 +11,7 @@
 #include "engine/os/os_driver.h"
 #include "engine/os/read_file.h"
 #include "engine/prefs/pref_writer.h"
+#include "engine/prefs/stale_temporaries.h"
 
 namespace engine {
 
@@ -102,7 +103,7 @@ std::string PrefStore::Serialize(const Values& values) {
 
 void PrefStore::Load() {
   values_.clear();
-  RemoveStaleTemporaries();
+  RemoveStaleTemporaries(file_);
   FileRead read = ReadRegularFile(file_, kMaxFileBytes);
   switch (read.status) {
     case FileRead::Status::Missing:
@@ -124,15 +125,9 @@ void PrefStore::Load() {
     SetAside(problem);
 }
 
-void PrefStore::RemoveStaleTemporaries() const {
-  for (const LeftTemporary& t : Os().removeLeftTemporaries(file_))
-    Log::Info("removed '{}', left by process {} that ended during a save", t.file.string(),
-              t.process);
-}
-
 void PrefStore::SetAside(const std::string& problem) {
   std::string why;
-  if (std::optional<fs::path> aside = MoveAside(file_, &why)) {
+  if (std::optional<fs::path> aside = MoveAside(FinalTarget(file_).value_or(file_), &why)) {
     setAside_ = *aside;
     Log::Info("preferences '{}' are unreadable ({}); moved aside to '{}'; starting from defaults",
               file_.string(), problem, aside->string());

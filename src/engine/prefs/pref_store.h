@@ -21,7 +21,8 @@ class PrefWriter;
 ///
 /// Saving is atomic (temporary file `FILE.tmp-PID` in the same folder, flush, fsync, rename,
 /// fsync of the folder), so a crash mid-save leaves the old file or the new one; temporary
-/// files of processes that died mid-save are removed when a store is opened.
+/// files of processes that died mid-save (and the probes of their start-up checks) are removed
+/// when a store is opened.
 ///
 /// The file that held the player's data is never overwritten unless it was read:
 /// - a regular file that cannot be parsed, has the wrong shape, or is larger than
@@ -102,7 +103,6 @@ class PrefStore : public EngineSystem {
 
  private:
   void Load();
-  void RemoveStaleTemporaries() const;
   void SetAside(const std::string& problem);
   void Hold(const std::string& why);
   void TraceSave() const;
