@@ -9,10 +9,12 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "play/game_manager.h"
+#include "scenes/fade_in.h"
 #include "scenes/look.h"
 #include "scenes/scene_kit.h"
 #include "screens/canvas_manager.h"
@@ -109,6 +111,13 @@ void MakeGamePlayPanels(Engine& e, SceneObject& canvas, GamePlayPanelTargets tar
                   {"onshareGameOverClick", "Share", look::kMuted,
                    Call(game, &GM::onshareGameOverClick)}}})
           .root;
+  // The panel comes up as the fail flash reaches its colour and covers the game while the
+  // flash fades back: the flash, then the shade, one moment. The shade shown at once would
+  // dim the flash to a dull red between two greys.
+  game.gameOver->AddComponent<engine::CanvasGroup>();
+  auto& rise = game.gameOver->AddComponent<FadeIn>();
+  rise.delay = 0.3f;
+  rise.duration = 0.45f;
   targets.canvasManager.levelComplete =
       MakePanel(e, canvas,
                 {"levelComplete",

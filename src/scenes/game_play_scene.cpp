@@ -59,7 +59,11 @@ SceneObject& MakePin(Engine& e) {
   stroke.pivot = {0.f, 0.5f};
   line.transform().SetLocalScale({500.f, static_cast<float>(Constant::LINE_WIDHT), 1.f});
 
-  engine::Text& number = WorldLabel(e, "Num", pin, look::kPinHead, 26, look::kPaper, 21);
+  // As large as the head holds: one digit at full size, two shrunk to stay inside the disc.
+  engine::Text& number = WorldLabel(e, "Num", pin, look::kPinHead, 34, look::kPaper, 21);
+  number.resizeTextForBestFit = true;
+  number.resizeTextMinSize = 16;
+  number.object().transformAs<engine::RectTransform>()->sizeDelta.x = look::kPinHead * 100.f * 0.8f;
   number.object().AddComponent<DontRotate>();
 
   auto& dot = pin.AddComponent<DotManager>();
@@ -113,25 +117,41 @@ IntroParts MakeIntro(Engine& e) {
           "One tap, one pin. Never let two touch.", 46, look::kMuted);
   MakeIntroDecor(e, container);
 
-  SceneObject& column = Rect(e, "Buttons", container, {0.5f, 0.f}, {0.f, 520.f}, {220.f, 600.f});
+  // The settings column: the gear, and under it the buttons it folds away. Its cells are
+  // kCell units high in its own space, the column scaled up to kIntroButton: shut (spacing
+  // -kCell) every button lies under the gear, drawn over them; open, they stand apart below it.
+  constexpr float kCell = 43.f;
+  constexpr float kIntroButton = 190.f;
+  constexpr float k = kIntroButton / kCell;
+  constexpr float kGearY = 480.f;  // the gear's centre above the bottom, beside play
+  SceneObject& column =
+      Rect(e, "Buttons", container, {0.5f, 0.f}, {0.f, 0.f}, {kCell, 2.f * kCell + 10.f});
+  column.transform().SetLocalScale({k, k, 1.f});
+  column.transformAs<engine::RectTransform>()->SetAnchoredPosition(
+      {330.f, kGearY + kIntroButton / 2.f - (2.f * kCell + 10.f) * k / 2.f});
   auto& grid = column.AddComponent<engine::GridLayoutGroup>();
-  grid.cellSize = {190.f, 190.f};
+  grid.cellSize = {kCell, kCell};
   grid.constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
   grid.constraintCount = 1;
   grid.childAlignment = TextAnchor::UpperCenter;
 
   engine::Button& setting = RoundButton(e, "buttonSetting", column, look::kMuted);
-  Glyph(e, "Icon", setting.object(), "\u2699", look::kPaper);
+  Glyph(e, "Icon", setting.object(), "\u2699", look::kPaper, static_cast<int>(96.f / k + 0.5f));
   engine::Button& sound = RoundButton(e, "buttonSoundIntro", column, look::kInk);
   Glyph(e, "Face", sound.object(), "", look::kPaper);  // child 0: left alone by the code
-  Glyph(e, "SoundOn", sound.object(), "\u266B", look::kPaper);
+  Glyph(e, "SoundOn", sound.object(), "\u266B", look::kPaper, static_cast<int>(96.f / k + 0.5f));
   SceneObject& off = FullRect(e, "SoundOff", sound.object());
-  Glyph(e, "Note", off, "\u266B", look::kMuted);
-  SceneObject& slash = Rect(e, "Slash", off, {0.5f, 0.5f}, {0.f, 0.f}, {130.f, 12.f});
+  Glyph(e, "Note", off, "\u266B", look::kMuted, static_cast<int>(96.f / k + 0.5f));
+  SceneObject& slash = Rect(e, "Slash", off, {0.5f, 0.5f}, {0.f, 0.f}, glm::vec2{130.f, 12.f} / k);
   slash.transform().SetLocalAngle(45.f);
   AddDecor(slash, engine::Shape::Rectangle, look::kFail);
-  engine::Button& play = RoundButton(e, "buttonPlayIntro", column, look::kSuccess);
-  Glyph(e, "Icon", play.object(), "\u25B6", look::kPaper, 88);
+
+  // Play stands on its own, always in view: the intro's one big button.
+  SceneObject& playPlace =
+      Rect(e, "PlayPlace", container, {0.5f, 0.f}, {0.f, kGearY}, {300.f, 300.f});
+  engine::Button& play = RoundButton(e, "buttonPlayIntro", playPlace, look::kSuccess);
+  play.object().transformAs<engine::RectTransform>()->Fill();
+  Glyph(e, "Icon", play.object(), "\u25B6", look::kPaper, 130);
 
   // Last child, so it is drawn over the content it covers.
   // A little wider than the screen, so that beside the content it leaves no soft edge in view.

@@ -19,8 +19,10 @@ inline constexpr glm::vec4 kShade = Hex(0x1E2630, 0.82f);
 
 // World sizes, in units of the camera (orthographic size 20: the view is 40 units high).
 inline constexpr float kOrthographicSize = 20.f;
-/// Diameter of a pin's head; the column's spacing becomes 1.1 times this.
-inline constexpr float kPinHead = 0.4f;
+/// Diameter of a pin's head; the column's spacing becomes 1.1 times this. The fullest rim of
+/// the levels (15 pins on the smallest rim, 0.58 units apart when evenly spread) decides it:
+/// this is the largest head with which the bot still wins every level.
+inline constexpr float kPinHead = 0.42f;
 inline constexpr float kCenterDisc = 1.8f;
 /// A rim pin's line, from the pin toward the centre. The pin's line is scaled 500 long and
 /// LINE_WIDHT wide, so its native size is the drawn size divided by those.

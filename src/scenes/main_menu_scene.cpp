@@ -18,6 +18,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "scenes/enable_event.h"
+#include "scenes/line_labels.h"
 #include "scenes/look.h"
 #include "scenes/scene_kit.h"
 #include "scenes/score_texts.h"
@@ -127,8 +128,18 @@ void BuildMainMenu(Engine& e) {
   // The game's mark, with the best level where the rim's hub would be.
   SceneObject& emblem = Placed(e, "Emblem", canvas, kCentre, {0.f, 280.f}, {350.f, 350.f});
   SceneObject& mark = RimMark(e, "Mark", emblem, kCentre, {0.f, 0.f}, 350.f, /*hub=*/false);
+  // The best level as the animator writes it ("Best", then a space and the number), shown as
+  // two labels balanced in the ring: the word small above, the number large below, each
+  // centred on what it shows.
   engine::Text& best = AddText(Rect(e, "textBest", mark, kCentre, {0.f, 0.f}, {300.f, 220.f}), "",
-                               76, look::kInk, true);
+                               76, glm::vec4{0.f}, true);
+  auto& bestLines = best.object().AddComponent<LineLabels>();
+  bestLines.source = &best;
+  bestLines.lines = {&AddText(Rect(e, "BestWord", mark, kCentre, {0.f, 52.f}, {260.f, 80.f}), "",
+                              52, look::kMuted, true),
+                     &AddText(Rect(e, "BestLevel", mark, kCentre, {0.f, -28.f}, {260.f, 120.f}), "",
+                              96, look::kInk, true)};
+  FitOnOneLine(*bestLines.lines[1]);  // four digits too
   // No operation of this screen writes the last score; the text is there for the animator.
   engine::Text& last = AddText(Rect(e, "textLast", canvas, kCentre, {0.f, 0.f}, {300.f, 120.f}), "",
                                40, look::kMuted);

@@ -89,12 +89,27 @@ void Glyph(Engine& e, std::string name, SceneObject& button, std::string glyph, 
   AddText(FullRect(e, std::move(name), button), std::move(glyph), size, color, true);
 }
 
+glm::vec2 LabelMargin(glm::vec2 buttonSize) {
+  return {buttonSize.y * 0.3f, buttonSize.y * 0.14f};
+}
+
+void FitOnOneLine(engine::Text& text) {
+  text.horizontalOverflow = engine::Text::Overflow::Overflow;
+  text.resizeTextForBestFit = true;
+  text.resizeTextMinSize = 12;
+}
+
 engine::Button& LabelButton(Engine& e, std::string name, SceneObject& parent, glm::vec2 anchor,
                             glm::vec2 offset, glm::vec2 size, std::string label, glm::vec4 color) {
   SceneObject& o = Rect(e, std::move(name), parent, anchor, offset, size);
   AddImage(o, engine::Shape::RoundedRectangle, color).cornerRadius = size.y / 2.f;
   auto& button = o.AddComponent<engine::Button>();
-  AddText(FullRect(e, "Text", o), std::move(label), 52, look::kPaper, true);
+  // The label keeps clear of the rounded ends and of the top and bottom, and shrinks on one
+  // line until it fits there: at every size of the game area the text keeps a margin.
+  SceneObject& text = FullRect(e, "Text", o);
+  text.transformAs<engine::RectTransform>()->sizeDelta = -2.f * LabelMargin(size);
+  engine::Text& t = AddText(text, std::move(label), 52, look::kPaper, true);
+  FitOnOneLine(t);
   return button;
 }
 

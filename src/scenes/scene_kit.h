@@ -53,7 +53,13 @@ engine::Button& RoundButton(engine::Engine& e, std::string name, engine::SceneOb
 /// A glyph or short word stretched over `button`, drawn in `color`.
 void Glyph(engine::Engine& e, std::string name, engine::SceneObject& button, std::string glyph,
            glm::vec4 color, int size = 96);
-/// A rounded button with a label, placed like Rect.
+/// The space a button's label keeps from each edge of a button `buttonSize` big: clear of
+/// its rounded ends across, and a little of its height up and down.
+glm::vec2 LabelMargin(glm::vec2 buttonSize);
+/// The text stays on one line, its size shrinking from its own as far as it must to fit its
+/// rectangle.
+void FitOnOneLine(engine::Text& text);
+/// A rounded button with a label, placed like Rect; the label fits inside LabelMargin.
 engine::Button& LabelButton(engine::Engine& e, std::string name, engine::SceneObject& parent,
                             glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, std::string label,
                             glm::vec4 color = look::kInk);

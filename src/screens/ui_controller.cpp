@@ -7,9 +7,11 @@
 
 #include "engine/core/engine.h"
 #include "engine/tween/tween_engine.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/rect_layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -30,6 +32,21 @@ float OutDelay(int i) {
   return kOutDelay + kOutStep * static_cast<float>(i);
 }
 /// The side an element of the side group comes from and leaves to: left for even places.
+// H and W for an element: the size of the screen-space canvas it lies on, in that canvas's
+// own units (the game area in reference units), so that 2H above or 2W aside is out of view at
+// every size of the game area; local positions are in those units. Off a canvas: the screen's
+// pixels.
+glm::vec2 CanvasSize(engine::Engine& e, const engine::Transform& t) {
+  const glm::vec2 screen{static_cast<float>(e.screen().width),
+                         static_cast<float>(e.screen().height)};
+  const engine::Canvas* root = nullptr;
+  for (const engine::Transform* p = &t; p; p = p->parent())
+    if (auto* c = p->object().GetComponent<engine::Canvas>()) root = c;
+  if (!root || root->renderMode != engine::Canvas::RenderMode::ScreenSpace) return screen;
+  const float scale = engine::CanvasScaleFor(screen, root->referenceResolution);
+  return scale > 0.f ? screen / scale : screen;
+}
+
 float Side(int i) {
   return i % 2 == 0 ? -1.f : 1.f;
 }
@@ -95,7 +112,7 @@ void UIController::SetLastText(int point) {
 void UIController::SetInGameScoreOut() {
   engine::Transform& score = scoreIngame->transform();
   engine::TweenEngine::Of(engine()).Kill(score);
-  SetLocalY(score, 2.f * static_cast<float>(engine().screen().height));
+  SetLocalY(score, 2.f * CanvasSize(engine(), score).y);
 }
 
 void UIController::DOAnimInScoreInGame() {
@@ -172,10 +189,10 @@ void UIController::AnimateGroup(const std::vector<engine::Ref<engine::RectTransf
 
 void UIController::AnimateINFromTop(Callback callback) {
   DesactivateUIFitter();
-  const float h = static_cast<float>(engine().screen().height);
   auto& tweens = engine::TweenEngine::Of(engine());
   AnimateGroup(
-      toAnimateFromTop, [h](engine::RectTransform& t, int) { SetLocalY(t, 2.f * h); },
+      toAnimateFromTop,
+      [this](engine::RectTransform& t, int) { SetLocalY(t, 2.f * CanvasSize(engine(), t).y); },
       [&tweens](engine::RectTransform& t, int i) {
         return tweens.LocalMoveY(t, 0.f, kDuration).SetDelay(InDelay(i));
       },
@@ -183,11 +200,12 @@ void UIController::AnimateINFromTop(Callback callback) {
 }
 
 void UIController::AnimateINHorizontaly(Callback callback) {
-  const float w = static_cast<float>(engine().screen().width);
   auto& tweens = engine::TweenEngine::Of(engine());
   AnimateGroup(
       toAnimateHorizontaly,
-      [w](engine::RectTransform& t, int i) { SetLocalX(t, Side(i) * 2.f * w); },
+      [this](engine::RectTransform& t, int i) {
+        SetLocalX(t, Side(i) * 2.f * CanvasSize(engine(), t).x);
+      },
       [&tweens](engine::RectTransform& t, int i) {
         return tweens.LocalMoveX(t, 0.f, kDuration).SetDelay(InDelay(i));
       },
@@ -195,23 +213,23 @@ void UIController::AnimateINHorizontaly(Callback callback) {
 }
 
 void UIController::AnimateOUTFromTop(Callback callback) {
-  const float h = static_cast<float>(engine().screen().height);
   auto& tweens = engine::TweenEngine::Of(engine());
   AnimateGroup(
       toAnimateFromTop, {},
-      [&tweens, h](engine::RectTransform& t, int i) {
-        return tweens.LocalMoveY(t, 2.f * h, kDuration).SetDelay(OutDelay(i));
+      [this, &tweens](engine::RectTransform& t, int i) {
+        return tweens.LocalMoveY(t, 2.f * CanvasSize(engine(), t).y, kDuration)
+            .SetDelay(OutDelay(i));
       },
       std::move(callback));
 }
 
 void UIController::AnimateOUTHorizontaly(Callback callback) {
-  const float w = static_cast<float>(engine().screen().width);
   auto& tweens = engine::TweenEngine::Of(engine());
   AnimateGroup(
       toAnimateHorizontaly, {},
-      [&tweens, w](engine::RectTransform& t, int i) {
-        return tweens.LocalMoveX(t, Side(i) * 2.f * w, kDuration).SetDelay(OutDelay(i));
+      [this, &tweens](engine::RectTransform& t, int i) {
+        return tweens.LocalMoveX(t, Side(i) * 2.f * CanvasSize(engine(), t).x, kDuration)
+            .SetDelay(OutDelay(i));
       },
       std::move(callback));
 }

@@ -25,8 +25,10 @@ namespace Quorvel::UI {
 /// best-score text. Its four events, raised at the start and the end of each in and out
 /// animation, are wired in the scene; so are its public operations: no game code calls it.
 ///
-/// H and W are the screen's height and width in pixels, read when a step runs, applied to
-/// local positions. Every tween runs on scaled time with the default ease. An End event is
+/// H and W are the height and width of the screen-space canvas an element lies on, in the
+/// canvas's own units (the units of the local positions they are applied to), read when a step
+/// runs: 2H above or 2W aside is out of view at every size of the game area. Off a canvas they
+/// are the screen's pixels. Every tween runs on scaled time with the default ease. An End event is
 /// raised once, when the later of the two groups finishes; a group whose list is empty, or one
 /// of whose tweens is killed before it ends, never finishes, and its End event never comes.
 class UIController : public engine::Component {

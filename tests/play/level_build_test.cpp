@@ -16,6 +16,7 @@
 #include "play/dot_manager.h"
 #include "play/game_manager.h"
 #include "play/level.h"
+#include "scenes/look.h"
 #include "support/game_fixture.h"
 
 namespace vorlix_test {
@@ -92,7 +93,7 @@ TEST_P(LevelBuildTest, RimAndColumnStandWhereTheLevelSays) {
   const auto& column = gm.waitingDots();
   ASSERT_EQ(static_cast<int>(column.size()), c.waitingPins);
   const float s = gm.sizeDotValue();
-  EXPECT_NEAR(s, 0.44f, 1e-5f);
+  EXPECT_NEAR(s, 1.1f * vorlix::look::kPinHead, 1e-5f);  // the head's width, measured
   for (int i = 0; i < c.waitingPins; ++i) {
     DotManager& pin = *column[i];
     SCOPED_TRACE("waiting pin " + std::to_string(i));

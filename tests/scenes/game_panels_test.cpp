@@ -17,6 +17,8 @@
 #include "engine/backend/ui_locator.h"
 #include "engine/platform/share_sheet.h"
 #include "engine/render/rgb_image.h"
+#include "engine/tween/tween_engine.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "play/game_manager.h"
 #include "play/input_touch.h"
@@ -61,6 +63,11 @@ TEST_P(GamePanelsTest, ThePanelCoversTheGameWithItsButtonsOnTop) {
     ASSERT_TRUE(StepUntil([&] { return panel.activeSelf(); }, 60));
   } else {
     panel.SetActive(true);
+    Step();
+  }
+  // A panel that fades in as it opens is looked at once it has.
+  if (auto* group = panel.GetComponent<engine::CanvasGroup>()) {
+    tweens().Kill(*group, /*complete=*/true);
     Step();
   }
   const engine::RgbImage picture = Picture();

@@ -11,9 +11,12 @@
 #include <glm/vec3.hpp>
 
 #include "core/pref_keys.h"
+#include "engine/backend/offscreen_frame.h"
 #include "engine/backend/presentation.h"
 #include "engine/render/camera.h"
 #include "engine/render/rgb_image.h"
+#include "engine/tween/tween_engine.h"
+#include "play/dot_manager.h"
 #include "play/game_manager.h"
 #include "support/game_fixture.h"
 
@@ -21,6 +24,9 @@ namespace vorlix_test {
 namespace {
 
 namespace keys = Quorvel::ABC::PrefKeys;
+
+/// A level with pins in its rim and the widest rim there is.
+constexpr int kWideRimLevel = 10;
 
 struct Rgb {
   int r, g, b;
@@ -80,7 +86,7 @@ TEST_F(GamePictureTest, FullScreenCoversReachEveryEdge) {
   engine::SceneObject* panel = FindAny("gameOver");
   ASSERT_NE(panel, nullptr);
   panel->SetActive(true);
-  Step();
+  StepSeconds(1.0);  // it has faded in
   SCOPED_TRACE("the game-over shade");
   const engine::RgbImage img = Frame();
   ExpectCornersLikeInside(img);
@@ -120,6 +126,135 @@ TEST_F(GamePictureTest, TheNumberOfLevel1200FitsTheCentreDisc) {
   ASSERT_GT(light, 20) << "no number drawn in the disc";
   EXPECT_EQ(outside, 0) << "the number spills over the disc";
   EXPECT_LT(bottom - top, radius) << "the number takes more than one line";
+}
+
+// A resting rim pin's line is drawn at one width whatever angle the rim stands at: the ink
+// across the line's open middle (between the pin's head and the centre disc), divided by that
+// stretch's length, is the same at every angle and is the line's width.
+TEST_F(GamePictureTest, ARestingLineHasOneWidthAtEveryAngle) {
+  // A level whose rim is wide enough to leave a long stretch of line in view.
+  prefs().SetInt(keys::kLevelPlayed, kWideRimLevel);
+  prefs().SetInt(keys::kLevel, kWideRimLevel);
+  StartPlaying();
+  StepSeconds(1.5);    // past the lines' pulse at the start of the turn
+  tweens().KillAll();  // the rim rests where it is put
+  std::vector<Quorvel::ABC::DotManager*> pins = RimPins();
+  ASSERT_FALSE(pins.empty());
+  Quorvel::ABC::DotManager& pin = *pins.front();
+  engine::Camera& cam = camera();
+  const float ppu = cam.pixelsPerUnit();
+  const float expected = 0.08f * ppu;  // the line's width in the scene, in pixels
+  ASSERT_GT(expected, 1.f);
+
+  float narrowest = 1e9f, widest = 0.f;
+  for (float angle = 0.f; angle < 180.f; angle += 7.f) {
+    SCOPED_TRACE(testing::Message() << "rim at " << angle << " degrees");
+    game().CircleBorder->SetLocalAngle(angle);
+    Step();
+    const engine::RgbImage img = Frame();
+    auto toPixels = [&](glm::vec3 w) {
+      const glm::vec2 g = cam.worldToGame()({w.x, w.y});
+      return glm::vec2{g.x, static_cast<float>(img.height) - g.y};  // rows go down
+    };
+    const glm::vec2 head = toPixels(pin.transform().position());
+    const glm::vec2 centre = toPixels(game().CircleBorder->position());
+    const float length = glm::distance(head, centre);
+    const glm::vec2 along = (centre - head) / length;
+    // From a little past the pin's head to a little before the centre disc.
+    const float from = 0.3f * ppu, to = length - 1.05f * ppu;
+    ASSERT_GT(to - from, 10.f) << "too little of the line in view to measure";
+    float ink = 0.f;
+    const glm::ivec2 lo = glm::floor(glm::min(head, centre)) - glm::vec2(8.f);
+    const glm::ivec2 hi = glm::ceil(glm::max(head, centre)) + glm::vec2(8.f);
+    for (int y = std::max(lo.y, 0); y < std::min(hi.y, img.height); ++y) {
+      for (int x = std::max(lo.x, 0); x < std::min(hi.x, img.width); ++x) {
+        const glm::vec2 d =
+            glm::vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f} - head;
+        const float t = glm::dot(d, along);
+        const float side = d.x * along.y - d.y * along.x;
+        if (t < from || t >= to || std::abs(side) > 6.f) continue;
+        // Coverage from the red channel, between the background (238) and the ink (30).
+        ink += std::clamp((238.f - static_cast<float>(At(img, x, y).r)) / (238.f - 30.f), 0.f, 1.f);
+      }
+    }
+    const float width = ink / (to - from);
+    EXPECT_NEAR(width, expected, 0.15f * expected);
+    narrowest = std::min(narrowest, width);
+    widest = std::max(widest, width);
+  }
+  EXPECT_LT(widest - narrowest, 0.2f) << "from " << narrowest << " to " << widest << " pixels";
+}
+
+// The moment the last life goes: the shade comes up over the game while the fail flash runs.
+// Every frame of it is shown whole: what a window shows (drawn only where the frame changed,
+// uploaded only where it was redrawn, plain parts filled by the display) is the picture drawn
+// afresh, shade and all that lies under it.
+TEST_F(GamePictureTest, EveryFrameOfTheGameOverIsShownWhole) {
+  prefs().SetInt(keys::kLevelPlayed, kWideRimLevel);
+  prefs().SetInt(keys::kLevel, kWideRimLevel);
+  prefs().SetInt(keys::kLife, 1);
+  StartPlaying();
+  const int w = engine.screen().width, h = engine.screen().height;
+  // A window's renderer, drawing into pixels the test reads.
+  SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(screen, nullptr) << SDL_GetError();
+  SDL_Renderer* display = SDL_CreateSoftwareRenderer(screen);
+  ASSERT_NE(display, nullptr) << SDL_GetError();
+  {
+    engine::OffscreenFrame window(display);
+    auto show = [&] {
+      ASSERT_TRUE(window.Record(engine, w, h)) << window.error();
+      SDL_SetRenderDrawColor(display, 0, 0, 0, 255);
+      SDL_RenderClear(display);
+      window.Show({0, 0, w, h});
+      SDL_RenderFlush(display);
+    };
+    show();
+    ASSERT_TRUE(ShootIntoRimPin());
+    ASSERT_TRUE(StepUntil(
+        [&] {
+          show();
+          return !outcomes.failStart.empty();
+        },
+        600));
+    engine::SceneObject* panel = FindAny("gameOver");
+    ASSERT_NE(panel, nullptr);
+    // The flash shows plainly before the shade covers it, and the shade, once up, stays.
+    bool flashSeen = false;
+    for (int frame = 0; frame < 90; ++frame) {
+      SCOPED_TRACE(testing::Message() << "frame " << frame << " of the game over");
+      show();
+      const auto* corner = static_cast<const Uint32*>(screen->pixels) + 4 * w + 4;
+      const int red = static_cast<int>((*corner >> 16) & 0xFF);
+      const int green = static_cast<int>((*corner >> 8) & 0xFF);
+      if (red - green > 80) flashSeen = true;
+      engine::OffscreenFrame fresh;
+      ASSERT_TRUE(fresh.Record(engine, w, h)) << fresh.error();
+      std::string error;
+      const std::optional<engine::RgbImage> whole = fresh.Capture(&error);
+      ASSERT_TRUE(whole.has_value()) << error;
+      int differ = 0;
+      for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(screen->pixels) + y * screen->pitch);
+        for (int x = 0; x < w; ++x) {
+          const Uint32 p = row[x];
+          const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 3;
+          if (((p >> 16) & 0xFF) != whole->pixels[i] || ((p >> 8) & 0xFF) != whole->pixels[i + 1] ||
+              (p & 0xFF) != whole->pixels[i + 2])
+            ++differ;
+        }
+      }
+      EXPECT_EQ(differ, 0);
+      EXPECT_TRUE(panel->activeInHierarchy());
+      Step();
+    }
+    EXPECT_TRUE(flashSeen) << "the shade dims the fail flash from its first frame";
+    const auto* corner = static_cast<const Uint32*>(screen->pixels) + 4 * w + 4;
+    EXPECT_LT(static_cast<int>((*corner >> 16) & 0xFF), 100) << "the shade is up at the end";
+  }
+  SDL_DestroyRenderer(display);
+  SDL_FreeSurface(screen);
 }
 
 }  // namespace

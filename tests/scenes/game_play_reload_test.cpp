@@ -89,6 +89,7 @@ TEST_F(GamePlayReloadTest, TheMusicPlaysOnAcrossAReload) {
 
   // The sound button of the new scene switches that music off and on again.
   WaitForIntro();
+  OpenIntroSettings();
   Press("buttonSoundIntro");
   EXPECT_FALSE(music->isPlaying());
   Press("buttonSoundIntro");

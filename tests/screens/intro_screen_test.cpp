@@ -82,9 +82,10 @@ TEST_F(IntroScreenTest, TheSceneOpensOnTheIntroWithLevelOne) {
   EXPECT_EQ(game().currentLevel(), nullptr) << "no level before play";
   // Earlier buttons of the column are drawn over later ones.
   engine::SceneObject& column = *FindAny("Buttons");
-  ASSERT_EQ(column.childCount(), 3);
+  ASSERT_EQ(column.childCount(), 2);
+  EXPECT_EQ(column.GetChild(0).name(), "buttonSetting") << "the gear is drawn over the rest";
   for (int i = 0; i < column.childCount(); ++i)
-    EXPECT_EQ(column.GetChild(i).GetComponent<engine::Canvas>()->sortingOrder, 3 - i);
+    EXPECT_EQ(column.GetChild(i).GetComponent<engine::Canvas>()->sortingOrder, 2 - i);
   WaitForIntro();
   Press("buttonPlayIntro");
   Step();
@@ -131,6 +132,7 @@ TEST_P(SoundSwitchTest, EachPressTogglesMusicIconAndKey) {
     EXPECT_EQ(prefs().HasKey(keys::kSoundOn), c.before.has_value()) << "the start writes nothing";
   }
   WaitForIntro();
+  OpenIntroSettings();  // the sound button lies folded under the gear
   bool on = c.startsOn;
   for (int press = 1; press <= 3; ++press) {
     Press("buttonSoundIntro");

@@ -92,6 +92,12 @@ TEST_F(MainMenuTest, RestartLeavesTheThreeKeysAloneOnTheNextFrameAndKeepsTheMenu
   const int loads = engine.sceneLoadCount();
   auto* best = FindAny("textBest")->GetComponent<engine::Text>();
   EXPECT_EQ(best->text(), "Best\n 57");
+  // Shown as two labels, each line centred on what it shows.
+  auto* bestWord = FindAny("BestWord")->GetComponent<engine::Text>();
+  auto* bestLevel = FindAny("BestLevel")->GetComponent<engine::Text>();
+  EXPECT_EQ(bestWord->text(), "Best");
+  EXPECT_EQ(bestLevel->text(), "57");
+  EXPECT_EQ(best->color().a, 0.f) << "the written text itself is not drawn";
 
   Press("OnResartClick");
   const double pressed = engine.time().time;
@@ -109,6 +115,7 @@ TEST_F(MainMenuTest, RestartLeavesTheThreeKeysAloneOnTheNextFrameAndKeepsTheMenu
   EXPECT_EQ(engine.sceneLoadCount(), loads) << "the menu stays";
   Step();
   EXPECT_EQ(best->text(), "Best\n 1");
+  EXPECT_EQ(bestLevel->text(), "1") << "in the frame it changed";
 
   // The restart button asked for an interstitial 2 s after it was pressed (the ads fail
   // here, so each request logs and loads again).

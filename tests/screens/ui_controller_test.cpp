@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/tween/tween_engine.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/layout_element.h"
@@ -109,6 +110,51 @@ TEST_F(UIControllerTest, SideElementsStartFromAlternateSidesOneTenthOfASecondApa
   }
   EXPECT_EQ(inStart.size(), 1u);
   EXPECT_TRUE(inEnd.empty()) << "no top group: the End event never comes";
+}
+
+// On a screen-space canvas the distances are the canvas's own size, in its units (those of the
+// elements' local positions), whatever the game area's pixels: out is out of view at every size.
+TEST_F(UIControllerTest, OnACanvasElementsGoOutByTheCanvasSize) {
+  struct Case {
+    int width, height;
+    glm::vec2 canvas;  // the game area in reference units
+  };
+  for (const Case c : {Case{270, 480, {1080.f, 1920.f}}, Case{540, 960, {1080.f, 1920.f}},
+                       Case{1080, 1920, {1080.f, 1920.f}}, Case{600, 900, {1280.f, 1920.f}}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    engine.screen() = {c.width, c.height};
+    engine::SceneObject& canvas = engine::CreateUIObject(engine, "Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    UIController* ui = nullptr;
+    {
+      engine::Engine::BuildScope scene(engine);
+      ui = &engine::CreateUIObject(engine, "UIController", &canvas).AddComponent<UIController>();
+      auto text = [&](const char* name) {
+        return &engine::CreateUIObject(engine, name, &canvas).AddComponent<engine::Text>();
+      };
+      ui->scoreIngame = text("scoreIngame");
+      ui->textBest = text("textBest");
+      ui->textLast = text("textLast");
+      ui->toAnimateFromTop.push_back(
+          engine::CreateUIObject(engine, "top", &canvas).transformAs<engine::RectTransform>());
+      for (const char* name : {"side0", "side1"})
+        ui->toAnimateHorizontaly.push_back(
+            engine::CreateUIObject(engine, name, &canvas).transformAs<engine::RectTransform>());
+    }
+    EXPECT_EQ(ui->scoreIngame->transform().localPosition().y, 2.f * c.canvas.y);
+    ui->DOAnimIN();
+    EXPECT_EQ(ui->toAnimateFromTop[0]->localPosition().y, 2.f * c.canvas.y);
+    EXPECT_EQ(ui->toAnimateHorizontaly[0]->localPosition().x, -2.f * c.canvas.x);
+    EXPECT_EQ(ui->toAnimateHorizontaly[1]->localPosition().x, 2.f * c.canvas.x);
+    StepSeconds(1.5);
+    ui->DOAnimOUT();
+    StepSeconds(1.0);
+    EXPECT_EQ(ui->toAnimateFromTop[0]->localPosition().y, 2.f * c.canvas.y);
+    EXPECT_EQ(ui->toAnimateHorizontaly[0]->localPosition().x, -2.f * c.canvas.x);
+    EXPECT_EQ(ui->toAnimateHorizontaly[1]->localPosition().x, 2.f * c.canvas.x);
+    engine.Destroy(canvas);
+    Step();
+  }
 }
 
 TEST_F(UIControllerTest, InEndComesOnceWhenTheLaterGroupArrives) {

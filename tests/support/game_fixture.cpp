@@ -21,6 +21,7 @@
 #include "engine/render/camera.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween_engine.h"
+#include "engine/ui/button.h"
 #include "play/dot_manager.h"
 #include "play/game_manager.h"
 #include "scenes/scene_list.h"
@@ -121,6 +122,15 @@ void GameFixture::WaitForIntro() {
     return hider && button && hider->transform().localPosition().x > 0.f &&
            !tweens().IsTweening(hider->transform());
   })) << "the intro never uncovered its buttons";
+}
+
+void GameFixture::OpenIntroSettings() {
+  Press("buttonSetting");
+  auto* setting = engine.Find("buttonSetting");
+  ASSERT_NE(setting, nullptr);
+  auto* button = setting->GetComponent<engine::Button>();
+  // The button takes clicks again once its column has unfolded.
+  ASSERT_TRUE(StepUntil([&] { return button->enabled(); })) << "the column never unfolded";
 }
 
 void GameFixture::StartPlaying() {

@@ -104,6 +104,9 @@ class GameFixture : public ::testing::Test {
   void LoadGame();
   /// Steps until the intro's opening has uncovered its buttons.
   void WaitForIntro();
+  /// Presses the intro's settings button and steps until its column has unfolded, so that the
+  /// buttons folded under it can be pressed.
+  void OpenIntroSettings();
   /// Loads the scene, presses play and steps until the intro is gone and the level is in play.
   void StartPlaying();
 

@@ -38,6 +38,13 @@ bool ShowsNothing(const char* driver) {
   return d == "offscreen" || d == "dummy" || d == "evdev";
 }
 
+// F11, and Enter (either) with Alt: the desktop's keys for full screen.
+bool FullscreenKey(const SDL_KeyboardEvent& k) {
+  if (k.keysym.sym == SDLK_F11) return true;
+  return (k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER) &&
+         (k.keysym.mod & KMOD_ALT) != 0;
+}
+
 // `wanted` moved and shrunk as needed so that it lies on a display, at least the minimum size;
 // centred on the first display when it lies on none (a monitor since unplugged).
 WindowPlacement OnADisplay(WindowPlacement p) {
@@ -107,6 +114,8 @@ PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions
     QuietStderr quiet;
     videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
+  if (videoReady_ && (!headless_ || options.controllersWhenHeadless))
+    controllers_ = std::make_unique<GameControllers>();
   if (!videoReady_) {
     error_ = std::string("SDL video does not start: ") + SDL_GetError();
     if (!headless_) return;
@@ -155,6 +164,11 @@ PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
       vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (renderer_ && at.fullscreen) {
+      windowed_ = at;
+      windowed_->fullscreen = false;
+      SetFullscreen(true);
+    }
   }
   if (!renderer_) {
     error_ = std::string("no renderer: ") + SDL_GetError();
@@ -167,6 +181,7 @@ PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions
 
 PresentationSystem::~PresentationSystem() {
   frame_.reset();  // its texture belongs to the renderer
+  controllers_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -201,6 +216,15 @@ void PresentationSystem::PollEvents(Engine& engine) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
       UpdateArea(engine);
     NoteDisplayEvent(e);
+    if (controllers_) controllers_->Handle(e);
+    if (window_ && (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && FullscreenKey(e.key)) {
+      if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        SetFullscreen(!fullscreen());
+        UpdateArea(engine);
+        showAgain_ = true;
+      }
+      continue;
+    }
     mapper_.Map(e, engine);
   }
 }
@@ -255,12 +279,36 @@ void PresentationSystem::Present(Engine& engine) {
   pacer_.Wait(engine.time().targetFrameRate);
 }
 
+bool PresentationSystem::fullscreen() const {
+  return window_ &&
+         (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP));
+}
+
+void PresentationSystem::SetFullscreen(bool on) {
+  if (!window_ || on == fullscreen()) return;
+  // The place to come back to, and to remember: a maximised window has none of its own.
+  if (on) windowed_ = placement();
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Info("the window cannot {} full screen: {}", on ? "go" : "leave", SDL_GetError());
+    return;
+  }
+  // Back where it stood, also where the system would not put it back by itself.
+  if (!on && windowed_) {
+    SDL_SetWindowSize(window_, windowed_->width, windowed_->height);
+    SDL_SetWindowPosition(window_, windowed_->x, windowed_->y);
+  }
+}
+
 std::optional<WindowPlacement> PresentationSystem::placement() const {
   if (!window_) return std::nullopt;
   const Uint32 flags = SDL_GetWindowFlags(window_);
-  if (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN |
-               SDL_WINDOW_FULLSCREEN_DESKTOP))
-    return std::nullopt;
+  if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+    if (!windowed_) return std::nullopt;
+    WindowPlacement p = *windowed_;
+    p.fullscreen = true;
+    return p;
+  }
+  if (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return std::nullopt;
   WindowPlacement p;
   SDL_GetWindowPosition(window_, &p.x, &p.y);
   SDL_GetWindowSize(window_, &p.width, &p.height);

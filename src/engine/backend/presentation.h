@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include "engine/backend/frame_pacer.h"
+#include "engine/backend/game_controllers.h"
 #include "engine/backend/letterbox.h"
 #include "engine/backend/offscreen_frame.h"
 #include "engine/backend/sdl_event_mapper.h"
@@ -34,6 +35,9 @@ struct PresentationOptions {
   /// Where the window opens and how big (window points), as a previous run left it; kept on a
   /// display and within the minimum size. None: `width` x `height`, centred.
   std::optional<WindowPlacement> placement{};
+  /// Game controllers are read in a window; headless only when asked (a test's virtual pad),
+  /// so that a pad at hand never steers a scripted run.
+  bool controllersWhenHeadless = false;
 };
 
 /// The smallest window, in points: the game area never gets below this.
@@ -75,8 +79,13 @@ class PresentationSystem : public EngineSystem {
   bool noDisplay() const { return noDisplay_; }
   SDL_Window* window() const { return window_; }
   /// Where the window is and how big, to open it there next time; nothing headless, and while
-  /// it is maximised, minimised or full screen (its own size is not known then).
+  /// it is maximised or minimised (its own size is not known then). In full screen: where it
+  /// stood before, marked full screen.
   std::optional<WindowPlacement> placement() const;
+  /// The window fills its display. F11 and Alt+Enter switch it (the game never sees those
+  /// keys); so does this. Nothing headless.
+  bool fullscreen() const;
+  void SetFullscreen(bool on);
   /// Replaces the pacer (tests give one with their own clock).
   void SetPacer(FramePacer pacer) { pacer_ = std::move(pacer); }
   const GameRect& gameArea() const { return area_; }
@@ -107,6 +116,8 @@ class PresentationSystem : public EngineSystem {
 
   const SceneRenderer* sceneRenderer() const { return frame_ ? frame_->scene() : nullptr; }
   const OffscreenFrame* frame() const { return frame_.get(); }
+  /// The game controllers read, or nullptr.
+  const GameControllers* controllers() const { return controllers_.get(); }
 
  private:
   void UpdateArea(Engine& engine);
@@ -125,9 +136,11 @@ class PresentationSystem : public EngineSystem {
   SDL_Renderer* renderer_ = nullptr;  // the window's
   int headlessWidth_ = 0, headlessHeight_ = 0;
   std::unique_ptr<OffscreenFrame> frame_;
+  std::unique_ptr<GameControllers> controllers_;  // after video: its events need the pump
   SdlEventMapper mapper_;
   FramePacer pacer_;
   GameRect area_;
+  std::optional<WindowPlacement> windowed_;  // where the window stood before full screen
 };
 
 /// Adds the presentation to an engine: the SDL backend, then the UI's input pass (clicks,

@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_event_system.h"
 
 namespace engine {
 
@@ -100,6 +101,8 @@ void SceneRenderer::Record(Engine& engine) {
   }
   list.AddFill({0, 0, target_->w, target_->h}, background);
 
+  const auto* events = engine.GetSystem<UIEventSystem>();
+  focused_ = events ? events->focusedButton() : nullptr;
   ui_.Build(engine, camera ? std::optional(camera->worldToGame()) : std::nullopt);
   for (auto& [button, node] : ui_.buttons()) {
     if (Graphic* g = button->stateGraphic())
@@ -197,6 +200,23 @@ std::size_t SceneRenderer::DropUnusedRasters() {
   return texts + shapes_.DropUnused() + pictures;
 }
 
+void SceneRenderer::DrawFocus(DrawList& list, const UITree::Node& n, const Affine2& m,
+                              const Graphic* g) {
+  // A halo of the button's own shape around it, drawn under it: amber, which shows on the
+  // light screens and the dark dialogs alike, a few pixels wide at any size.
+  constexpr glm::vec4 kHalo{0.96f, 0.65f, 0.14f, 1.f};
+  const float scale = m.scale();
+  if (scale <= 0.f) return;
+  const float grow = (3.f + 0.05f * std::min(n.rect.size.x, n.rect.size.y) * scale) / scale;
+  const auto* image = dynamic_cast<const Image*>(g);
+  Shape shape = Shape::RoundedRectangle;
+  float corner = grow;
+  if (image && (image->shape == Shape::Disc || image->shape == Shape::Ring)) shape = Shape::Disc;
+  if (image && image->shape == Shape::RoundedRectangle) corner = image->cornerRadius + grow;
+  list.AddShape(shape, n.rect.min - glm::vec2{grow}, n.rect.size + glm::vec2{2.f * grow}, m, kHalo,
+                0.2f, corner);
+}
+
 void SceneRenderer::DrawBatch(DrawList& list, const UITree::Batch& batch, const Affine2& flip) {
   for (int index : batch.nodes) {
     const UITree::Node& n = ui_.nodes()[static_cast<std::size_t>(index)];
@@ -205,6 +225,7 @@ void SceneRenderer::DrawBatch(DrawList& list, const UITree::Batch& batch, const 
     color.a *= n.alpha;
     if (color.a <= 0.f) continue;
     const Affine2 m = flip * n.toGame;
+    if (focused_ && n.object == &focused_->object()) DrawFocus(list, n, m, g);
     if (auto* image = FastCast<Image*>(g)) {
       list.AddShape(image->shape, n.rect.min, n.rect.size, m, color, image->ringThickness,
                     image->cornerRadius);
@@ -221,7 +242,10 @@ void SceneRenderer::DrawBatch(DrawList& list, const UITree::Batch& batch, const 
     TextCache::Key key;
     key.text = text->text() + text->displaySuffix();
     if (key.text.empty()) continue;
-    const float scale = n.canvasScale;  // raster pixels per reference unit
+    // Raster pixels per unit of the text's own rectangle: the canvas's scale and every scale
+    // between the canvas and the text, so that a text under a scaled parent is rasterised at
+    // the size it is shown, as sharp as any other.
+    const float scale = n.toGame.scale();
     key.pixelSize = static_cast<int>(FastRound(static_cast<float>(text->fontSize) * scale));
     // A best-fit text's size is found when it is drawn (measuring needs the fonts): from its
     // own size down to its smallest, in a box of the rectangle's raster pixels.

@@ -15,12 +15,15 @@
 
 namespace engine {
 
+class Button;
 class Engine;
+class Graphic;
 
 /// Records one frame of an engine as a draw list, and draws it on demand into a 32-bit
 /// ARGB8888 target the size of the game area, through the software renderer on that target:
 /// the game area's background (the main camera's colour; black without a camera), the sprites
-/// and world-space canvases by sorting order, then the screen-space canvases by sorting order.
+/// and world-space canvases by sorting order, then the screen-space canvases by sorting order;
+/// the button that has the UI's focus (UIEventSystem) gets a halo under it.
 /// A frame recorded but never drawn costs no pixel or text work. Drawing redraws only the part
 /// of the target where the frame differs from the one drawn there before. Holds the text and
 /// shape rasters and the pictures' textures of that renderer. It puts render/'s sprites and
@@ -59,6 +62,8 @@ class SceneRenderer {
 
  private:
   void DrawBatch(DrawList& list, const UITree::Batch& batch, const Affine2& flip);
+  /// The focused button's halo, under its graphic `g` drawn with `m`.
+  void DrawFocus(DrawList& list, const UITree::Node& n, const Affine2& m, const Graphic* g);
   struct Picture {
     std::weak_ptr<const RawImage::Pixels> source;
     SDL_Texture* texture = nullptr;
@@ -85,6 +90,7 @@ class SceneRenderer {
   std::int64_t drawn_ = -1;     // of the frame drawn last; -1: none yet
   std::int64_t lastSweep_ = 0;  // when the text cache was last swept
   UITree ui_;
+  const Button* focused_ = nullptr;  // the UI's focused button, as of the frame recorded
   std::map<const RawImage::Pixels*, Picture> pictures_;
   std::uint64_t nextPicture_ = 1;
 };

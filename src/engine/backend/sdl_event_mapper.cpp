@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input_state.h"
 #include "engine/platform/application.h"
+#include "engine/ui/ui_event_system.h"
 
 namespace engine {
 
@@ -102,6 +103,59 @@ void SdlEventMapper::PrimaryUp(Source source, InputState& in) {
   if ((primaryHeldBy_ & source) == 0) return;
   primaryHeldBy_ &= ~static_cast<unsigned>(source);
   if (primaryHeldBy_ == 0) in.InjectMouseButton(0, false);
+}
+
+void SdlEventMapper::TapSource(Source source, bool down, Engine& engine) {
+  InputState& in = engine.input();
+  if (!down) {
+    if (confirmHeldBy_ & source) {
+      confirmHeldBy_ &= ~static_cast<unsigned>(source);
+      if (confirmHeldBy_ == 0) in.InjectKey(Key::Confirm, false);
+    } else {
+      PrimaryUp(source, in);
+    }
+    return;
+  }
+  const auto* ui = engine.GetSystem<UIEventSystem>();
+  if (ui && ui->focusedButton()) {
+    if (confirmHeldBy_ == 0) in.InjectKey(Key::Confirm, true);
+    confirmHeldBy_ |= source;
+    return;
+  }
+  // A key joining a press already held moves nothing.
+  if (primaryHeldBy_ == 0)
+    in.InjectMouseMove(
+        {static_cast<float>(area_.width) * 0.5f, static_cast<float>(area_.height) * 0.5f});
+  PrimaryDown(source, in);
+}
+
+void SdlEventMapper::MapControllerButton(const SDL_ControllerButtonEvent& b, Engine& engine) {
+  const bool down = b.type == SDL_CONTROLLERBUTTONDOWN;
+  Key key = Key::Count;
+  switch (b.button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      TapSource(kPad, down, engine);
+      return;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK:
+      key = Key::Escape;
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      key = Key::Up;
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      key = Key::Down;
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      key = Key::Left;
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      key = Key::Right;
+      break;
+    default:
+      return;
+  }
+  engine.input().InjectKey(key, down);
 }
 
 void SdlEventMapper::MapFinger(const SDL_Event& e, InputState& in) {
@@ -202,18 +256,13 @@ void SdlEventMapper::Map(const SDL_Event& e, Engine& engine) {
       // While a text field has the focus, Space types a space and Enter ends the editing.
       if (in.mobilePlatform() || (key != Key::Space && key != Key::Return)) break;
       if (down && in.textEntryActive()) break;
-      const Source source = key == Key::Space ? kSpace : kReturn;
-      if (down) {
-        // A key joining a press already held moves nothing.
-        if (primaryHeldBy_ == 0)
-          in.InjectMouseMove(
-              {static_cast<float>(area_.width) * 0.5f, static_cast<float>(area_.height) * 0.5f});
-        PrimaryDown(source, in);
-      } else {
-        PrimaryUp(source, in);
-      }
+      TapSource(key == Key::Space ? kSpace : kReturn, down, engine);
       break;
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      MapControllerButton(e.cbutton, engine);
+      break;
     case SDL_TEXTINPUT:
       in.InjectText(e.text.text);
       break;

@@ -30,6 +30,11 @@ class InputState;
 ///   game area: the tap a player means by them.
 /// - The primary button is held while any of its sources (mouse, finger, Space, Enter) is;
 ///   it goes down when the first does and up when the last lets go.
+/// - While a UI button has the focus (UIEventSystem), Space and Enter press it instead
+///   (Key::Confirm), and press nothing at the centre.
+/// - A game controller's buttons: the south button (A) is the tap of Space and Enter, and
+///   presses the focused button in the same way; the east button (B) and Back are the back
+///   key (Key::Escape); the d-pad is the arrow keys, which move the focus.
 /// - Escape and the Android back key are both Key::Escape; typed text goes to the input.
 /// - Focus gained / lost, going to the background / coming back, and closing the window or
 ///   quitting become Application notices; closing or quitting also asks the application to
@@ -47,7 +52,7 @@ class SdlEventMapper {
 
  private:
   // What holds the primary button.
-  enum Source : unsigned { kMouse = 1u, kFinger = 2u, kSpace = 4u, kReturn = 8u };
+  enum Source : unsigned { kMouse = 1u, kFinger = 2u, kSpace = 4u, kReturn = 8u, kPad = 16u };
 
   glm::vec2 MouseToGame(int x, int y) const;
   glm::vec2 TouchToGame(float x, float y) const;
@@ -56,6 +61,10 @@ class SdlEventMapper {
   void MapFinger(const SDL_Event& e, InputState& in);
   void PrimaryDown(Source source, InputState& in);
   void PrimaryUp(Source source, InputState& in);
+  /// A key-like source of taps (Space, Enter, a controller's south button): the focused
+  /// button's Confirm when a button has the focus, else the primary button at the centre.
+  void TapSource(Source source, bool down, Engine& engine);
+  void MapControllerButton(const SDL_ControllerButtonEvent& b, Engine& engine);
 
   GameRect area_;
   glm::vec2 drawable_{0.f};
@@ -63,6 +72,7 @@ class SdlEventMapper {
   std::map<SDL_FingerID, int> fingers_;
   std::optional<SDL_FingerID> mouseFinger_;
   unsigned primaryHeldBy_ = 0;
+  unsigned confirmHeldBy_ = 0;  // the sources holding Key::Confirm
 };
 
 }  // namespace engine

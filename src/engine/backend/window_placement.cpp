@@ -59,6 +59,11 @@ std::optional<WindowPlacement> ParseWindowPlacement(std::string_view text, std::
     *field = static_cast<int>(it->get<std::int64_t>());
   }
   if (p.width <= 0 || p.height <= 0) return refuse("the size is not above 0");
+  // A file from before the window could fill its display has none: windowed.
+  if (auto it = doc.find("fullscreen"); it != doc.end()) {
+    if (!it->is_boolean()) return refuse("\"fullscreen\" is not true or false");
+    p.fullscreen = it->get<bool>();
+  }
   return p;
 }
 
@@ -77,7 +82,11 @@ std::optional<WindowPlacement> LoadWindowPlacement(const fs::path& file) {
 }
 
 bool SaveWindowPlacement(KeptFile& file, const WindowPlacement& p) {
-  const json doc = {{"x", p.x}, {"y", p.y}, {"width", p.width}, {"height", p.height}};
+  const json doc = {{"x", p.x},
+                    {"y", p.y},
+                    {"width", p.width},
+                    {"height", p.height},
+                    {"fullscreen", p.fullscreen}};
   return file.Write(doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
 }
 

@@ -18,6 +18,9 @@ struct WindowPlacement {
   int y = 0;
   int width = 0;
   int height = 0;
+  /// The window filled its display (F11 or Alt+Enter); the rest is where it stands when it
+  /// leaves full screen.
+  bool fullscreen = false;
 
   bool operator==(const WindowPlacement&) const = default;
 };
@@ -33,9 +36,11 @@ constexpr std::size_t kMaxWindowFileBytes = 4096;
 /// unreadable one held and never written, a bad one set aside, saves atomic.
 KeptFile KeptWindowFile(const std::filesystem::path& file);
 
-/// The placement of a window file's text, `{"x": 0, "y": 0, "width": 540, "height": 960}`;
-/// nothing, with the reason in `problem` when given, when it is not one (not JSON, a key
-/// twice, a number missing or beyond 100000, a size that is not above 0).
+/// The placement of a window file's text, `{"x": 0, "y": 0, "width": 540, "height": 960,
+/// "fullscreen": false}`; nothing, with the reason in `problem` when given, when it is not one
+/// (not JSON, a key twice, a number missing or beyond 100000, a size that is not above 0,
+/// "fullscreen" neither true nor false). A text without "fullscreen" (written before the
+/// window could fill its display) reads as windowed.
 std::optional<WindowPlacement> ParseWindowPlacement(std::string_view text,
                                                     std::string* problem = nullptr);
 

@@ -29,6 +29,7 @@ Key KeyFromName(std::string_view name) {
   if (n == "up") return Key::Up;
   if (n == "down") return Key::Down;
   if (n == "delete") return Key::Delete;
+  if (n == "confirm") return Key::Confirm;
   if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z')
     return static_cast<Key>(Index(Key::A) + static_cast<std::size_t>(n[0] - 'a'));
   if (n.size() == 1 && n[0] >= '0' && n[0] <= '9')

@@ -69,6 +69,9 @@ enum class Key {
   Num7,
   Num8,
   Num9,
+  /// Presses the button that has the focus (a game controller's south button, or Space and
+  /// Enter while a button has the focus); no key of a keyboard of its own.
+  Confirm,
   Count
 };
 

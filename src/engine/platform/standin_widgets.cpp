@@ -41,7 +41,14 @@ Button& TextButton(Engine& e, std::string name, SceneObject& parent, glm::vec2 a
   SceneObject& o = Rect(e, std::move(name), parent, anchor, offset, size);
   AddFill(o, Shape::RoundedRectangle, color, true).cornerRadius = size.y / 2.f;
   auto& button = o.AddComponent<Button>();
-  AddLabel(FullRect(e, "Label", o), std::move(label), fontSize, labelColor, true);
+  // Clear of the rounded ends and a little of the height up and down, on one line, shrinking
+  // until it fits there: the label keeps a margin at every size of the game area.
+  SceneObject& text = FullRect(e, "Label", o);
+  text.transformAs<RectTransform>()->sizeDelta = {-0.6f * size.y, -0.28f * size.y};
+  Text& t = AddLabel(text, std::move(label), fontSize, labelColor, true);
+  t.horizontalOverflow = Text::Overflow::Overflow;
+  t.resizeTextForBestFit = true;
+  t.resizeTextMinSize = 12;
   return button;
 }
 

@@ -43,7 +43,8 @@ Text& AddLabel(SceneObject& o, std::string text, int size, glm::vec4 color, bool
                bool left = false);
 /// A shape over the object's rectangle; `catches` says whether it takes pointers.
 Image& AddFill(SceneObject& o, Shape shape, glm::vec4 color, bool catches = false);
-/// A rounded button with a label on it (the label's object is named "Label").
+/// A rounded button with a label on it (the label's object is named "Label"), kept on one line
+/// clear of the rounded ends, shrinking to fit.
 Button& TextButton(Engine& e, std::string name, SceneObject& parent, glm::vec2 anchor,
                    glm::vec2 offset, glm::vec2 size, std::string label, glm::vec4 color,
                    glm::vec4 labelColor = kPaper, int fontSize = 52);

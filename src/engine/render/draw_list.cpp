@@ -204,7 +204,11 @@ bool DrawList::AddAligned(Shape shape, glm::vec2 lo, glm::vec2 size, const Affin
              std::abs(glm::dot(m.x, m.y)) <= eps * (sx + sy) &&
              std::abs(size.x - size.y) <= 1e-4f * (size.x + size.y)) {
     half = glm::vec2{sx * size.x * 0.5f};  // a circle looks the same at any turn
-  } else if (target_ && sameScale && std::abs(glm::dot(m.x, m.y)) <= eps * (sx + sy)) {
+  } else if (target_ && (sameScale || shape == Shape::Rectangle) &&
+             std::abs(glm::dot(m.x, m.y)) <= eps * (sx + sy)) {
+    // A turned rectangle keeps its right angles under a stretch along its own axes, so a thin
+    // bar (a line) is rasterised by its coverage too: the same soft edge and the same width
+    // at every angle, where the renderer's triangles would snap it to the grid.
     const float param = shape == Shape::Ring ? ringThickness : cornerRadius * sx;
     return AddTurned(shape, centre, m.x / sx, m.y / sy, {sx * size.x * 0.5f, sy * size.y * 0.5f},
                      param, color);

@@ -35,8 +35,8 @@ struct TextFit {
 /// With a `target` too (the 32-bit ARGB8888 surface a software renderer draws into), the list
 /// blends fills, rasters and upright text into the target's pixels itself, which is many
 /// times faster than the software renderer's blending, and rasterises turned shapes there too
-/// (under maps that keep angles and proportions); only the rest goes through the renderer, in
-/// order.
+/// (under maps that keep angles and proportions; rectangles, lines among them, also under a
+/// stretch along their own axes); only the rest goes through the renderer, in order.
 ///
 /// Texts are looked up in the text cache only when the list is about to be drawn (Prepare), so
 /// a list that is never drawn costs no text work. Two lists can be compared (Damage): where

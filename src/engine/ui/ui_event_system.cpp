@@ -1,5 +1,11 @@
 #include "engine/ui/ui_event_system.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/geometric.hpp>
+
 #include "engine/core/engine.h"
 #include "engine/core/fast_cast.h"
 #include "engine/input/input_state.h"
@@ -75,6 +81,85 @@ void UIEventSystem::Release(int pointer, glm::vec2 at) {
   }
 }
 
+std::vector<std::pair<Button*, glm::vec2>> UIEventSystem::Focusable() const {
+  // The batch each node is drawn in; the topmost screen batch with a button that takes input.
+  std::vector<int> batchOf(tree_.nodes().size(), -1);
+  const auto& batches = tree_.screenBatches();
+  for (std::size_t b = 0; b < batches.size(); ++b)
+    for (int n : batches[b].nodes) batchOf[static_cast<std::size_t>(n)] = static_cast<int>(b);
+  std::vector<std::pair<Button*, glm::vec2>> out;
+  int top = -1;
+  for (const auto& [button, node] : tree_.buttons()) {
+    const int b = batchOf[static_cast<std::size_t>(node)];
+    if (b < 0 || !TakesInput(*button, tree_)) continue;
+    if (b > top) {
+      top = b;
+      out.clear();
+    }
+    if (b < top) continue;
+    const UITree::Node& n = tree_.nodes()[static_cast<std::size_t>(node)];
+    out.push_back({button, n.toGame(n.rect.min + n.rect.size * 0.5f)});
+  }
+  // Reading order: rows from the top (game y points up), within a row from the left.
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+    if (std::abs(a.second.y - b.second.y) > 1.f) return a.second.y > b.second.y;
+    return a.second.x < b.second.x;
+  });
+  return out;
+}
+
+void UIEventSystem::Navigate(Engine& engine) {
+  InputState& in = engine.input();
+  if (in.textEntryActive()) return;
+  const glm::vec2 directions[] = {{-1.f, 0.f}, {1.f, 0.f}, {0.f, 1.f}, {0.f, -1.f}};
+  const Key keys[] = {Key::Left, Key::Right, Key::Up, Key::Down};
+  int direction = -1;
+  for (int i = 0; i < 4; ++i)
+    if (in.GetKeyDown(keys[i], kUI)) direction = i;
+  // Read as the UI reads them: a platform screen on top takes the keys from the game, and the
+  // focus then moves among that screen's buttons.
+  const bool tab = in.GetKeyDown(Key::Tab, kUI);
+  const bool confirm = in.GetKeyDown(Key::Confirm, kUI);
+  if (direction < 0 && !tab && !confirm && !focusedButton_) return;
+
+  tree_.Build(engine, worldView_ ? worldView_(engine) : std::nullopt);
+  const auto candidates = Focusable();
+  auto at = std::find_if(candidates.begin(), candidates.end(),
+                         [&](const auto& c) { return focusedButton_.get() == c.first; });
+  if (focusedButton_ && at == candidates.end()) focusedButton_.reset();  // left its screen
+  if (candidates.empty()) return;
+  if (!focusedButton_) {
+    if (direction >= 0 || tab) focusedButton_ = candidates.front().first;
+    return;
+  }
+  if (confirm) {
+    focusedButton_->onClick.Invoke();
+    return;
+  }
+  if (tab) {
+    const auto next = std::next(at) == candidates.end() ? candidates.begin() : std::next(at);
+    focusedButton_ = next->first;
+    return;
+  }
+  if (direction < 0) return;
+  // The nearest button that lies that way, a step across counting twice a step along.
+  const glm::vec2 dir = directions[direction];
+  const glm::vec2 from = at->second;
+  float best = std::numeric_limits<float>::max();
+  Button* chosen = nullptr;
+  for (const auto& [button, centre] : candidates) {
+    const glm::vec2 d = centre - from;
+    const float along = glm::dot(d, dir);
+    if (along <= 1.f) continue;
+    const float score = along + 2.f * std::abs(d.x * dir.y - d.y * dir.x);
+    if (score < best) {
+      best = score;
+      chosen = button;
+    }
+  }
+  if (chosen) focusedButton_ = chosen;
+}
+
 void UIEventSystem::AfterInput(Engine& engine) {
   InputState& in = engine.input();
   bool any = in.GetMouseButtonDown(0, kUI) || in.GetMouseButtonUp(0, kUI);
@@ -82,6 +167,12 @@ void UIEventSystem::AfterInput(Engine& engine) {
     const TouchPhase p = in.GetTouch(i, kUI).phase;
     any = p == TouchPhase::Began || p == TouchPhase::Ended || p == TouchPhase::Canceled;
   }
+  // A pointer at work takes over from the focus.
+  bool pressing = in.GetMouseButtonDown(0, kUI);
+  for (int i = 0; i < in.touchCount(kUI) && !pressing; ++i)
+    pressing = in.GetTouch(i, kUI).phase == TouchPhase::Began;
+  if (pressing && !in.GetKeyDown(Key::Confirm, kUI)) focusedButton_.reset();
+  Navigate(engine);
   if (any) {
     tree_.Build(engine, worldView_ ? worldView_(engine) : std::nullopt);
     // Releases first: a finger lifted and another put down in one frame are separate taps.

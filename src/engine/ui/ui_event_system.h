@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "engine/core/engine_system.h"
 #include "engine/core/ref.h"
@@ -23,6 +24,14 @@ class InputField;
 /// pointer, also those that a modal platform screen withholds from the game (InputReader);
 /// typed text and the editing keys only as the game reads them, so that nothing typed while
 /// such a screen is up reaches a field of the game.
+///
+/// Buttons also take a focus, for play without a pointer (a game controller, the keyboard):
+/// the arrow keys (a controller's d-pad) move it to the nearest button that way, Tab to the
+/// next in reading order (top to bottom, left to right), the first press of any of them
+/// focuses the first button; Key::Confirm clicks the focused button. The focus moves among
+/// the buttons that take input on the topmost screen-space canvas that has any (a dialog or a
+/// platform screen over the game keeps it to itself), and is dropped when its button leaves
+/// that screen or stops taking input, and when a pointer presses anywhere.
 class UIEventSystem : public EngineSystem {
  public:
   /// World units to game pixels of the view that world-space canvases are seen through, asked
@@ -36,8 +45,15 @@ class UIEventSystem : public EngineSystem {
 
   /// The input field that has the focus, or nullptr.
   InputField* focusedField() const { return focused_.get(); }
+  /// The button that has the focus, or nullptr.
+  Button* focusedButton() const { return focusedButton_ ? focusedButton_.get() : nullptr; }
 
  private:
+  /// The buttons the focus may move among now, in reading order, with their centres (game
+  /// pixels); `tree_` must be built.
+  std::vector<std::pair<Button*, glm::vec2>> Focusable() const;
+  /// Keys that move or use the focus (not while a text field takes the keys).
+  void Navigate(Engine& engine);
   void Press(int pointer, glm::vec2 at);
   void Release(int pointer, glm::vec2 at);
   /// The button or input field that takes a pointer at this game point, or nothing.
@@ -48,6 +64,7 @@ class UIEventSystem : public EngineSystem {
   /// Per pointer (-1 the mouse, else the finger), what it pressed.
   std::map<int, Ref<Component>> pressed_;
   Ref<InputField> focused_;
+  Ref<Button> focusedButton_;
 };
 
 }  // namespace engine

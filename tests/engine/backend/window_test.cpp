@@ -19,6 +19,7 @@
 #include "engine/backend/window_placement.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input_state.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "support/temp_folder.h"
@@ -26,7 +27,8 @@
 namespace engine {
 
 void PrintTo(const WindowPlacement& p, std::ostream* os) {
-  *os << p.width << "x" << p.height << " at " << p.x << ", " << p.y;
+  *os << p.width << "x" << p.height << " at " << p.x << ", " << p.y
+      << (p.fullscreen ? ", full screen" : "");
 }
 
 namespace {
@@ -179,6 +181,61 @@ TEST_F(WindowTest, TheWindowOpensWhereItWasLeft) {
   EXPECT_EQ(p.placement(), (WindowPlacement{40, 30, 400, 700}));
 }
 
+// F11 and Alt+Enter switch the window into full screen and out again; the game never sees
+// those keys, and a plain Enter still reaches it. In full screen the window remembers where
+// it stood, marked full screen; out of it, it stands there again.
+TEST_F(WindowTest, F11AndAltEnterSwitchFullScreenAndTheWindowRemembersIt) {
+  PresentationOptions options{false, 540, 960};
+  options.placement = WindowPlacement{40, 30, 400, 700};
+  PresentationSystem& p = Open(options);
+  ASSERT_TRUE(p.ok());
+  auto key = [&](SDL_Keycode sym, Uint16 mod) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.windowID = SDL_GetWindowID(p.window());
+      e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.key.keysym.sym = sym;
+      e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+      e.key.keysym.mod = mod;
+      SDL_PushEvent(&e);
+      engine.Frame(1.0 / 60.0);
+      if (type == SDL_KEYDOWN) {
+        EXPECT_EQ(engine.input().GetKey(Key::Return), sym == SDLK_RETURN && mod == KMOD_NONE);
+      }
+    }
+  };
+  struct Press {
+    const char* name;
+    SDL_Keycode sym;
+    Uint16 mod;
+    bool fullscreen;
+  } presses[] = {{"F11", SDLK_F11, KMOD_NONE, true},
+                 {"F11 again", SDLK_F11, KMOD_NONE, false},
+                 {"Alt+Enter", SDLK_RETURN, KMOD_LALT, true},
+                 {"Enter alone", SDLK_RETURN, KMOD_NONE, true},
+                 {"Alt+Enter on the keypad", SDLK_KP_ENTER, KMOD_RALT, false}};
+  for (const Press& press : presses) {
+    SCOPED_TRACE(press.name);
+    key(press.sym, press.mod);
+    EXPECT_EQ(p.fullscreen(), press.fullscreen);
+    EXPECT_EQ(p.placement(), (WindowPlacement{40, 30, 400, 700, press.fullscreen}));
+  }
+}
+
+// A window left in full screen opens in full screen, and leaves it for where it stood.
+TEST_F(WindowTest, AWindowLeftInFullScreenOpensInFullScreen) {
+  PresentationOptions options{false, 540, 960};
+  options.placement = WindowPlacement{40, 30, 400, 700, true};
+  PresentationSystem& p = Open(options);
+  ASSERT_TRUE(p.ok());
+  EXPECT_TRUE(p.fullscreen());
+  EXPECT_EQ(p.placement(), (WindowPlacement{40, 30, 400, 700, true}));
+  p.SetFullscreen(false);
+  engine.Frame(1.0 / 60.0);
+  EXPECT_EQ(p.placement(), (WindowPlacement{40, 30, 400, 700, false}));
+}
+
 TEST(WindowPlacementTest, TooSmallOrOffEveryDisplayIsMendedOnOpening) {
   struct Case {
     const char* name;
@@ -212,10 +269,16 @@ TEST(WindowPlacementTest, TheFileBesideTheStoreReadsBackWhatWasSaved) {
 
   ASSERT_TRUE(SaveWindowPlacement(file, {-20, 35, 640, 1000}));
   EXPECT_EQ(LoadWindowPlacement(file), (WindowPlacement{-20, 35, 640, 1000}));
+  ASSERT_TRUE(SaveWindowPlacement(file, {-20, 35, 640, 1000, true}));
+  EXPECT_EQ(LoadWindowPlacement(file), (WindowPlacement{-20, 35, 640, 1000, true}));
+  // A file from before full screen was remembered reads as windowed.
+  std::ofstream(file) << R"({"x": 1, "y": 2, "width": 300, "height": 500})";
+  EXPECT_EQ(LoadWindowPlacement(file), (WindowPlacement{1, 2, 300, 500, false}));
 
   for (const char* text : {"not json", "[1, 2]", R"({"x": 1, "y": 2, "width": 3})",
                            R"({"x": 1, "y": 2, "width": 0, "height": 4})",
-                           R"({"x": "1", "y": 2, "width": 3, "height": 4})"}) {
+                           R"({"x": "1", "y": 2, "width": 3, "height": 4})",
+                           R"({"x": 1, "y": 2, "width": 3, "height": 4, "fullscreen": 1})"}) {
     std::ofstream(file) << text;
     EXPECT_FALSE(LoadWindowPlacement(file).has_value()) << text;
   }

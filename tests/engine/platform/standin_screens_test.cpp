@@ -13,14 +13,17 @@
 #include <gtest/gtest.h>
 
 #include "engine/backend/presentation.h"
+#include "engine/input/input_state.h"
 #include "engine/platform/desktop_share_sheet.h"
 #include "engine/platform/house_ad_network.h"
 #include "engine/platform/local_game_services.h"
 #include "engine/platform/standin_widgets.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/rgb_image.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_event_system.h"
 #include "standin_fixture.h"
 
 namespace engine::testing {
@@ -151,6 +154,36 @@ TEST_F(StandInScreensTest, ShareSheet) {
   EXPECT_GT(Count(img, {165, 170}, {375, 490}, kGameRgb), 20000) << "the picture";
   EXPECT_GT(Count(img, {40, 860}, {500, 930}, kInkRgb), 8000) << "the two dark buttons";
   EXPECT_GT(Count(img, {370, 860}, {500, 930}, kAccentRgb), 3000) << "the close button";
+}
+
+// A screen on top takes the keys from the game, and the focus moves among its own buttons:
+// Tab goes through the sheet's three in reading order, confirm presses the one focused.
+TEST_F(StandInScreensTest, TheFocusMovesAmongTheButtonsOfTheScreenOnTop) {
+  Canvas& game = NewCanvas("GameCanvas");
+  game.object().transformAs<RectTransform>()->Fill();
+  standin::TextButton(engine, "gameButton", game.object(), {0.5f, 0.5f}, {0.f, 0.f}, {400.f, 140.f},
+                      "Game", {0.1f, 0.1f, 0.1f, 1.f});
+  ShareRequest request;
+  request.SetSubject("Tap the square").SetText("Download the app");
+  standIns.share->Launch(request);
+  Step(2);
+  ASSERT_TRUE(standIns.share->showing());
+  auto press = [&](Key key) {
+    engine.input().InjectKey(key, true);
+    Step();
+    engine.input().InjectKey(key, false);
+    Step();
+  };
+  const auto* ui = engine.GetSystem<UIEventSystem>();
+  ASSERT_NE(ui, nullptr);
+  for (const char* name : {"shareCopyTextButton", "shareOpenPictureButton", "shareCloseButton"}) {
+    press(Key::Tab);
+    ASSERT_NE(ui->focusedButton(), nullptr);
+    EXPECT_EQ(ui->focusedButton()->object().name(), name);
+  }
+  press(Key::Confirm);
+  Step(2);
+  EXPECT_FALSE(standIns.share->showing()) << "the close button was pressed";
 }
 
 }  // namespace
