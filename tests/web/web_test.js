@@ -1,7 +1,7 @@
 // The web build in Debian's Chromium: a phone (touch, 412x915 at 2.625) plays a first session,
 // reloads and finds its name and level kept; a desktop browser clicks the same way, opens a
-// link in a new tab and quits to the farewell. Screenshots of each screen go to the output
-// folder.
+// link in a new tab and quits to the farewell; a store cut short is set aside and the game
+// starts from its defaults. Screenshots of each screen go to the output folder.
 //   usage: node web_test.js PAGE_FOLDER OUTPUT_FOLDER
 'use strict';
 
@@ -255,6 +255,33 @@ async function desktop(browser, url) {
   await context.close();
 }
 
+// A store the browser kept that cannot be read (cut short, or written by something else) is
+// set aside beside itself, and the game starts from its defaults: the name entry again.
+async function damagedStore(browser, url) {
+  const context = await browser.newContext({viewport: {width: 1280, height: 800}});
+  await keepLocal(context, url);
+  const page = await context.newPage();
+  page.on('console', (m) => { fs.appendFileSync(path.join(outDir, 'damaged-console.log'), m.text() + '\n'); });
+  page.on('pageerror', (e) => check(false, `damaged store: no error in the page (${e.message})`));
+  await page.goto(url);
+  check(await waitScene(page, 'Splash', 20000), 'damaged store: the splash opens');
+  const folder = '/persistent/Quorvel/Vorlix';
+  const written = await page.evaluate((dir) => new Promise((resolve) => {
+    FS.writeFile(dir + '/prefs.json', '{"PlayerName": "ZO');
+    FS.syncfs(false, (err) => resolve(!err));
+  }), folder);
+  check(written, 'damaged store: a store cut short is in the browser\'s storage');
+
+  await page.reload();
+  check(await waitScene(page, 'MainMenu', 20000), 'damaged store: the menu opens all the same');
+  check(await waitActive(page, 'editText', 4000), 'damaged store: the name entry is shown (defaults)');
+  const names = await page.evaluate((dir) => FS.readdir(dir), folder);
+  check(names.some((n) => n.startsWith('prefs.json.unreadable-')),
+        `damaged store: the unreadable store is set aside (${names.join(', ')})`);
+  await shot(page, 'damaged-1-name-entry');
+  await context.close();
+}
+
 (async () => {
   const {server, url} = await serveFolder(pageDir);
   const browser = await chromium.launch({
@@ -262,9 +289,10 @@ async function desktop(browser, url) {
     args: ['--no-sandbox', '--enable-unsafe-swiftshader'],
   });
   try {
-    const which = process.env.VORLIX_WEB_TEST || 'phone,desktop';
+    const which = process.env.VORLIX_WEB_TEST || 'phone,desktop,damaged';
     if (which.includes('phone')) await phone(browser, url);
     if (which.includes('desktop')) await desktop(browser, url);
+    if (which.includes('damaged')) await damagedStore(browser, url);
   } catch (e) {
     check(false, `the run ends without an error (${e.stack || e})`);
   } finally {

@@ -12,9 +12,10 @@
 
 /// The POSIX driver's pieces (Linux and the other desktops): the table of os_driver.h made of
 /// them is `kPosixOs`. Their contracts are those of the driver's entries. The file pieces
-/// (read_file.cpp, write_file.cpp, atomic_file.cpp, replaceable_file.cpp) ask only for what
-/// the web page's file system has too, and its driver (web_os.cpp) uses them; posix_os.cpp and
-/// posix_fonts.cpp are the desktop's alone.
+/// (read_file.cpp, write_file.cpp, atomic_file.cpp, replaceable_file.cpp, and the cache
+/// folder's checks in cache_folder.cpp) ask only for what the web page's file system has too,
+/// and its driver (web_os.cpp) uses them; posix_os.cpp and posix_fonts.cpp are the desktop's
+/// alone.
 namespace engine::posix {
 
 extern const OsDriver kPosixOs;

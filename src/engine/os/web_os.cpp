@@ -4,9 +4,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <system_error>
 
 #include <emscripten.h>
+#include <fmt/format.h>
 
 #include "engine/os/posix_os.h"
 
@@ -51,8 +54,28 @@ fs::path UserDataFolder(const char* organisation, const char* application) {
   return folder;
 }
 
+// Only the name: the page's entry makes the folder (userDataFolder) before it mounts the
+// browser's copy there.
+fs::path UserDataFolderName(const char* organisation, const char* application) {
+  return fs::path(kPersistentFolder) / organisation / application;
+}
+
 fs::path CacheFolder(const char* application) {
   return fs::path(kCacheFolder) / application;
+}
+
+// The page's file system is its tab's alone, one user's: no one else can have made a folder
+// in it first or write to one, so a default folder needs no owner's checks, only its parent
+// (the cache root) made as the desktop makes its cache home.
+bool OpenCacheFolder(const fs::path& folder, bool own, std::string* why) {
+  if (own && !folder.empty() && folder.has_parent_path()) {
+    const fs::path parent = folder.parent_path();
+    if (::mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST) {
+      if (why) *why = fmt::format("'{}' cannot be made: {}", parent.string(), std::strerror(errno));
+      return false;
+    }
+  }
+  return posix::OpenCacheFolder(folder, /*own=*/false, why);
 }
 
 bool NetworkUp() {
@@ -83,6 +106,19 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string* why) {
   return posix::MoveAsideBy(file, why, RenameNoReplace);
 }
 
+// A page's store belongs to its tab: the file system the store is in is the tab's own copy,
+// which no other process can open, so the lock is always held and there is no file to make.
+// (Two tabs each load their own copy from the browser's storage; a file lock in either could
+// not reach the other.)
+FileLock LockFile(const fs::path&) {
+  FileLock lock;
+  lock.outcome = FileLock::Outcome::Held;
+  lock.token = 0;
+  return lock;
+}
+
+void UnlockFile(int) {}
+
 // Nothing in the page's file system blocks (no FIFOs, no devices to wait on).
 std::FILE* OpenAppendFile(const fs::path& path, int* error) {
   std::FILE* f = std::fopen(path.c_str(), "a");
@@ -102,27 +138,37 @@ void RestoreStderr(int) {}
 // game as a pause.
 void WatchStopSignals(void (*)(int)) {}
 
+// The page has no pipes: standard error is the console, and no signal ends it.
+void IgnoreClosedPipes() {}
+
 }  // namespace
 
 const OsDriver kWebOs = {
     .name = "web",
     .available = Available,
     .userDataFolder = UserDataFolder,
+    .userDataFolderName = UserDataFolderName,
     .cacheFolder = CacheFolder,
+    .checkCacheFolder = posix::CheckCacheFolder,
+    .openCacheFolder = OpenCacheFolder,
     .networkUp = NetworkUp,
     .openUrl = OpenUrl,
     .defaultFonts = BundledFonts,
     .readRegularFile = posix::ReadRegularFile,
     .writeWholeFile = posix::WriteWholeFile,
     .writeFileAtomically = posix::WriteFileAtomically,
+    .finalTarget = posix::FinalTarget,
     .moveAside = MoveAside,
     .removeLeftTemporaries = posix::RemoveLeftTemporaries,
     .longestReplaceableName = posix::LongestReplaceableName,
     .checkReplaceableFile = posix::CheckReplaceableFile,
+    .lockFile = LockFile,
+    .unlockFile = UnlockFile,
     .openAppendFile = OpenAppendFile,
     .setStderrAside = SetStderrAside,
     .restoreStderr = RestoreStderr,
     .watchStopSignals = WatchStopSignals,
+    .ignoreClosedPipes = IgnoreClosedPipes,
 };
 
 }  // namespace engine::web
