@@ -12,8 +12,8 @@ CMAKE_ARGS ?=
 PLAY_ARGS  ?=
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build play test sanitize bench fuzz deb format install clean \
-        board board-deps board-test board-load
+.PHONY: all deps configure build play test sanitize bench fuzz web play-web web-test bench-web deb \
+        format install clean board board-deps board-test board-load
 
 all: build
 
@@ -26,7 +26,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-play: build
+# The game alone: the tests and benchmarks are not built to play.
+play: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target vorlix
 	$(BUILD_DIR)/vorlix $(PLAY_ARGS)
 
 test: build
@@ -50,14 +52,35 @@ install: build
 fuzz:
 	@scripts/install-deps.sh --fuzz
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Debug -DVORLIX_FUZZ=ON -DVORLIX_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_pref_store fuzz_input_script
-	@for t in pref_store input_script; do \
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_pref_store fuzz_input_script \
+	  fuzz_services_profile fuzz_window_file
+	@for t in pref_store input_script services_profile window_file; do \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/crashes/$$t; \
 	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
 	  $(FUZZ_DIR)/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
 	    -artifact_prefix=$(FUZZ_DIR)/crashes/$$t/ -print_final_stats=1 \
 	    $(FUZZ_DIR)/corpus/$$t tests/fuzz/corpus/$$t || exit 1; \
 	done
+
+# The WebAssembly build: the page in build/web (its libraries built once per machine from
+# Debian's source packages, kept outside the clone; see scripts/build-web-deps.sh).
+WEB_PORT ?= 8080
+
+web:
+	@scripts/web-build.sh $(JOBS)
+
+play-web: web
+	@scripts/serve-web.sh $(WEB_PORT)
+
+# The page in Chromium as a phone and as a desktop browser, and the level table beside the
+# desktop's; screenshots in build/web-test.
+web-test: web build
+	@tests/web/run.sh $(BUILD_DIR)
+
+# The web build's frame in Chromium beside the desktop's drawn frame, as a ratio.
+bench-web: web build
+	@tests/web/run.sh $(BUILD_DIR) >/dev/null
+	@bench/web_frame.sh $(BUILD_DIR)
 
 # The online board (server/): Redis from Debian, the service's npm packages exactly as the lock
 # file pins them, installed again only when the lock file changes and without their install

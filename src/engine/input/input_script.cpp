@@ -9,7 +9,9 @@
 #include <fmt/format.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/from_chars_double.h"
 #include "engine/core/log.h"
+#include "engine/core/utf8_text.h"
 #include "engine/platform/application.h"
 
 namespace engine {
@@ -39,7 +41,7 @@ std::string_view NextWord(std::string_view& rest) {
 // A finite number in [min, max], the whole word; NaN and the infinities are refused.
 bool ParseNumber(std::string_view word, double& out, double min, double max) {
   if (word.empty()) return false;
-  auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+  auto [ptr, ec] = FromChars(word.data(), word.data() + word.size(), out);
   return ec == std::errc() && ptr == word.data() + word.size() && std::isfinite(out) &&
          out >= min && out <= max;
 }
@@ -100,7 +102,7 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(std::string_view text,
                                 kind, kScriptPositionLimit, kScriptPositionLimit));
     } else if (kind == "press") {
       ev.kind = ScriptEvent::Kind::Press;
-      ev.name = std::string(Trim(rest));
+      ev.name = ValidUtf8(Trim(rest));
       if (ev.name.empty()) return fail("'press' needs the name of a UI object");
     } else if (kind == "key") {
       ev.kind = ScriptEvent::Kind::Key;

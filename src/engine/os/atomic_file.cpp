@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,29 +21,43 @@ namespace {
 std::string Timestamp() {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
-  localtime_r(&now, &tm);
+  gmtime_r(&now, &tm);  // UTC: the same name in every time zone
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
   return buf;
 }
 
-// Moves `from` to `to` only when nothing is at `to`; false with errno set otherwise.
-bool RenameNoReplace(const fs::path& from, const fs::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: a hard link fails on an existing name as well.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
-}
-
 }  // namespace
 
-bool WriteFileAtomically(const fs::path& file, std::string_view data, std::string* why) {
+std::optional<fs::path> FinalTarget(const fs::path& file) {
+  fs::path at = file;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::error_code ec;
+    const fs::path to = fs::read_symlink(at, ec);
+    if (ec) {
+      errno = ec.value();
+      return std::nullopt;
+    }
+    at = to.is_absolute() ? to : (at.has_parent_path() ? at.parent_path() : fs::path(".")) / to;
+  }
+  errno = ELOOP;
+  return std::nullopt;
+}
+
+bool WriteFileAtomically(const fs::path& name, std::string_view data, std::string* why,
+                         LinkAtFile atLink) {
   auto failed = [&](std::string_view step, int err) {
     if (why) *why = fmt::format("{} failed: {}", step, std::strerror(err));
     return false;
   };
+  fs::path file = name;
+  if (atLink == LinkAtFile::Follow) {
+    std::optional<fs::path> target = FinalTarget(name);
+    if (!target) return failed("following the link", errno);
+    file = *target;
+  }
   std::error_code ec;
   fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
   fs::create_directories(folder, ec);
@@ -50,8 +65,15 @@ bool WriteFileAtomically(const fs::path& file, std::string_view data, std::strin
 
   fs::path temp = file;
   temp += fmt::format(".tmp-{}", ::getpid());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // The name is this process's own: whatever holds it (a temporary of an earlier process with
+  // this id, or a link put there) goes, and the file is made new, never opened through a link.
+  struct stat old {};
+  if (::lstat(temp.c_str(), &old) == 0 && !S_ISDIR(old.st_mode)) ::unlink(temp.c_str());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return failed("creating the temporary file", errno);
+  // The file keeps the permissions it had; a new one stays private to its owner.
+  struct stat kept {};
+  if (::stat(file.c_str(), &kept) == 0 && S_ISREG(kept.st_mode)) ::fchmod(fd, kept.st_mode & 07777);
   if (!WriteAll(fd, data)) {
     int err = errno;
     ::close(fd);
@@ -82,12 +104,13 @@ bool WriteFileAtomically(const fs::path& file, std::string_view data, std::strin
   return true;
 }
 
-std::optional<fs::path> MoveAside(const fs::path& file, std::string* why) {
+std::optional<fs::path> MoveAsideBy(const fs::path& file, std::string* why,
+                                    bool (*renameNoReplace)(const fs::path&, const fs::path&)) {
   const std::string stem = file.string() + ".unreadable-" + Timestamp();
   int err = 0;
   for (int n = 1; n <= 1000; ++n) {
     const fs::path aside = n == 1 ? fs::path(stem) : fs::path(stem + "-" + std::to_string(n));
-    if (RenameNoReplace(file, aside)) return aside;
+    if (renameNoReplace(file, aside)) return aside;
     err = errno;
     if (err != EEXIST) break;
   }

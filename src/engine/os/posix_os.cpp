@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <stdio.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,12 +32,16 @@ fs::path UserDataFolder(const char* organisation, const char* application) {
   return p;
 }
 
-fs::path CacheFolder(const char* application) {
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
-    return fs::path(xdg) / application;
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return fs::path(home) / ".cache" / application;
-  return fs::temp_directory_path() / application;
+fs::path UserDataFolderName(const char* organisation, const char* application) {
+  // Where SDL_GetPrefPath puts it on Linux and the BSDs: $XDG_DATA_HOME, else ~/.local/share.
+  fs::path base;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+    base = data;
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    base = fs::path(home) / ".local" / "share";
+  else
+    return {};
+  return base / organisation / application;
 }
 
 bool NetworkUp() {
@@ -55,6 +60,16 @@ bool NetworkUp() {
   }
   freeifaddrs(list);
   return up;
+}
+
+// Moves `from` to `to` only when nothing is at `to`; false with errno set otherwise.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a hard link fails on an existing name as well.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
 }
 
 bool OpenUrl(const char* url) {
@@ -106,31 +121,46 @@ void RestoreStderr(int saved) {
 }
 
 void WatchStopSignals(void (*onStop)(int)) {
-  std::signal(SIGTERM, onStop);
-  std::signal(SIGINT, onStop);
+  // A closed terminal (SIGHUP) ends the run as a stop asked for does.
+  for (int request : {SIGTERM, SIGINT, SIGHUP}) std::signal(request, onStop);
+}
+
+void IgnoreClosedPipes() {
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace
+
+std::optional<fs::path> MoveAside(const fs::path& file, std::string* why) {
+  return MoveAsideBy(file, why, RenameNoReplace);
+}
 
 const OsDriver kPosixOs = {
     .name = "posix",
     .available = Available,
     .userDataFolder = UserDataFolder,
+    .userDataFolderName = UserDataFolderName,
     .cacheFolder = CacheFolder,
+    .checkCacheFolder = CheckCacheFolder,
+    .openCacheFolder = OpenCacheFolder,
     .networkUp = NetworkUp,
     .openUrl = OpenUrl,
     .defaultFonts = FindDefaultFonts,
     .readRegularFile = ReadRegularFile,
     .writeWholeFile = WriteWholeFile,
     .writeFileAtomically = WriteFileAtomically,
+    .finalTarget = FinalTarget,
     .moveAside = MoveAside,
     .removeLeftTemporaries = RemoveLeftTemporaries,
     .longestReplaceableName = LongestReplaceableName,
     .checkReplaceableFile = CheckReplaceableFile,
+    .lockFile = LockFile,
+    .unlockFile = UnlockFile,
     .openAppendFile = OpenAppendFile,
     .setStderrAside = SetStderrAside,
     .restoreStderr = RestoreStderr,
     .watchStopSignals = WatchStopSignals,
+    .ignoreClosedPipes = IgnoreClosedPipes,
 };
 
 }  // namespace engine::posix
