@@ -51,17 +51,9 @@ void BlendRow(Uint32* row, int n, const unsigned src[4], unsigned alpha, const U
   // Where the whole run is covered, colour * alpha is the same for every pixel.
   const __m128i full = _mm_mullo_epi16(colour, alpha16);
   const __m128i keep = _mm_sub_epi16(c255, alpha16);
-  // An opaque colour over whole coverage is the colour itself: the blend of it rounds back to
-  // each channel exactly, so it is stored without the arithmetic.
-  const __m128i solid =
-      _mm_set1_epi32(static_cast<int>((src[3] << 24) | (src[2] << 16) | (src[1] << 8) | src[0]));
   for (; i + 4 <= n; i += 4) {
     int m = -1;
     if (coverage) std::memcpy(&m, coverage + i, 4);
-    if (m == -1 && alpha == 255) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), solid);
-      continue;
-    }
     if (m == -1) {
       const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
       const __m128i lo =
