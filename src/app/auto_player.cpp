@@ -238,7 +238,8 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
   // Where each rim pin sits on the rim, relative to the rim's own rotation.
   const engine::Transform& rim = *gm->CircleBorder;
   const float rimNow = rim.angle();
-  std::vector<float> offsets;
+  std::vector<float>& offsets = scratch_.offsets;
+  offsets.clear();
   for (engine::Transform* child : rim.children()) {
     if (!child->object().activeInHierarchy() || !IsPin(*child)) continue;
     glm::vec3 p = child->position();
@@ -259,7 +260,8 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
   // The rim pins where the rim stands at shotTime + j dt, for j = -1 .. landingFrames: each
   // flight frame k is checked against frames k and k - 1.
   const std::size_t n = offsets.size();
-  std::vector<glm::vec2> rimPins;
+  std::vector<glm::vec2>& rimPins = scratch_.rimPins;
+  rimPins.clear();
   rimPins.reserve(static_cast<std::size_t>(landingFrames + 2) * n);
   for (int j = -1; j <= landingFrames; ++j) {
     std::optional<float> rimAngle = gm->rimTurn().AngleAt(shotTime + j * dt);
@@ -283,14 +285,16 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
   // Angles of the rim pins seen from the landing point (straight below the centre).
   std::optional<float> landingAngle = gm->rimTurn().AngleAt(shotTime + kFlight);
   if (!landingAngle) return std::nullopt;
-  std::vector<float> rel;
+  std::vector<float>& rel = scratch_.rel;
+  rel.clear();
   for (float o : offsets) rel.push_back(Wrap(o + *landingAngle + 90.f));
   std::sort(rel.begin(), rel.end());
 
   // Gap i runs from rel[i] to the next pin round the rim; the landing point (angle 0) lies in
   // the gap after the last pin at or below 0, or after the last pin of all.
   const std::size_t m = rel.size();
-  std::vector<float> gaps(m);
+  std::vector<float>& gaps = scratch_.gaps;
+  gaps.resize(m);
   for (std::size_t i = 0; i < m; ++i)
     gaps[i] = ((i + 1 < m) ? rel[i + 1] : rel[0] + 360.f) - rel[i];
   std::size_t landingGap = m - 1;
@@ -308,7 +312,8 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
   const float separation =
       2.f *
       glm::degrees(std::asin(std::min(1.f, (2.f * pinRadius + kPlanningMargin) / (2.f * radius))));
-  std::vector<float> after;
+  std::vector<float>& after = scratch_.after;
+  after.clear();
   for (std::size_t i = 0; i < m; ++i)
     if (i != landingGap) after.push_back(gaps[i]);
   after.push_back(before);

@@ -5,6 +5,9 @@
 #include <limits>
 #include <optional>
 #include <unordered_map>
+#include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "engine/core/engine_system.h"
 #include "engine/core/ref.h"
@@ -85,6 +88,12 @@ class AutoPlayer : public engine::EngineSystem {
     bool pin = false;
   };
   mutable std::unordered_map<const engine::Transform*, Known> pins_;
+  /// The judge's working lists, kept between frames so that judging allocates nothing.
+  struct Scratch {
+    std::vector<float> offsets, rel, gaps, after;
+    std::vector<glm::vec2> rimPins;
+  };
+  mutable Scratch scratch_;
 };
 
 }  // namespace vorlix

@@ -52,13 +52,43 @@ class Answers {
   std::size_t count_ = 0;
 };
 
+/// For casts across a hierarchy: per dynamic type and place of the source within its whole
+/// object, how far the target lies from the source, if there is one. Within one dynamic type
+/// the layout of the whole object is fixed, so the distance is too.
+class Crossings {
+ public:
+  static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+  /// The distance (kNone: not a `To`); false when not seen yet.
+  bool Find(const std::type_info* type, std::ptrdiff_t top, std::ptrdiff_t* delta) const {
+    for (const Entry& e : entries_)
+      if (e.type == type && e.top == top) {
+        *delta = e.delta;
+        return true;
+      }
+    return false;
+  }
+  void Add(const std::type_info* type, std::ptrdiff_t top, std::ptrdiff_t delta) {
+    entries_.push_back({type, top, delta});
+  }
+
+ private:
+  struct Entry {
+    const std::type_info* type;
+    std::ptrdiff_t top;
+    std::ptrdiff_t delta;
+  };
+  std::vector<Entry> entries_;  // few: the types seen at one cast
+};
+
 }  // namespace fast_cast_detail
 
-/// `dynamic_cast<ToPointer>(from)` (a pointer type, as dynamic_cast takes it) for a downcast within a single-inheritance hierarchy, remembered
-/// per dynamic type: after the first object of a type, an answer costs a hash lookup instead
-/// of a walk over the type's bases with a comparison of type names at each step (which is
-/// what dynamic_cast costs under the C++ runtime's name-compared type_info). Casts that a
-/// static_cast cannot make (across, or through a virtual base) are dynamic_casts as before.
+/// `dynamic_cast<ToPointer>(from)` (a pointer type, as dynamic_cast takes it) for a downcast within
+/// a single-inheritance hierarchy, remembered per dynamic type: after the first object of a type,
+/// an answer costs a hash lookup instead of a walk over the type's bases with a comparison of type
+/// names at each step (which is what dynamic_cast costs under the C++ runtime's name-compared
+/// type_info). Casts that a static_cast cannot make (across, or through a virtual base) make the
+/// walk once per dynamic type and place of the source in its object, then move the pointer by the
+/// distance found.
 template <class ToPointer, class From>
 ToPointer FastCast(From* from) {
   static_assert(std::is_pointer_v<ToPointer>, "FastCast casts pointers");
@@ -74,6 +104,24 @@ ToPointer FastCast(From* from) {
     if (known >= 0) return known ? static_cast<To*>(from) : nullptr;
     To* to = dynamic_cast<To*>(from);
     answers.Add(type, to != nullptr);
+    return to;
+  } else if constexpr (std::is_polymorphic_v<Source> && std::is_class_v<Target>) {
+    // Across (or through a virtual base): the walk dynamic_cast makes is remembered as the
+    // distance between the source and the target in objects of this dynamic type.
+    if (!from) return nullptr;
+    thread_local fast_cast_detail::Crossings crossings;
+    const std::type_info* type = &typeid(*from);
+    const auto* here = static_cast<const char*>(static_cast<const void*>(from));
+    const std::ptrdiff_t top = here - static_cast<const char*>(dynamic_cast<const void*>(from));
+    std::ptrdiff_t delta = 0;
+    if (crossings.Find(type, top, &delta)) {
+      if (delta == fast_cast_detail::Crossings::kNone) return nullptr;
+      return reinterpret_cast<To*>(const_cast<char*>(here + delta));
+    }
+    To* to = dynamic_cast<To*>(from);
+    crossings.Add(type, top,
+                  to ? static_cast<const char*>(static_cast<const void*>(to)) - here
+                     : fast_cast_detail::Crossings::kNone);
     return to;
   } else {
     return dynamic_cast<To*>(from);

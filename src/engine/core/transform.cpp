@@ -1,7 +1,9 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/mat4x4.hpp>
@@ -18,6 +20,19 @@ float NormalizeAngle(float degrees) {
   return a;
 }
 
+namespace {
+
+// The very same value, bit for bit (a signed zero or a NaN is a change): setting it again
+// leaves the matrices as they are.
+bool SameBits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool SameBits(glm::vec3 a, glm::vec3 b) {
+  return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
+}  // namespace
+
 // Links inside a subtree that is destroyed together die with it; the engine detaches the
 // subtree's root from its parent before releasing it.
 Transform::~Transform() = default;
@@ -30,16 +45,20 @@ void Transform::MarkDirty() {
 }
 
 void Transform::SetLocalPosition(glm::vec3 p) {
+  if (SameBits(p, localPosition_)) return;
   localPosition_ = p;
   MarkDirty();
 }
 
 void Transform::SetLocalAngle(float degrees) {
-  localAngle_ = NormalizeAngle(degrees);
+  const float a = NormalizeAngle(degrees);
+  if (SameBits(a, localAngle_)) return;
+  localAngle_ = a;
   MarkDirty();
 }
 
 void Transform::SetLocalScale(glm::vec3 s) {
+  if (SameBits(s, localScale_)) return;
   localScale_ = s;
   MarkDirty();
 }
