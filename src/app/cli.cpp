@@ -18,6 +18,7 @@
 #include "engine/input/input_script.h"
 #include "engine/os/read_file.h"
 #include "engine/platform/ad_fill.h"
+#include "engine/platform/board_url.h"
 #include "engine/prefs/pref_store.h"
 #include "scenes/scene_list.h"
 
@@ -196,6 +197,11 @@ int RunCli(int argc, char** argv) {
          "--services", [&o](const std::string& v) { o.platform.services = v == "on"; },
          "Game services: on, or off (sign-in and scores fail); default on")
       ->check(CLI::IsMember({"on", "off"}));
+  std::string board;
+  auto* boardOption = app.add_option(
+      "--board", board,
+      "Online board address (http or https, e.g. http://127.0.0.1:8080): its leaderboard and "
+      "achievements instead of the local profile");
   app.add_option("--cache", o.platform.cacheFolder,
                  "Cache folder for shared screenshots (default $XDG_CACHE_HOME/vorlix, else "
                  "~/.cache/vorlix)")
@@ -241,6 +247,12 @@ int RunCli(int argc, char** argv) {
 
   if (auto problem = Validate(o, numbers, size, shots, prefs->count() > 0, input->count() > 0))
     return BadInput(*problem);
+  if (boardOption->count() > 0) {
+    std::string why;
+    auto url = engine::CheckBoardUrl(board, &why);
+    if (!url) return BadInput(fmt::format("--board '{}' is not a board address: {}", board, why));
+    o.platform.board = *url;
+  }
   if (log->count() > 0 && logFile.empty()) return BadInput("--log needs a file name");
   if (!logFile.empty()) {
     std::string why;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,8 +51,11 @@ bool WriteFileAtomically(const fs::path& file, std::string_view data, std::strin
 
   fs::path temp = file;
   temp += fmt::format(".tmp-{}", ::getpid());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // The player's own files (the store, the services profile with the board's token): readable
+  // by their owner only, also when a temporary file of an earlier run was left with another mode.
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return failed("creating the temporary file", errno);
+  ::fchmod(fd, 0600);
   if (!WriteAll(fd, data)) {
     int err = errno;
     ::close(fd);

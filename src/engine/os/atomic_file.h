@@ -10,7 +10,8 @@ namespace engine {
 /// Writes `data` as the whole of `file`, atomically: a temporary file `FILE.tmp-PID` in the same
 /// folder (created when missing; the preference store removes such files of dead processes when
 /// it opens), flushed, fsynced and closed, renamed over the file, then the folder fsynced,
-/// so a crash leaves the old file or the new one. False, with the failed step and its reason in
+/// so a crash leaves the old file or the new one. The file is readable and writable by its owner
+/// only (0600). False, with the failed step and its reason in
 /// `why` ("writing failed: No space left on device"), when it could not. Through the driver of
 /// the process (os_driver.h), as is MoveAside.
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view data,

@@ -42,6 +42,14 @@ std::string ShapeProblem(const json& doc) {
                            player, id);
     }
   }
+  if (auto online = doc.find("online"); online != doc.end()) {
+    if (!online->is_object()) return "\"online\" is not an object";
+    for (auto& [url, account] : online->items()) {
+      std::string why;
+      if (!BoardAccount::FromJson(account, &why))
+        return fmt::format("the registration on \"{}\" is unreadable: {}", url, why);
+    }
+  }
   return {};
 }
 
@@ -54,6 +62,7 @@ ServicesProfile::ServicesProfile(fs::path file) : file_(std::move(file)) {
 void ServicesProfile::Load() {
   achievements_.clear();
   leaderboards_.clear();
+  boards_.clear();
   std::error_code ec;
   if (!fs::exists(file_, ec)) return;
   std::ifstream in(file_, std::ios::binary);
@@ -90,6 +99,9 @@ void ServicesProfile::Load() {
     for (auto& [player, s] : board.items())
       b[player] = {s["score"].get<std::int64_t>(), s["date"].get<std::string>()};
   }
+  if (doc.contains("online"))
+    for (auto& [url, account] : doc["online"].items())
+      boards_[url] = *BoardAccount::FromJson(account, nullptr);
 }
 
 bool ServicesProfile::Save() {
@@ -104,6 +116,11 @@ bool ServicesProfile::Save() {
     boards[id] = b;
   }
   json doc = {{"format", kFormat}, {"achievements", achievements}, {"leaderboards", boards}};
+  if (!boards_.empty()) {
+    json online = json::object();
+    for (auto& [url, account] : boards_) online[url] = account.ToJson();
+    doc["online"] = online;
+  }
   std::string why;
   if (!WriteFileAtomically(file_, doc.dump(2) + "\n", &why)) {
     Log::Info("game services: profile not saved to '{}': {}; it stays in memory", file_.string(),

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "engine/platform/board_account.h"
+
 namespace engine {
 
 /// The local game-services profile: reached achievements and the local leaderboards, kept in
@@ -12,7 +14,13 @@ namespace engine {
 ///
 ///   {"format": 1,
 ///    "achievements": {"vorlix.achieve.n01": {"percent": 100.0, "reached": "2024-06-11 14:02"}},
-///    "leaderboards": {"vorlix.board.level": {"ABC": {"score": 37, "date": "2024-06-11"}}}}
+///    "leaderboards": {"vorlix.board.level": {"ABC": {"score": 37, "date": "2024-06-11"}}},
+///    "online": {"http://127.0.0.1:8080": {...}}}
+///
+/// "online" (absent in older files) holds the player's registration and outbox on each online
+/// board the game was run against (board_account.h), by the board's address; it holds the
+/// board's token, so the file is readable by its owner only (the atomic write makes it so).
+/// Every implementation of the services keeps all of it through its saves.
 ///
 /// Saved atomically, as the preference store is (temporary file, flush, fsync, rename, fsync
 /// of the folder). A file that cannot be parsed or has the wrong shape is moved aside with a
@@ -42,6 +50,9 @@ class ServicesProfile {
   const std::map<std::string, Progress>& achievements() const { return achievements_; }
   std::map<std::string, Board>& leaderboards() { return leaderboards_; }
   const std::map<std::string, Board>& leaderboards() const { return leaderboards_; }
+  /// Online board address to the registration and outbox there.
+  std::map<std::string, BoardAccount>& boards() { return boards_; }
+  const std::map<std::string, BoardAccount>& boards() const { return boards_; }
 
   /// Writes the file; false (and a log line) when it could not. True without a file.
   bool Save();
@@ -57,6 +68,7 @@ class ServicesProfile {
   std::filesystem::path setAside_;
   std::map<std::string, Progress> achievements_;
   std::map<std::string, Board> leaderboards_;
+  std::map<std::string, BoardAccount> boards_;
 };
 
 }  // namespace engine
