@@ -1,4 +1,8 @@
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +13,7 @@
 #include "engine/platform/board_protocol.h"
 #include "engine/platform/board_sender.h"
 #include "engine/platform/board_url.h"
+#include "engine/platform/services_profile.h"
 
 namespace engine::testing {
 namespace {
@@ -139,6 +144,43 @@ TEST(BoardAccountTest, JsonRoundTripAndRefusedShapes) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(BoardAccount::FromJson(nlohmann::json::parse(text), &why));
   }
+}
+
+// The registrations and outboxes survive a save and a load beside the local profile's own parts,
+// readable by the owner only; a file whose online part is broken is moved aside, not read half.
+TEST(BoardAccountTest, TheServicesProfileKeepsEveryBoardsAccount) {
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::temp_directory_path() / ("vorlix-board-profile-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path file = dir / ServicesProfile::kFileName;
+  {
+    ServicesProfile p(file);
+    p.achievements()["vorlix.achieve.n01"] = {100.0, "2024-06-11 14:02"};
+    BoardAccount a = Registered();
+    a.best = 3;
+    a.QueueBest(4);
+    p.boards()["http://a"] = a;
+    p.boards()["https://b"].QueueName("BOB");
+    ASSERT_TRUE(p.Save());
+  }
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  ServicesProfile back(file);
+  ASSERT_EQ(back.boards().size(), 2u);
+  EXPECT_EQ(back.boards().at("http://a").Queued(Job::Kind::Best)->best, 4);
+  EXPECT_EQ(back.boards().at("http://a").token, Registered().token);
+  EXPECT_EQ(back.boards().at("https://b").Queued(Job::Kind::Name)->name, "BOB");
+  EXPECT_EQ(back.achievements().size(), 1u);
+
+  std::ofstream(file) << R"({"format": 1, "achievements": {}, "leaderboards": {},
+                             "online": {"http://a": {"id": 3}}})";
+  ServicesProfile broken(file);
+  EXPECT_TRUE(broken.boards().empty());
+  EXPECT_FALSE(broken.setAsidePath().empty());
+  EXPECT_TRUE(fs::exists(broken.setAsidePath()));
+  fs::remove_all(dir);
 }
 
 HttpAnswer Status(int status, std::string body = {}, int retryAfter = 0) {

@@ -67,8 +67,10 @@ class FakeBoard {
           200, json{{"best", best}, {"date", "2026-12-26T04:30:00Z"}, {"rank", 1}}.dump(), {}, 0};
     }
     if (route == "/v1/players/me/achievements") {
-      if (r.method == "POST")
-        for (auto& id : json::parse(r.body)["ids"]) unlocked_[r.bearer].insert(id);
+      if (r.method == "POST") {
+        const json body = json::parse(r.body);
+        for (auto& id : body["ids"]) unlocked_[r.bearer].insert(id);
+      }
       json all = json::array();
       for (int i = 1; i <= 10; ++i) {
         const std::string id = fmt::format("vorlix.achieve.n{:02}", i);
