@@ -15,7 +15,7 @@ namespace {
 // The longest answer taken; the board's answers are a few kilobytes.
 constexpr std::size_t kMaxAnswerBytes = 1 << 20;
 constexpr long kConnectTimeoutMs = 3000;
-constexpr long kTransferTimeoutMs = 8000;
+constexpr long kTransferTimeoutMs = 5000;
 
 struct Received {
   std::string body;

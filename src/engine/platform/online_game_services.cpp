@@ -154,6 +154,8 @@ void OnlineGameServices::Authenticate(ServicesResult done, Ref<Object> owner) {
     std::lock_guard lock(mutex_);
     registered = accountLocked().registered();
     registerAsked_ = true;
+    // A sign-in the player asked for tries the board now, not after the back-off.
+    if (!registered) nextTry_ = {};
   }
   Wake();
   if (registered) {

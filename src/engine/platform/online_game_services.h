@@ -36,7 +36,8 @@ struct OnlineNotice {
 ///   is never logged and never shown. With a registration kept, sign-in answers true in the
 ///   next frame without asking the board; without one, the board is asked, and the answer is
 ///   its answer (false when it cannot be reached; the registration is then tried again in the
-///   background, and the player is signed in once it succeeds, logged).
+///   background, and the player is signed in once it succeeds, logged). A sign-in asked for
+///   while the registration waits out a back-off tries at once.
 /// - The name is the store's "PlayerName": sent with the registration, and again whenever it
 ///   differs from the one the board holds (checked at sign-in and every frame).
 /// - Reports (the best level, reached achievements) go into the outbox in the profile, which
@@ -44,8 +45,9 @@ struct OnlineNotice {
 ///   A worker thread sends the outbox over the platform's HttpClient, retried with back-off
 ///   while the board is away (board_sender.h), and saves the profile after each answer (on
 ///   the main thread, through the notice queue). A report the board already holds is not sent
-///   again. When the services end, the worker keeps sending for at most `drainTime` while the
-///   board answers, and what is left stays in the profile for the next run.
+///   again. When the services end, the worker keeps sending while the board answers, for at
+///   most `drainTime` plus the time one request may take (HttpClient gives up by itself), and
+///   what is left stays in the profile for the next run.
 /// - The leaderboard and achievements screens open at once, saying the board is being asked,
 ///   and show the board's answer when it comes (the top eight, and the player's own rank; the
 ///   achievements the board holds, with those still queued marked so); when the board cannot
@@ -76,7 +78,6 @@ class OnlineGameServices : public PlatformService<OnlineNotice>, public GameServ
   const std::string& board() const { return board_; }
   /// The account on this board, as it is now (a copy: the worker changes it).
   BoardAccount account() const;
-  ServicesProfile& profile() { return profile_; }
 
   // GameServices.
   void SetDebugLog(bool on) override;

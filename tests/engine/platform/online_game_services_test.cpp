@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -154,9 +155,11 @@ class OnlineGameServicesTest : public StandInFixture {
     online->SetProfile(ServicesProfile(file));
     online->Start();
   }
-  /// Frames of the services' engine until `done`, with real time passing for the worker.
+  /// Frames of the services' engine until `done`, with real time passing for the worker; false
+  /// when it is not done after a generous wait (a hung worker fails the test, not the run).
   bool Until(const std::function<bool()>& done) {
-    for (int i = 0; i < 2000; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
       services->Frame(1.0 / 60);
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
