@@ -282,7 +282,7 @@ void OnlineGameServices::Work() {
     }
     Post({[this, registration, registered, outcome] {
       Log::Info("game services: board: {}", outcome.what);
-      {
+      if (outcome.kind != BoardSender::Outcome::Kind::Retry) {  // a retry changed nothing
         std::lock_guard relock(mutex_);
         SaveLocked();
       }
@@ -292,12 +292,9 @@ void OnlineGameServices::Work() {
       if (!registered && outcome.kind == BoardSender::Outcome::Kind::Dropped) return;
       const bool ok = registered;
       auto waiting = std::exchange(waitingSignIn_, {});
-      for (auto& [done, owner] : waiting) {
-        if (!ok)
-          Log::Info("game services: sign-in failed: the board cannot be reached ({})",
-                    outcome.what);
-        Answer("sign-in", ok, std::move(done), std::move(owner));
-      }
+      if (!ok && !waiting.empty())
+        Log::Info("game services: sign-in failed: the board cannot be reached ({})", outcome.what);
+      for (auto& [done, owner] : waiting) Answer("sign-in", ok, std::move(done), std::move(owner));
     }});
   }
 }
@@ -315,7 +312,7 @@ OnlineGameServices::ReadResult OnlineGameServices::DoRead(const Read& read,
     const HttpAnswer top = client_->Send(bp::Top(board_, kTopShown));
     if (top.status != 200) return failed(top);
     auto entries = bp::ReadEntries(top.body);
-    if (!entries) return failed({top.status, {}, "the board's answer is unreadable", 0});
+    if (!entries) return failed({0, {}, "the board's answer is unreadable", 0});
     r.top = std::move(*entries);
     if (account.registered()) {
       const HttpAnswer around = client_->Send(bp::Around(board_, account.id, 1));
@@ -332,7 +329,7 @@ OnlineGameServices::ReadResult OnlineGameServices::DoRead(const Read& read,
   const HttpAnswer a = client_->Send(bp::Achievements(board_, account.token));
   if (a.status != 200) return failed(a);
   auto unlocked = bp::ReadUnlocked(a.body);
-  if (!unlocked) return failed({a.status, {}, "the board's answer is unreadable", 0});
+  if (!unlocked) return failed({0, {}, "the board's answer is unreadable", 0});
   r.unlocked = std::move(*unlocked);
   r.reached = true;
   return r;
