@@ -13,6 +13,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/input/input_state.h"
+#include "engine/prefs/pref_store.h"
 #include "play/game_manager.h"
 #include "scenes/scene_list.h"
 

@@ -14,6 +14,8 @@
 #include "engine/core/random.h"
 #include "engine/input/input_script.h"
 #include "engine/os/os_driver.h"
+#include "engine/platform/application.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/prefs/pref_writer.h"
 #include "scenes/scene_list.h"
 

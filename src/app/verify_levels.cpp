@@ -24,6 +24,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/prefs/pref_store.h"
 #include "play/game_manager.h"
 #include "play/level.h"
 #include "scenes/scene_list.h"

@@ -11,7 +11,9 @@
 #include "core/scene_names.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
+#include "engine/input/input_state.h"
 #include "engine/physics/collider2d.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween_engine.h"
@@ -230,7 +232,7 @@ void GameManager::LaunchRotateCircle() {
 
 void GameManager::OnTouch(glm::vec2 /*touchPos*/) {
   // The position of the pointer now is what counts, not the one the event carried.
-  engine::SceneObject* intro = introMenuObject();
+  engine::SceneObject* intro = introMenuObject ? introMenuObject(*this) : nullptr;
   if (!intro || intro->activeInHierarchy()) return;
   const glm::vec2 pointer = engine().input().pointerPosition();
   const auto& screen = engine().screen();

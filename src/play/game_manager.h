@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -91,6 +92,10 @@ class GameManager : public SceneHelper {
   engine::Ref<engine::SceneObject> exitMenu;
   engine::Ref<facebookAds> inter;
   engine::Ref<RewardedVideoAdScene> rewardConti;
+  /// The intro's "gone" guard, set by the scene, which knows the intro menu (this folder does
+  /// not): the intro menu's object as SceneHelper::introMenu finds it, or nullptr when it finds
+  /// none. A tap is for play only once that object exists and is inactive. Unset: none found.
+  std::function<engine::SceneObject*(GameManager&)> introMenuObject;
 
   int Level() const { return _level; }
   /// Stores the number and writes it into the level label.

@@ -7,6 +7,7 @@
 
 #include "core/progress.h"
 #include "engine/core/engine.h"
+#include "engine/prefs/pref_store.h"
 
 namespace Quorvel::ABC {
 

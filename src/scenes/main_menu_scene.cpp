@@ -10,6 +10,7 @@
 #include "core/pref_keys.h"
 #include "engine/audio/audio_clips.h"
 #include "engine/audio/audio_source.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -174,7 +175,7 @@ void BuildMainMenu(Engine& e) {
         Rect(e, std::string(s.name) + "Place", social, kCentre, {x, 0.f}, {110.f, 110.f});
     x += 130.f;
     engine::Button& b = RoundButton(e, s.name, slot, look::kInk);
-    b.object().rectTransform()->Fill();
+    b.object().transformAs<engine::RectTransform>()->Fill();
     Glyph(e, "Icon", b.object(), s.glyph, look::kPaper, 52);
     Bind(b, Call(menu, s.handler));
     slot.SetActive(!s.address.empty());
@@ -235,9 +236,12 @@ void BuildMainMenu(Engine& e) {
   ui.scoreIngame = &score;
   ui.textBest = &best;
   ui.textLast = &last;
-  ui.toAnimateFromTop = {title.rectTransform(), tagline.rectTransform(), emblem.rectTransform()};
+  ui.toAnimateFromTop = {title.transformAs<engine::RectTransform>(),
+                         tagline.transformAs<engine::RectTransform>(),
+                         emblem.transformAs<engine::RectTransform>()};
   for (SceneObject* row : {&playRow, &row1, &row2, &row3, &social, &nameRow})
-    if (row->parent()->activeSelf()) ui.toAnimateHorizontaly.push_back(row->rectTransform());
+    if (row->parent()->activeSelf())
+      ui.toAnimateHorizontaly.push_back(row->transformAs<engine::RectTransform>());
   canvas.AddComponent<ScoreTexts>().ui = &ui;
   canvas.AddComponent<EnableEvent>().onEnable.AddListener(Call(ui, &UIController::DOAnimIN));
   // The menu leaves as the game is asked for.

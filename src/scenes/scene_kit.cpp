@@ -17,28 +17,17 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_object.h"
 
 namespace vorlix::kit {
 
 using engine::Engine;
 using engine::SceneObject;
 
-SceneObject& Rect(Engine& e, std::string name, SceneObject& parent, glm::vec2 anchor,
-                  glm::vec2 offset, glm::vec2 size) {
-  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
-  o.rectTransform()->Place(anchor, offset, size);
-  return o;
-}
-
-SceneObject& FullRect(Engine& e, std::string name, SceneObject& parent) {
-  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
-  o.rectTransform()->Fill();
-  return o;
-}
-
 SceneObject& ScreenCanvas(Engine& e, std::string name) {
-  SceneObject& o = e.CreateUIObject(std::move(name));
-  o.rectTransform()->Fill();  // the reference rectangle, so that sizes below read true
+  SceneObject& o = engine::CreateUIObject(e, std::move(name));
+  o.transformAs<engine::RectTransform>()
+      ->Fill();  // the reference rectangle, so that sizes below read true
   o.AddComponent<engine::Canvas>();
   return o;
 }
@@ -79,17 +68,17 @@ engine::SpriteRenderer& AddSprite(SceneObject& o, engine::Shape shape, glm::vec2
 
 engine::Text& WorldLabel(Engine& e, std::string name, SceneObject& parent, float worldSize,
                          int fontSize, glm::vec4 color, int order) {
-  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
+  SceneObject& o = engine::CreateUIObject(e, std::move(name), &parent);
   auto& canvas = o.AddComponent<engine::Canvas>();
   canvas.renderMode = engine::Canvas::RenderMode::WorldSpace;
   canvas.sortingOrder = order;
-  o.rectTransform()->sizeDelta = glm::vec2(worldSize * 100.f);
+  o.transformAs<engine::RectTransform>()->sizeDelta = glm::vec2(worldSize * 100.f);
   o.transform().SetLocalScale(glm::vec3(0.01f));
   return AddText(o, "", fontSize, color, /*bold=*/true);
 }
 
 engine::Button& RoundButton(Engine& e, std::string name, SceneObject& parent, glm::vec4 color) {
-  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
+  SceneObject& o = engine::CreateUIObject(e, std::move(name), &parent);
   o.AddComponent<engine::Canvas>();  // its stacking order in a layout is set by the canvas
   AddImage(o, engine::Shape::Disc, color);
   return o.AddComponent<engine::Button>();

@@ -9,6 +9,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/geometry/shape.h"
+#include "engine/ui/ui_object.h"
 #include "scenes/look.h"
 
 namespace engine {
@@ -26,12 +27,9 @@ class Text;
 /// the 1080×1920 reference canvas; world sizes are units of the camera.
 namespace vorlix::kit {
 
-/// A UI object anchored at `anchor` of its parent, `size` reference units big, its centre
-/// `offset` away from the anchor.
-engine::SceneObject& Rect(engine::Engine& e, std::string name, engine::SceneObject& parent,
-                          glm::vec2 anchor, glm::vec2 offset, glm::vec2 size);
-/// A UI object stretched over its whole parent.
-engine::SceneObject& FullRect(engine::Engine& e, std::string name, engine::SceneObject& parent);
+// The UI's own rectangles (engine/ui/ui_object.h): one anchored and sized, one that fills.
+using engine::FullRect;
+using engine::Rect;
 /// A root UI object over the whole reference rectangle with a screen-space canvas.
 engine::SceneObject& ScreenCanvas(engine::Engine& e, std::string name);
 

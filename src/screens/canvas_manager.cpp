@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/saturating.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tween_engine.h"
 #include "engine/ui/button.h"

@@ -9,6 +9,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/platform/application.h"
+#include "engine/prefs/pref_store.h"
 #include "services/facebook_ads.h"
 #include "services/gpg_demo.h"
 #include "services/settings.h"

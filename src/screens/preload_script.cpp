@@ -5,6 +5,8 @@
 #include "core/scene_names.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/platform/application.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "screens/name_text.h"

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/prefs/pref_store.h"
 
 void SplashScript::OnEnable() {
   engine::Log::Trace("routine waitForPreload started");

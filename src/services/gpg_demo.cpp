@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/game_services.h"
+#include "engine/prefs/pref_store.h"
 #include "services/gpgs_ids.h"
 
 engine::GameServices& GPGDemo::services() const {

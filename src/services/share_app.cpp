@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/android_bridge.h"
+#include "engine/platform/application.h"
 #include "engine/platform/share_sheet.h"
 #include "engine/render/rgb_image.h"
 #include "services/settings.h"

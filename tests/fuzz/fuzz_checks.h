@@ -12,6 +12,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input_script.h"
+#include "engine/platform/application.h"
 #include "engine/prefs/pref_store.h"
 
 namespace vorlix_fuzz {

@@ -15,7 +15,9 @@
 
 #include "core/pref_keys.h"
 #include "engine/core/log.h"
+#include "engine/input/input_state.h"
 #include "engine/platform/ad_network.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "play/game_manager.h"

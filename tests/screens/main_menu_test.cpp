@@ -20,7 +20,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/pref_keys.h"
+#include "engine/input/input_state.h"
+#include "engine/platform/application.h"
 #include "engine/platform/share_sheet.h"
+#include "engine/prefs/pref_store.h"
 #include "screens/main_menu_script.h"
 #include "screens/menu_fixture.h"
 #include "services/gpgs_ids.h"

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/log.h"
+#include "engine/input/input_state.h"
 #include "engine/platform/house_ad_network.h"
 #include "engine/platform/local_game_services.h"
 #include "engine/ui/input_field.h"

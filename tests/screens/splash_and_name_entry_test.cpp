@@ -9,6 +9,8 @@
 
 #include "core/pref_keys.h"
 #include "engine/audio/audio_source.h"
+#include "engine/input/input_state.h"
+#include "engine/platform/application.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "screens/menu_fixture.h"

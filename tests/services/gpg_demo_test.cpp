@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/local_game_services.h"
 #include "engine/platform/services_catalogue.h"
+#include "engine/prefs/pref_store.h"
 #include "services/gpgs_ids.h"
 #include "services/services_fixture.h"
 

@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/house_ad_network.h"
 #include "engine/platform/stand_ins.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/render/camera.h"
 #include "support/stepping.h"
 #include "support/temp_folder.h"

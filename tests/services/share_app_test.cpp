@@ -9,10 +9,12 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/android_bridge.h"
+#include "engine/platform/application.h"
 #include "engine/platform/desktop_share_sheet.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_object.h"
 #include "services/services_fixture.h"
 #include "services/settings.h"
 #include "services/share_app.h"
@@ -24,8 +26,8 @@ class ShareAppTest : public ServicesFixture {
  protected:
   ShareAppTest() {
     // The share object: a card of one colour over the whole screen, hidden until shown.
-    card = &engine.CreateUIObject("shareImage");
-    card->rectTransform()->Fill();
+    card = &engine::CreateUIObject(engine, "shareImage");
+    card->transformAs<engine::RectTransform>()->Fill();
     card->AddComponent<engine::Canvas>().sortingOrder = 5;
     image = &card->AddComponent<engine::Image>();
     image->SetColor({1.f, 0.f, 0.f, 1.f});

@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/house_ad_network.h"
 #include "engine/platform/stand_ins.h"
+#include "engine/prefs/pref_store.h"
 #include "support/temp_folder.h"
 
 namespace engine {

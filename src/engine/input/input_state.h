@@ -9,6 +9,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/core/engine_system.h"
+
 namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
@@ -93,7 +95,9 @@ enum class PointerReader { Game, UI };
 /// including the frame of its release, even when the hold ends meanwhile; presses that began
 /// before the hold stay visible. A hold counts from the next BeginFrame on, and so does its
 /// end: the frame in which a modal screen opens or closes keeps the view it began with.
-class InputState {
+///
+/// Each engine owns one (Engine::input()), an engine system whose ApplyInput is BeginFrame.
+class InputState : public EngineSystem {
  public:
   InputState() = default;
   InputState(const InputState&) = delete;
@@ -140,10 +144,11 @@ class InputState {
 
   /// Applies the queued events: called once at the start of every frame.
   void BeginFrame();
+  void ApplyInput(Engine&) override { BeginFrame(); }
 
   /// Keeps new pointer presses from the game's polling while it lives (see the class comment).
-  /// Move-only; holds nest. Must not outlive the input state (the engine's members outlive
-  /// its systems and objects, which are the holders).
+  /// Move-only; holds nest. Must not outlive the input state (the engine's own parts
+  /// outlive its added systems and its objects, which are the holders).
   class [[nodiscard]] PointerHold {
    public:
     PointerHold() = default;

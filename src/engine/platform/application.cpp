@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/os/os_driver.h"
+#include "engine/prefs/pref_store.h"
 
 namespace engine {
 

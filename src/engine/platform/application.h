@@ -23,7 +23,8 @@ enum class ApplicationNotice { Pause, Resume, FocusGained, FocusLost, Quit };
 
 /// Application services: quit, links, reachability, the cache folder, platform flags, and the
 /// pause / focus / quit notifications, delivered to the active components on the main thread.
-/// Owned by the engine, its first system, so that its notices come before any other service's.
+/// Owned by the engine, the first of its own parts (Engine::app()), so that its notices come
+/// before any other service's.
 class Application : public PlatformService<ApplicationNotice> {
  public:
   using Notice = ApplicationNotice;

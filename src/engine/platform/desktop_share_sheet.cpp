@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/application.h"
 #include "engine/platform/standin_widgets.h"
 #include "engine/render/rgb_image.h"
 #include "engine/ui/button.h"

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/services_screens.h"
 #include "engine/platform/standin_widgets.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"
 
 namespace engine {

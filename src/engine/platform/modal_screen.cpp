@@ -2,9 +2,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input_state.h"
+#include "engine/platform/application.h"
 #include "engine/platform/standin_widgets.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_object.h"
 
 namespace engine {
 
@@ -12,8 +15,8 @@ SceneObject& ModalScreen::Open(Engine& engine, std::string name, glm::vec4 shade
   Close();
   engine_ = &engine;
   Log::Info("{}: opens over the game (focus lost, pause)", name);
-  SceneObject& root = engine.CreateUIObject(std::move(name));
-  root.rectTransform()->Fill();
+  SceneObject& root = CreateUIObject(engine, std::move(name));
+  root.transformAs<RectTransform>()->Fill();
   auto& canvas = root.AddComponent<Canvas>();
   canvas.sortingOrder = kSortingOrder;
   engine.DontDestroyOnLoad(root);

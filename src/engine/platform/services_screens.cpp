@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_object.h"
 
 namespace engine::services_screens {
 
@@ -62,8 +63,8 @@ SceneObject& Cell(Engine& e, SceneObject& row, std::string name, float x, float 
 
 // A column of a leaderboard row: from `x`, `width` wide, over the row's whole height.
 SceneObject& Column(Engine& e, SceneObject& row, float x, float width, std::string name) {
-  SceneObject& o = e.CreateUIObject(std::move(name), &row);
-  RectTransform& r = *o.rectTransform();
+  SceneObject& o = CreateUIObject(e, std::move(name), &row);
+  RectTransform& r = *o.transformAs<RectTransform>();
   r.SetAnchors({0.f, 0.f}, {0.f, 1.f});
   r.pivot = {0.f, 0.5f};
   r.sizeDelta = {width, 0.f};

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/android_bridge.h"
+#include "engine/platform/application.h"
 #include "engine/platform/platform_drivers.h"
 #include "engine/platform/services_profile.h"
 

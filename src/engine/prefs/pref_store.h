@@ -10,6 +10,8 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/core/engine_system.h"
+
 namespace engine {
 
 class PrefWriter;
@@ -30,7 +32,10 @@ class PrefWriter;
 ///   the store lives in memory only for the rest of its life.
 /// A save that fails logs why (once, until a save succeeds again) and the store keeps its
 /// values in memory. Without a file the store lives in memory only.
-class PrefStore {
+///
+/// Each engine owns one (Engine::prefs()), an engine system that saves and flushes at the
+/// normal end of the process (Shutdown); copies are plain values.
+class PrefStore : public EngineSystem {
  public:
   using Value = std::variant<int, std::string>;
   using Values = std::map<std::string, Value, std::less<>>;
@@ -75,6 +80,11 @@ class PrefStore {
   void WriteInBackground(std::shared_ptr<PrefWriter> writer);
   /// Returns once every save queued for the background writer is written.
   void Flush();
+  /// The normal end of the process: Save, then Flush.
+  void Shutdown(Engine&) override {
+    Save();
+    Flush();
+  }
 
   const std::filesystem::path& file() const { return file_; }
   const Values& values() const { return values_; }

@@ -5,23 +5,6 @@
 
 namespace engine {
 
-namespace {
-
-std::unique_ptr<Transform> MakeRectTransform(SceneObject& object) {
-  return std::make_unique<RectTransform>(object);
-}
-
-}  // namespace
-
-// The core declares these two: it knows UI objects only by this type's name.
-SceneObject& Engine::CreateUIObject(std::string name, SceneObject* parent) {
-  return CreateObjectWith(std::move(name), parent, &MakeRectTransform);
-}
-
-RectTransform* SceneObject::rectTransform() const {
-  return FastCast<RectTransform*>(transform_.get());
-}
-
 glm::vec2 RectTransform::anchoredPosition() const {
   return {localPosition().x, localPosition().y};
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/fast_cast.h"
+#include "engine/input/input_state.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 

@@ -62,7 +62,8 @@ void UITree::Build(Engine& engine, const std::optional<Affine2>& worldToGame) {
       const Affine2 toGame = *worldToGame * Affine2::FromMat4(o.transform().localToWorld());
       top.canvasScale = toGame.scale();
       LocalRect rect;
-      if (auto* rt = o.rectTransform()) rect = {-rt->pivot * rt->sizeDelta, rt->sizeDelta};
+      if (auto* rt = o.transformAs<RectTransform>())
+        rect = {-rt->pivot * rt->sizeDelta, rt->sizeDelta};
       top.toGame = toGame;
       top.rect = rect;
       Visit(o, toGame, rect, top, batch, true);

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/ui/text.h"
 #include "standin_fixture.h"
 

@@ -17,6 +17,7 @@
 #include "engine/platform/house_ad_network.h"
 #include "engine/platform/local_game_services.h"
 #include "engine/platform/standin_widgets.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/render/rgb_image.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -126,7 +127,7 @@ TEST_F(StandInScreensTest, AchievementsScreenHasTenRows) {
 TEST_F(StandInScreensTest, ShareSheet) {
   // A frame of "the game" to share: the light background, a rim, a line of text.
   Canvas& canvas = NewCanvas("GameCanvas");
-  canvas.object().rectTransform()->Fill();
+  canvas.object().transformAs<engine::RectTransform>()->Fill();
   standin::Rim(engine, canvas.object(), {0.f, 200.f}, 300.f, 11, {0.118f, 0.149f, 0.188f, 1.f});
   standin::AddLabel(
       standin::Rect(engine, "Level", canvas.object(), {0.5f, 0.5f}, {0.f, -400.f}, {1000.f, 120.f}),
