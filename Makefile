@@ -26,7 +26,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-play: build
+# The game alone: the tests and benchmarks are not built to play.
+play: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target vorlix
 	$(BUILD_DIR)/vorlix $(PLAY_ARGS)
 
 test: build
@@ -50,8 +52,9 @@ install: build
 fuzz:
 	@scripts/install-deps.sh --fuzz
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Debug -DVORLIX_FUZZ=ON -DVORLIX_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_pref_store fuzz_input_script
-	@for t in pref_store input_script; do \
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_pref_store fuzz_input_script \
+	  fuzz_services_profile fuzz_window_file
+	@for t in pref_store input_script services_profile window_file; do \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/crashes/$$t; \
 	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
 	  $(FUZZ_DIR)/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \

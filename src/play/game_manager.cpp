@@ -69,6 +69,7 @@ void GameManager::OnCreate() {
   Dots.clear();
   engine::Camera::main(engine())->transform().SetPosition({0.f, 2.f, -10.f});
   PreparePoolDots();
+  dialogs_ = &object().AddComponent<DialogRoutines>();
 }
 
 void GameManager::OnStart() {
@@ -358,14 +359,14 @@ void GameManager::AnimationCameraSuccess() {
 // ---- Dialogs ------------------------------------------------------------------------------
 
 void GameManager::onMainMenuClick() {
-  ClickThen(*this, *btnClickSound, "waitForMainMenu", kDialogWait, [this] {
+  ClickThen(*dialogs_, *btnClickSound, "waitForMainMenu", kDialogWait, [this] {
     engine().LoadScene(SceneNames::kMainMenu);
     Progress::Of(engine()).LeftForMenu();
   });
 }
 
 void GameManager::onshareGameOverClick() {
-  ClickThen(*this, *btnClickSound, "waitForshareGameOverClick", kDialogWait, [this] {
+  ClickThen(*dialogs_, *btnClickSound, "waitForshareGameOverClick", kDialogWait, [this] {
     // Shown first: its share is captured at the end of this frame, with the text set by then.
     sharegameOver->SetActive(true);
     const int level = Progress::Of(engine()).levelCount();
@@ -374,38 +375,38 @@ void GameManager::onshareGameOverClick() {
 }
 
 void GameManager::LevelCompleteonMainMenuClick() {
-  ClickThen(*this, *btnClickSound, "waitForlevelComplete", kDialogWait,
+  ClickThen(*dialogs_, *btnClickSound, "waitForlevelComplete", kDialogWait,
             [this] { engine().LoadScene(SceneNames::kMainMenu); });
 }
 
 void GameManager::LevelCompleteonShareClick() {
-  ClickThen(*this, *btnClickSound, "waitForlevelCompleteShareClick", kDialogWait,
+  ClickThen(*dialogs_, *btnClickSound, "waitForlevelCompleteShareClick", kDialogWait,
             [this] { shareImage2->SetActive(true); });
 }
 
 void GameManager::OnmessageBoxClick() {
-  ClickThen(*this, *btnClickSound, "waitFormessageBoxClick", kDialogWait,
+  ClickThen(*dialogs_, *btnClickSound, "waitFormessageBoxClick", kDialogWait,
             [this] { messageBox->SetActive(false); });
 }
 
 void GameManager::toGetLife() {
   PlayClickSound(*btnClickSound);
   rewardConti->ShowRewardedVideo();
-  WaitThen(*this, "waitForToGetLife", 0.f, [] {});
+  WaitThen(*dialogs_, "waitForToGetLife", 0.f, [] {});
 }
 
 void GameManager::OnRewardedBtnClick() {
-  ClickThen(*this, *btnClickSound, "waitForRewardedBtnClick", kDialogWait,
+  ClickThen(*dialogs_, *btnClickSound, "waitForRewardedBtnClick", kDialogWait,
             [this] { ContinueWithTwoLives(); });
 }
 
 void GameManager::OnexitMenuYESClick() {
-  ClickThen(*this, *btnClickSound, "waitForExitYesBtn", kExitMenuWait,
+  ClickThen(*dialogs_, *btnClickSound, "waitForExitYesBtn", kExitMenuWait,
             [this] { engine().LoadScene(SceneNames::kMainMenu); });
 }
 
 void GameManager::OnexitMenuNOClick() {
-  ClickThen(*this, *btnClickSound, "waitForExitNoBtn", kExitMenuWait, [this] {
+  ClickThen(*dialogs_, *btnClickSound, "waitForExitNoBtn", kExitMenuWait, [this] {
     sharegameOver->SetActive(false);
     shareImage2->SetActive(false);
     exitMenu->SetActive(false);

@@ -6,6 +6,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "core/dialog_button.h"
 #include "core/game_events.h"
 #include "core/scene_helper.h"
 #include "engine/core/ref.h"
@@ -34,9 +35,10 @@ class Level;
 /// panels, the message box, the share cards and the exit menu (each one a click sound, a
 /// routine named after it, a wait in game time, one action); the interstitial after every
 /// third completed level and the Back key, checked every frame; pause and quit.
-/// The dialog routines run on this component, so hiding a panel does not end them, and each
-/// press starts its own; like every routine here they end unfinished at the next level build
-/// and when a failed attempt starts its animation.
+/// The dialog routines run on this object (its DialogRoutines), so hiding a panel does not end
+/// them, and each press starts its own. The level build and a failed attempt's animation stop
+/// this component's own routines, but a press on a dialog button that was shown and enabled
+/// is never lost to them: its routine acts after its wait.
 ///
 /// Flags: `isGameOver` is true from creation and during a build until the attempt is in play,
 /// and again from an outcome until the next build; `playerCanShoot` is false while a pin
@@ -187,6 +189,9 @@ class GameManager : public SceneHelper {
   engine::Sequence sequence;
   const Quorvel::ABC::Level* LEVEL = nullptr;
   RimTurn rimTurn_;
+  /// Where the dialog buttons' routines run: the level's build and the fail stop this
+  /// component's routines, never a press the player made on a dialog (made in OnCreate).
+  engine::Ref<DialogRoutines> dialogs_;
 };
 
 }  // namespace Quorvel::ABC

@@ -21,6 +21,7 @@
 #include "scenes/look.h"
 #include "scenes/scene_kit.h"
 #include "scenes/score_texts.h"
+#include "scenes/stored_text.h"
 #include "screens/main_menu_script.h"
 #include "screens/preload_script.h"
 #include "screens/ui_controller.h"
@@ -43,7 +44,10 @@ constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr glm::vec2 kTop{0.5f, 1.f};
 /// The name entry's canvas is drawn over the menu's.
 constexpr int kNameEntryOrder = 10;
-/// The longest name the name button shows whole (a paste during Done's wait can store more).
+/// The most characters a name may have (Done shows for 3 to 6 UTF-16 code units).
+constexpr int kNameLimit = 6;
+/// The longest name the name button shows whole (a name stored by an older build may be
+/// longer than the field takes now).
 constexpr std::size_t kNameShown = 12;
 
 engine::Button& Bind(engine::Button& button, std::function<void()> action) {
@@ -86,11 +90,17 @@ std::string ShownName(const std::string& name) {
   return engine::Utf8Prefix(name, kNameShown) + "\u2026";
 }
 
+/// Keeps `text` on what `format` makes of the store (StoredText).
+void ShowStored(engine::Text& text, std::function<std::string(const engine::PrefStore&)> format) {
+  auto& stored = text.object().AddComponent<StoredText>();
+  stored.text = &text;
+  stored.format = std::move(format);
+}
+
 }  // namespace
 
 void BuildMainMenu(Engine& e) {
   engine::PrefStore& prefs = e.prefs();
-  const int bestLevel = prefs.GetInt(keys::kLevel, keys::kLevelDefault);
 
   MakeCamera(e);
 
@@ -126,7 +136,9 @@ void BuildMainMenu(Engine& e) {
   // The level to be played, which drops in as the menu leaves for the game.
   engine::Text& score = AddText(Rect(e, "scoreIngame", canvas, kCentre, {0.f, 0.f}, {800.f, 200.f}),
                                 "", 120, look::kInk, true);
-  score.SetText("Level " + std::to_string(prefs.GetInt(keys::kLevelPlayed, keys::kLevelDefault)));
+  ShowStored(score, [](const engine::PrefStore& p) {
+    return "Level " + std::to_string(p.GetInt(keys::kLevelPlayed, keys::kLevelDefault));
+  });
 
   SceneObject& playRow = Row(e, "PlayRow", canvas, -40.f, 200.f);
   engine::Button& play = LabelButton(e, "OnPlayClick", playRow, kCentre, {0.f, 0.f}, {860.f, 200.f},
@@ -185,22 +197,34 @@ void BuildMainMenu(Engine& e) {
 
   // The player's name; it opens the name entry again.
   SceneObject& nameRow = Row(e, "NameRow", canvas, anySocial ? -880.f : -780.f, 110.f);
-  engine::Button& nameButton =
-      LabelButton(e, "playerNameButton", nameRow, kCentre, {0.f, 0.f}, {560.f, 110.f},
-                  "\u270E  " + ShownName(prefs.GetString(keys::kPlayerName)), look::kPaper);
+  engine::Button& nameButton = LabelButton(e, "playerNameButton", nameRow, kCentre, {0.f, 0.f},
+                                           {560.f, 110.f}, "", look::kPaper);
   Label(nameButton).SetColor(look::kInk);
   Label(nameButton).fontSize = 44;
+  ShowStored(Label(nameButton), [](const engine::PrefStore& p) {
+    return "\u270E  " + ShownName(p.GetString(keys::kPlayerName));
+  });
 
   // ---- Panels, over the menu ---------------------------------------------------------------
-  const Panel shareCard =
-      MakePanel(e, canvas,
-                {"shareImage",
-                 "VORLIX",
-                 "I reached level " + std::to_string(bestLevel) + ". Beat that!",
-                 {}});
+  const Panel shareCard = MakePanel(e, canvas, {"shareImage", "VORLIX", "", {}});
+  ShowStored(*shareCard.body, [](const engine::PrefStore& p) {
+    return "I reached level " + std::to_string(p.GetInt(keys::kLevel, keys::kLevelDefault)) +
+           ". Beat that!";
+  });
   RimMark(e, "Mark", *shareCard.card, kTop, {0.f, 0.f}, 220.f);
   shareCard.root->AddComponent<shareApp>();
   menu.shareImage = shareCard.root;
+
+  // The no-internet panel comes back on every frame while offline: the restart question and
+  // the exit panel are drawn over it (made after it), so that they can still be answered then.
+  const Panel internetMenu =
+      MakePanel(e, canvas,
+                {"internetMenu",
+                 "No internet",
+                 "Ads and the leaderboard need it",
+                 {{"internetOk", "OK", look::kInk, Call(menu, &MainMenuScript::InternetOkClick)}}});
+  menu.internetMenu = internetMenu.root;
+  menu.internetOk = &internetMenu.buttons[0]->object();
 
   menu.restartMenu = MakePanel(e, canvas,
                                {"restartMenu",
@@ -221,15 +245,6 @@ void BuildMainMenu(Engine& e) {
                               {"OnexitMenuNOClick", "Stay", look::kInk,
                                Call(menu, &MainMenuScript::OnexitMenuNOClick)}}})
                       .root;
-
-  const Panel internetMenu =
-      MakePanel(e, canvas,
-                {"internetMenu",
-                 "No internet",
-                 "Ads and the leaderboard need it",
-                 {{"internetOk", "OK", look::kInk, Call(menu, &MainMenuScript::InternetOkClick)}}});
-  menu.internetMenu = internetMenu.root;
-  menu.internetOk = &internetMenu.buttons[0]->object();
 
   // ---- Panel animation ---------------------------------------------------------------------
   auto& ui = canvas.AddComponent<UIController>();
@@ -260,7 +275,7 @@ void BuildMainMenu(Engine& e) {
   SceneObject& fieldObject = Rect(e, "editText", nameEntry, kCentre, {0.f, 180.f}, {860.f, 180.f});
   AddImage(fieldObject, engine::Shape::RoundedRectangle, look::kPaper).cornerRadius = 36.f;
   auto& field = fieldObject.AddComponent<engine::InputField>();
-  field.visibleCharacters = 8;  // as many wide letters as the field holds
+  field.characterLimit = kNameLimit;  // the field shows all of it: six wide letters fit
   field.textComponent = &AddText(FullRect(e, "Text", fieldObject), "", 88, look::kInk, true);
   field.textComponent->horizontalOverflow = engine::Text::Overflow::Overflow;
   field.placeholder =

@@ -99,7 +99,8 @@ void CanvasManager::SetLevelText(int level) {
   progress.ShowLevel(level);
   // The run ends with the final panel after level 250, so that is the end the label shows;
   // " / 150" would read "151 / 150" a level after Achievement9.
-  m_levelText->SetText("Level : " + std::to_string(level) + " / 250");
+  m_levelText->SetText("Level : " + std::to_string(level) + " / " +
+                       std::to_string(kFinalLevelCount));
   lifeCount->SetText("Life :  " + std::to_string(progress.lives()) + " / 3");
 }
 
@@ -108,7 +109,7 @@ void CanvasManager::OnFailComplete() {
 }
 
 void CanvasManager::OnSuccessComplete() {
-  if (Progress::Of(engine()).levelCount() >= 250) {
+  if (Progress::Of(engine()).levelCount() >= kFinalLevelCount) {
     levelComplete->SetActive(true);
     return;
   }

@@ -140,5 +140,8 @@ void MainMenuScript::OpenLink(std::string_view what, std::string_view address) {
     engine::Log::Info("{}: no address is set for this link in this build", what);
     return;
   }
-  engine().app().OpenURL(address);
+  // The platform says only whether it could hand the link on; when it could not, the press
+  // did nothing the player can see, so the log says it.
+  if (!engine().app().OpenURL(address))
+    engine::Log::Info("{}: the link {} could not be opened", what, address);
 }

@@ -18,10 +18,15 @@ void PreloadScript::NameInCapital() {
   // so nothing changes and the field tells no one.
   editText->SetText(NameText::UpperCase(editText->text()));
   const std::size_t length = NameText::Utf16Length(editText->text());
-  nameDoneBtn->object().SetActive(length >= 3 && length <= 6);
+  nameDoneBtn->object().SetActive(length >= 3 && length <= 6 &&
+                                  NameText::HasVisibleCharacter(editText->text()));
 }
 
 void PreloadScript::onNextBtnNameClick() {
+  // The name is the field's text as Done found it: the field takes nothing more while Done
+  // waits (a tap on it gives it no focus, typing reaches it no more).
+  editText->DeactivateInputField();
+  editText->interactable = false;
   ClickThen(*this, *sound, "waitForNextBtn", 0.2f, [this] {
     Quorvel::ABC::Progress::Of(engine()).NameEntered(editText->text());
     nameEntry->SetActive(false);

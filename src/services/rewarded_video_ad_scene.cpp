@@ -63,6 +63,12 @@ void RewardedVideoAdScene::ShowRewardedVideo() {
     StartRoutine(waitForLoad());
   } else {
     internetMessage->SetActive(true);
+    // A video on its way is kept: starting again would throw away the time it has loaded for
+    // (with slow fills and presses a few seconds apart, no video would ever arrive).
+    if (rewardedVideoAd && rewardedVideoAd->state() == engine::AdState::Loading) {
+      Log::Info("RewardedVideo ad still loading; the load goes on.");
+      return;
+    }
     LoadRewardedVideo();
   }
 }

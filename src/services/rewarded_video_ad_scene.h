@@ -34,7 +34,8 @@ class RewardedVideoAdScene : public engine::Component {
 
   /// Creates, wires and loads a new video.
   void LoadRewardedVideo();
-  /// Shows the loaded video, or shows `internetMessage` and loads one.
+  /// Shows the loaded video, or shows `internetMessage` and loads one (unless one is loading
+  /// already: that load goes on).
   void ShowRewardedVideo();
 
  protected:

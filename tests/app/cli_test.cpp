@@ -256,6 +256,14 @@ TEST_F(CliTest, WithoutADisplayAWindowedRunSaysSoAndStops) {
   CliResult r = Cli({"--prefs", (dir / "prefs.json").string()});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "vorlix: no display: set DISPLAY or WAYLAND_DISPLAY, or run with --headless\n");
+
+  // Decided before any file is touched: a corrupt store stays where it is, no log is made.
+  Write("prefs.json", "{ corrupt");
+  const auto before = dir.Listing();
+  r = Cli({"--prefs", (dir / "prefs.json").string(), "--log", (dir / "run.log").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(CountOf(r.err, "\n"), 1) << r.err;
+  EXPECT_EQ(dir.Listing(), before);
 }
 
 // A windowed run (under the tests' dummy video driver) opens where the last one was left and

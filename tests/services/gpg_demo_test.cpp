@@ -112,6 +112,7 @@ TEST_F(GPGDemoTest, AchievementsAreReportedByNumberSignedInOrNot) {
 }
 
 TEST_F(GPGDemoTest, TheLevelCountIsSubmittedOnlyWhileSignedIn) {
+  engine.prefs().SetString(keys::kPlayerName, "ABC");
   engine.prefs().SetInt(keys::kLevelCount, 37);
   demo->OnAddScoreToLeaderBorad();
   Step(3);  // signs in meanwhile
@@ -130,6 +131,27 @@ TEST_F(GPGDemoTest, TheLevelCountIsSubmittedOnlyWhileSignedIn) {
   demo->OnAddScoreToLeaderBorad();
   Step();
   EXPECT_TRUE(log.Contains("Update Score Fail"));
+}
+
+// "Player", the name of someone who has typed none, never gets a row; once a name is stored the
+// signed-in player follows it, and the score goes under the new name.
+TEST_F(GPGDemoTest, ThePlaceholderGetsNoRowAndTheSignInFollowsTheName) {
+  engine.prefs().SetInt(keys::kLevelCount, 0);
+  Step(3);  // signed in as the placeholder
+  ASSERT_EQ(services().userName(), "Player");
+  demo->OnAddScoreToLeaderBorad();
+  Step();
+  EXPECT_TRUE(Board().empty()) << "no row \"Player 0\"";
+  EXPECT_TRUE(log.Contains("Update Score Fail"));
+
+  engine.prefs().SetString(keys::kPlayerName, "ZOE");  // the name entry's Done
+  engine.prefs().SetInt(keys::kLevelCount, 4);
+  demo->OnAddScoreToLeaderBorad();
+  Step();
+  EXPECT_EQ(services().userName(), "ZOE");
+  ASSERT_EQ(Board().size(), 1u);
+  EXPECT_EQ(Board().begin()->first, "ZOE");
+  EXPECT_EQ(Board().begin()->second.score, 4);
 }
 
 TEST_F(GPGDemoTest, LogOutSignsThePlayerOut) {

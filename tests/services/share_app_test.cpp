@@ -141,6 +141,9 @@ TEST_F(ShareAppTest, AFocusChangeHidesTheObjectAndTheNextShowSharesAgain) {
     card->SetActive(true);
     Step();
     ASSERT_TRUE(share->isProcessing);
+    // The sheet's opening takes the focus; its closing gives it back (what the platform says
+    // of the window while the sheet is up is not the game's to hear).
+    if (gained) engine::ShareSheet::Of(engine).Close();
     Focus(gained);
     EXPECT_EQ(share->isFocus, gained);
     const double changed = engine.time().time;

@@ -69,6 +69,25 @@ WindowPlacement OnADisplay(WindowPlacement p) {
 
 }  // namespace
 
+std::optional<std::string> NoDisplayReason() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (NoSessionNamed()) return "no display: set DISPLAY or WAYLAND_DISPLAY, or run with --headless";
+  bool ready = false;
+  {
+    QuietStderr quiet;
+    ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  std::optional<std::string> why;
+  if (!ready)
+    why = std::string("no window (SDL video does not start: ") + SDL_GetError() +
+          "); run with --headless";
+  else if (ShowsNothing(SDL_GetCurrentVideoDriver()) && !DriverNamed())
+    why = std::string("no display (SDL would use its '") + SDL_GetCurrentVideoDriver() +
+          "' driver); run with --headless";
+  if (ready) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return why;
+}
+
 PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions& options)
     : headless_(options.headless) {
   // Signals are the runner's to handle (it turns them into a clean quit).

@@ -140,6 +140,12 @@ PresentationSystem& InstallPresentation(Engine& engine, const PresentationOption
 /// phase, e.g. from a routine waiting for the end of the frame), as 24-bit RGB.
 std::optional<RgbImage> CaptureFrame(Engine& engine, std::string* error);
 
+/// Why a window could not be shown here, or nothing when it can: no session named (neither
+/// DISPLAY nor WAYLAND_DISPLAY, no driver asked for), SDL's video not starting, or only a
+/// driver that shows nothing. Asked before a windowed run touches any file; starts SDL's video
+/// for the question and stops it again.
+std::optional<std::string> NoDisplayReason();
+
 /// CaptureFrame, written as a PNG file (folders are not created). False, with a reason in
 /// `error` when given, when there is no frame or the file cannot be written.
 bool SaveScreenshot(Engine& engine, const std::filesystem::path& file, std::string* error);

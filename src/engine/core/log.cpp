@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log_escape.h"
 #include "engine/core/time.h"
 #include "engine/os/os_driver.h"
 
@@ -63,7 +64,9 @@ void Log::Write(std::string_view message) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   std::string line = StampLocked(s);
-  line.append(message);
+  // One line of the log whatever a message carries (a stored name, a file name): no forged
+  // lines, no terminal control.
+  line.append(EscapeForLog(message));
   if (s.capture) {
     s.capture->lines_.push_back(line);
   } else if (s.toStderr) {

@@ -21,7 +21,7 @@ namespace {
 std::string Timestamp() {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
-  localtime_r(&now, &tm);
+  gmtime_r(&now, &tm);  // UTC: the same name in every time zone
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
   return buf;
@@ -39,11 +39,35 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-bool WriteFileAtomically(const fs::path& file, std::string_view data, std::string* why) {
+std::optional<fs::path> FinalTarget(const fs::path& file) {
+  fs::path at = file;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::error_code ec;
+    const fs::path to = fs::read_symlink(at, ec);
+    if (ec) {
+      errno = ec.value();
+      return std::nullopt;
+    }
+    at = to.is_absolute() ? to : (at.has_parent_path() ? at.parent_path() : fs::path(".")) / to;
+  }
+  errno = ELOOP;
+  return std::nullopt;
+}
+
+bool WriteFileAtomically(const fs::path& name, std::string_view data, std::string* why,
+                         LinkAtFile atLink) {
   auto failed = [&](std::string_view step, int err) {
     if (why) *why = fmt::format("{} failed: {}", step, std::strerror(err));
     return false;
   };
+  fs::path file = name;
+  if (atLink == LinkAtFile::Follow) {
+    std::optional<fs::path> target = FinalTarget(name);
+    if (!target) return failed("following the link", errno);
+    file = *target;
+  }
   std::error_code ec;
   fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
   fs::create_directories(folder, ec);
@@ -51,11 +75,15 @@ bool WriteFileAtomically(const fs::path& file, std::string_view data, std::strin
 
   fs::path temp = file;
   temp += fmt::format(".tmp-{}", ::getpid());
-  // The player's own files (the store, the services profile with the board's token): readable
-  // by their owner only, also when a temporary file of an earlier run was left with another mode.
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // The name is this process's own: whatever holds it (a temporary of an earlier process with
+  // this id, or a link put there) goes, and the file is made new, never opened through a link.
+  struct stat old {};
+  if (::lstat(temp.c_str(), &old) == 0 && !S_ISDIR(old.st_mode)) ::unlink(temp.c_str());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return failed("creating the temporary file", errno);
-  ::fchmod(fd, 0600);
+  // The file keeps the permissions it had; a new one stays private to its owner.
+  struct stat kept {};
+  if (::stat(file.c_str(), &kept) == 0 && S_ISREG(kept.st_mode)) ::fchmod(fd, kept.st_mode & 07777);
   if (!WriteAll(fd, data)) {
     int err = errno;
     ::close(fd);

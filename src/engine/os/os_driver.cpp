@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/os/atomic_file.h"
+#include "engine/os/cache_folder.h"
 #include "engine/os/posix_os.h"
 #include "engine/os/write_file.h"
 
@@ -40,14 +41,26 @@ bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, s
   return Os().writeWholeFile(path, bytes, error);
 }
 
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view data,
-                         std::string* why) {
-  return Os().writeFileAtomically(file, data, why);
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view data, std::string* why,
+                         LinkAtFile atLink) {
+  return Os().writeFileAtomically(file, data, why, atLink);
+}
+
+std::optional<std::filesystem::path> FinalTarget(const std::filesystem::path& file) {
+  return Os().finalTarget(file);
 }
 
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
                                                std::string* why) {
   return Os().moveAside(file, why);
+}
+
+std::optional<std::string> CheckCacheFolder(const std::filesystem::path& folder) {
+  return Os().checkCacheFolder(folder);
+}
+
+bool OpenCacheFolder(const std::filesystem::path& folder, bool own, std::string* why) {
+  return Os().openCacheFolder(folder, own, why);
 }
 
 }  // namespace engine

@@ -31,12 +31,16 @@ fs::path UserDataFolder(const char* organisation, const char* application) {
   return p;
 }
 
-fs::path CacheFolder(const char* application) {
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
-    return fs::path(xdg) / application;
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return fs::path(home) / ".cache" / application;
-  return fs::temp_directory_path() / application;
+fs::path UserDataFolderName(const char* organisation, const char* application) {
+  // Where SDL_GetPrefPath puts it on Linux and the BSDs: $XDG_DATA_HOME, else ~/.local/share.
+  fs::path base;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+    base = data;
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    base = fs::path(home) / ".local" / "share";
+  else
+    return {};
+  return base / organisation / application;
 }
 
 bool NetworkUp() {
@@ -106,8 +110,12 @@ void RestoreStderr(int saved) {
 }
 
 void WatchStopSignals(void (*onStop)(int)) {
-  std::signal(SIGTERM, onStop);
-  std::signal(SIGINT, onStop);
+  // A closed terminal (SIGHUP) ends the run as a stop asked for does.
+  for (int request : {SIGTERM, SIGINT, SIGHUP}) std::signal(request, onStop);
+}
+
+void IgnoreClosedPipes() {
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace
@@ -116,21 +124,28 @@ const OsDriver kPosixOs = {
     .name = "posix",
     .available = Available,
     .userDataFolder = UserDataFolder,
+    .userDataFolderName = UserDataFolderName,
     .cacheFolder = CacheFolder,
+    .checkCacheFolder = CheckCacheFolder,
+    .openCacheFolder = OpenCacheFolder,
     .networkUp = NetworkUp,
     .openUrl = OpenUrl,
     .defaultFonts = FindDefaultFonts,
     .readRegularFile = ReadRegularFile,
     .writeWholeFile = WriteWholeFile,
     .writeFileAtomically = WriteFileAtomically,
+    .finalTarget = FinalTarget,
     .moveAside = MoveAside,
     .removeLeftTemporaries = RemoveLeftTemporaries,
     .longestReplaceableName = LongestReplaceableName,
     .checkReplaceableFile = CheckReplaceableFile,
+    .lockFile = LockFile,
+    .unlockFile = UnlockFile,
     .openAppendFile = OpenAppendFile,
     .setStderrAside = SetStderrAside,
     .restoreStderr = RestoreStderr,
     .watchStopSignals = WatchStopSignals,
+    .ignoreClosedPipes = IgnoreClosedPipes,
 };
 
 }  // namespace engine::posix

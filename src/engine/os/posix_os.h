@@ -18,8 +18,9 @@ extern const OsDriver kPosixOs;
 
 FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit);
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string* error);
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view data,
-                         std::string* why);
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view data, std::string* why,
+                         LinkAtFile atLink);
+std::optional<std::filesystem::path> FinalTarget(const std::filesystem::path& file);
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file, std::string* why);
 
 std::vector<LeftTemporary> RemoveLeftTemporaries(const std::filesystem::path& file);
@@ -27,6 +28,13 @@ std::size_t LongestReplaceableName();
 std::optional<std::string> CheckReplaceableFile(const std::filesystem::path& file,
                                                 std::size_t maxBytes, std::string_view what);
 DefaultFonts FindDefaultFonts();
+
+std::filesystem::path CacheFolder(const char* application);
+std::optional<std::string> CheckCacheFolder(const std::filesystem::path& folder);
+bool OpenCacheFolder(const std::filesystem::path& folder, bool own, std::string* why);
+
+FileLock LockFile(const std::filesystem::path& file);
+void UnlockFile(int token);
 
 /// Writes all of `data` to `fd`, again after an interrupted write; false with errno set.
 bool WriteAll(int fd, std::string_view data);

@@ -13,15 +13,17 @@
 #include "engine/os/posix_os.h"
 
 // What the atomic write's temporaries (`NAME.tmp-PID`, atomic_file.cpp) ask of the files it
-// replaces: room in the name for the suffix, a folder that takes new files, and the removal
-// of what a process that ended during a write left behind.
+// replaces: room in the name for the suffix, a folder that takes new files (tried with a probe
+// `.NAME.check-PID`), and the removal of what a process that ended during a write or a check
+// left behind.
 namespace engine::posix {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTempInfix = ".tmp-";
+constexpr std::string_view kTempInfix = ".tmp-";
+constexpr std::string_view kProbeInfix = ".check-";
 // A process id has at most this many digits (pid_max is at most 2^22 on Linux; 10 covers
 // any 32-bit id), so a name this much shorter than NAME_MAX can always be replaced.
 constexpr std::size_t kPidDigits = 10;
@@ -30,26 +32,40 @@ fs::path FolderOf(const fs::path& file) {
   return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
-// The process id of a temporary file `NAME.tmp-PID` of the file named `name`, or 0.
-pid_t TemporaryOwner(std::string_view entry, std::string_view name) {
-  if (entry.size() <= name.size() + std::strlen(kTempInfix)) return 0;
-  if (entry.substr(0, name.size()) != name) return 0;
-  entry.remove_prefix(name.size());
-  if (entry.substr(0, std::strlen(kTempInfix)) != kTempInfix) return 0;
-  entry.remove_prefix(std::strlen(kTempInfix));
-  if (entry.size() > kPidDigits) return 0;
+// The id of `digits` when it is one, else 0.
+pid_t PidOf(std::string_view digits) {
+  if (digits.empty() || digits.size() > kPidDigits) return 0;
   long long pid = 0;
-  for (char c : entry) {
+  for (char c : digits) {
     if (c < '0' || c > '9') return 0;
     pid = pid * 10 + (c - '0');
   }
   return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
 }
 
+// Whether `entry` starts with `prefix`; then the rest of it is left in `entry`.
+bool Strip(std::string_view& entry, std::string_view prefix) {
+  if (entry.substr(0, prefix.size()) != prefix) return false;
+  entry.remove_prefix(prefix.size());
+  return true;
+}
+
+// The process id in the name of a file that a write of the file named `name` leaves while it
+// runs (`NAME.tmp-PID`) or that CheckReplaceableFile makes (`.NAME.check-PID`); 0 when
+// `entry` is neither.
+pid_t TemporaryOwner(std::string_view entry, std::string_view name) {
+  if (name.empty()) return 0;
+  std::string_view rest = entry;
+  if (Strip(rest, name) && Strip(rest, kTempInfix)) return PidOf(rest);
+  rest = entry;
+  if (Strip(rest, ".") && Strip(rest, name) && Strip(rest, kProbeInfix)) return PidOf(rest);
+  return 0;
+}
+
 }  // namespace
 
 std::size_t LongestReplaceableName() {
-  return NAME_MAX - std::strlen(kTempInfix) - kPidDigits;
+  return NAME_MAX - kTempInfix.size() - kPidDigits;
 }
 
 std::vector<LeftTemporary> RemoveLeftTemporaries(const fs::path& file) {
@@ -97,7 +113,8 @@ std::optional<std::string> CheckReplaceableFile(const fs::path& file, std::size_
     return fmt::format("the folder '{}' does not exist", folder.string());
   if (!S_ISDIR(st.st_mode)) return fmt::format("'{}' is a file, not a folder", folder.string());
   // Only trying tells (permissions, read-only mounts, /proc).
-  const fs::path probe = folder / fmt::format(".{}.check-{}", file.filename().string(), ::getpid());
+  const fs::path probe =
+      folder / fmt::format(".{}{}{}", file.filename().string(), kProbeInfix, ::getpid());
   const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0)
     return fmt::format("no file can be made in '{}': {}", folder.string(), std::strerror(errno));

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/os/cache_folder.h"
 #include "engine/os/os_driver.h"
 #include "engine/prefs/pref_store.h"
 
@@ -24,35 +25,58 @@ Reachability Application::internetReachability() const {
 }
 
 std::filesystem::path Application::temporaryCachePath() const {
-  std::filesystem::path p = cachePath_;
-  if (p.empty()) p = Os().cacheFolder("vorlix");
-  std::error_code ec;
-  std::filesystem::create_directories(p, ec);
-  if (ec) Log::Info("cache folder '{}' could not be created: {}", p.string(), ec.message());
+  const bool chosen = !cachePath_.empty();
+  const std::filesystem::path p = chosen ? cachePath_ : Os().cacheFolder("vorlix");
+  std::string why;
+  if (!OpenCacheFolder(p, /*own=*/!chosen, &why)) {
+    Log::Info("no cache folder: {}", why);
+    return {};
+  }
   return p;
 }
 
 void Application::Deliver(Engine& engine, const Notice& n) {
+  auto pause = [&engine] {
+    engine.NotifyPause(true);
+    engine.prefs().Save();
+    // A process in the background may be ended without another word (a phone does that):
+    // the save is on disk before the notice is done, not left queued for the writer.
+    engine.prefs().Flush();
+  };
+  const bool covered = screensUp_ > 0;
   switch (n) {
     case Notice::Pause:
-      engine.NotifyPause(true);
-      engine.prefs().Save();
-      // A process in the background may be ended without another word (a phone does that):
-      // the save is on disk before the notice is done, not left queued for the writer.
-      engine.prefs().Flush();
+      if (covered) {
+        engine.prefs().Save();
+        engine.prefs().Flush();
+      } else {
+        pause();
+      }
       break;
     case Notice::Resume:
-      engine.NotifyPause(false);
+      if (!covered) engine.NotifyPause(false);
       break;
     case Notice::FocusGained:
-      engine.NotifyFocus(true);
+      if (!covered) engine.NotifyFocus(true);
       break;
     case Notice::FocusLost:
-      engine.NotifyFocus(false);
+      if (!covered) engine.NotifyFocus(false);
       break;
     case Notice::Quit:
       engine.NotifyQuit();
       Quit();
+      break;
+    case Notice::ScreenOpened:
+      if (++screensUp_ == 1) {
+        engine.NotifyFocus(false);
+        pause();
+      }
+      break;
+    case Notice::ScreenClosed:
+      if (screensUp_ > 0 && --screensUp_ == 0) {
+        engine.NotifyPause(false);
+        engine.NotifyFocus(true);
+      }
       break;
   }
 }

@@ -49,6 +49,12 @@ void DesktopShareSheet::Launch(const ShareRequest& request) {
   Build();
 }
 
+void DesktopShareSheet::AfterInput(Engine&) {
+  if (!screen_.backPressed()) return;
+  Log::Info("share sheet: back pressed");
+  Close();
+}
+
 void DesktopShareSheet::Close() {
   if (!screen_.isOpen()) return;
   Log::Info("share sheet: closed");

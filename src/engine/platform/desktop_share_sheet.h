@@ -60,6 +60,8 @@ class DesktopShareSheet : public PlatformService<ShareEvent>, public ShareSheet 
 
   // EngineSystem.
   void Added(Engine& engine) override { engine_ = &engine; }
+  /// The back key closes the panel when it is on top, as a phone's back closes its sheet.
+  void AfterInput(Engine& engine) override;
 
  protected:
   void Deliver(Engine& engine, const ShareEvent& event) override;

@@ -49,6 +49,9 @@ class GameServices {
   virtual void ShowLeaderboardUI(std::string_view leaderboardId) = 0;
   virtual void ShowAchievementsUI() = 0;
   virtual void SignOut() = 0;
+  /// What these services keep on this machine could not be kept (it was held unread, or a
+  /// save of it failed; said in the log when it happened): the run ends with status 1.
+  virtual bool keepingFailed() const = 0;
 };
 
 }  // namespace engine

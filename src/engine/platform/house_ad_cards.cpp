@@ -28,7 +28,7 @@ struct Card {
 
 const std::array<Card, 3>& Cards() {
   static const std::array<Card, 3> cards{{
-      {"1200 levels. One tap.", "Fire every pin into the turning circle.", 9, kMist, kInk},
+      {"250 levels. One tap.", "Fire every pin into the turning circle.", 9, kMist, kInk},
       {"Never let pins touch.", "One circle, one tap, no second chance.", 12, kInk, kPaper},
       {"Tap. Stick. Turn.", "How far round the circle can you go?", 6, Hex(0xDDEFE5), kInk},
   }};

@@ -232,6 +232,18 @@ void HouseAdNetwork::CloseCard() {
   Post({card->ad, AdEvent::ScreenDestroyed, {}});
 }
 
+void HouseAdNetwork::AfterInput(Engine&) {
+  Impl::Card* card = impl_->card.get();
+  if (!card || !card->screen.root() || !card->screen.backPressed()) return;
+  if (!card->video && !card->parts.close->interactable) {
+    Log::Info("house ads: back on interstitial #{} before its close button works: it stays",
+              card->ad);
+    return;
+  }
+  Log::Info("house ads: back on {} #{}", card->video ? "rewarded video" : "interstitial", card->ad);
+  CloseCard();
+}
+
 void HouseAdNetwork::UpdateCard() {
   Impl::Card* card = impl_->card.get();
   if (!card) return;

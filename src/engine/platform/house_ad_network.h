@@ -87,6 +87,11 @@ class HouseAdNetwork : public PlatformService<AdNotice>, public AdNetwork {
 
   // EngineSystem.
   void Added(Engine& engine) override { engine_ = &engine; }
+  /// The back key on a card that is on top: as a phone's back on the ad's activity, an
+  /// interstitial goes once its close button works (before, nothing happens); a rewarded
+  /// video goes at once, as a skip before its end (the screen ends, no close, no reward) and
+  /// as its close after it.
+  void AfterInput(Engine& engine) override;
   void Advance(Engine& engine) override;
 
  protected:

@@ -29,9 +29,9 @@ LocalGameServices::~LocalGameServices() = default;
 std::string LocalGameServices::Now(bool withTime) const {
   const std::time_t t = std::chrono::system_clock::to_time_t(clock_());
   std::tm tm{};
-  localtime_r(&t, &tm);
+  gmtime_r(&t, &tm);
   char buf[32];
-  std::strftime(buf, sizeof buf, withTime ? "%Y-%m-%d %H:%M" : "%Y-%m-%d", &tm);
+  std::strftime(buf, sizeof buf, withTime ? "%Y-%m-%dT%H:%MZ" : "%Y-%m-%d", &tm);
   return buf;
 }
 
@@ -81,8 +81,7 @@ void LocalGameServices::Authenticate(ServicesResult done, Ref<Object> owner) {
     });
     return;
   }
-  std::string name = engine_->prefs().GetString(kPlayerNameKey);
-  if (name.empty()) name = kDefaultPlayer;
+  const std::string name = LocalName();
   Log::Info("game services: signing in the local player \"{}\"", name);
   Answer("sign-in", true, std::move(done), std::move(owner), [this, name] {
     signedIn_ = true;
@@ -124,7 +123,9 @@ void LocalGameServices::ReportScore(std::int64_t score, std::string_view board, 
     Answer(what, false, std::move(done), std::move(owner));
   };
   if (!settings_.enabled) return refuse("services are off");
+  FollowStoredName();
   if (!signedIn_) return refuse("not signed in");
+  if (player_ == kDefaultPlayer) return refuse("the player has no name yet");
   if (board != catalogue_->leaderboardId) return refuse("no such leaderboard");
   ServicesProfile::Board& b = profile_.leaderboards()[std::string(board)];
   auto it = b.find(player_);
@@ -138,7 +139,25 @@ void LocalGameServices::ReportScore(std::int64_t score, std::string_view board, 
   Answer(what, true, std::move(done), std::move(owner));
 }
 
+std::string LocalGameServices::LocalName() const {
+  std::string name = engine_->prefs().GetString(kPlayerNameKey);
+  return name.empty() ? std::string(kDefaultPlayer) : name;
+}
+
+void LocalGameServices::FollowStoredName() {
+  if (!signedIn_ || !settings_.enabled) return;
+  std::string name = LocalName();
+  if (name == player_) return;
+  Log::Info("game services: the local player's name changed: signed in as \"{}\" now", name);
+  player_ = std::move(name);
+}
+
+void LocalGameServices::Advance(Engine&) {
+  FollowStoredName();
+}
+
 void LocalGameServices::OpenScreen(bool leaderboard, std::string board) {
+  FollowStoredName();
   SceneObject& root = screen_.Open(
       *engine_, leaderboard ? "servicesLeaderboardScreen" : "servicesAchievementsScreen",
       standin::kShade);
@@ -165,6 +184,12 @@ void LocalGameServices::CloseScreen() {
   if (!screen_.isOpen()) return;
   Log::Info("game services: screen closed");
   screen_.Close();
+}
+
+void LocalGameServices::AfterInput(Engine&) {
+  if (!screen_.backPressed()) return;
+  Log::Info("game services: back on the screen");
+  CloseScreen();
 }
 
 void LocalGameServices::SignOut() {

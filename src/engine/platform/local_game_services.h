@@ -41,7 +41,11 @@ struct ServicesNotice {
 ///
 /// - Sign-in signs in the local player, named by the store's "PlayerName" when set, else
 ///   "Player"; the result is true unless the services are off (`--services off`; then false,
-///   logged "not signed in").
+///   logged "not signed in"). The signed-in player follows a change of the stored name (a new
+///   sign-in under the new name, logged), as a phone's account follows its owner, checked
+///   before every score and screen and in every frame.
+/// - "Player" is a placeholder, no one's name: a score is refused while it is the one signed
+///   in, so the board never gets a row of it.
 /// - Progress for an achievement id: stored with the time it first reached 100 %; a reached
 ///   one reported again changes nothing (true); the empty id and ids the catalogue does not
 ///   know are rejected (false). Progress is not tied to sign-in, as the game reports marks
@@ -50,9 +54,9 @@ struct ServicesNotice {
 ///   with its date; false when not signed in or the board is unknown.
 /// - Screens: the leaderboard screen (rank, name, best level) and the achievements screen (the
 ///   catalogue's rows: title, description, reached or not, date), full-screen through a
-///   ModalScreen (focus lost and pause when it opens, resume and focus gained when it closes),
-///   with a close button `servicesCloseButton`. Signed out, they say so and show the stored
-///   profile all the same.
+///   ModalScreen (focus lost and pause when the first screen opens, resume and focus gained
+///   when the last one closes), with a close button `servicesCloseButton`; the back key
+///   closes it too. Signed out, they say so and show the stored profile all the same.
 /// - The profile is saved after every change that it keeps.
 ///
 /// Tests script it through `settings()` (on/off), `SetProfile` (a profile in a temporary
@@ -90,6 +94,8 @@ class LocalGameServices : public PlatformService<ServicesNotice>, public GameSer
   void ShowLeaderboardUI(std::string_view leaderboardId) override;
   void ShowAchievementsUI() override;
   void SignOut() override;
+  /// The profile was held or a save of it failed.
+  bool keepingFailed() const override { return profile_.held() || profile_.saveFailed(); }
 
   /// A services screen is up now.
   bool screenShowing() const { return screen_.isOpen(); }
@@ -98,6 +104,11 @@ class LocalGameServices : public PlatformService<ServicesNotice>, public GameSer
 
   // EngineSystem.
   void Added(Engine& engine) override { engine_ = &engine; }
+  /// The back key closes the screen when it is on top, as a phone's back closes the services'
+  /// activity.
+  void AfterInput(Engine& engine) override;
+  /// The signed-in player follows the stored name.
+  void Advance(Engine& engine) override;
 
  protected:
   void Deliver(Engine& engine, const ServicesNotice& notice) override;
@@ -105,9 +116,14 @@ class LocalGameServices : public PlatformService<ServicesNotice>, public GameSer
  private:
   void Answer(std::string what, bool value, ServicesResult done, Ref<Object> owner,
               std::function<void()> effect = {});
-  /// The clock's local date ("YYYY-MM-DD"), with the time ("YYYY-MM-DD HH:MM") when asked.
+  /// The clock's date in UTC ("YYYY-MM-DD"), with the time ("YYYY-MM-DDTHH:MMZ", ISO 8601)
+  /// when asked: what the profile and the log say is the same in every time zone.
   std::string Now(bool withTime) const;
   void OpenScreen(bool leaderboard, std::string board);
+  /// The local player's name: the stored one, or the placeholder.
+  std::string LocalName() const;
+  /// While signed in, signs in again under the stored name when it changed.
+  void FollowStoredName();
 
   Engine* engine_ = nullptr;
   Settings settings_;

@@ -80,6 +80,11 @@ void OnlineGameServices::Wake() {
   wake_.notify_all();
 }
 
+bool OnlineGameServices::keepingFailed() const {
+  std::lock_guard lock(mutex_);
+  return profile_.held() || profile_.saveFailed();
+}
+
 void OnlineGameServices::SetDebugLog(bool on) {
   debugLog_ = on;
   Log::Info("game services: debug log {}", on ? "on" : "off");
@@ -120,6 +125,11 @@ void OnlineGameServices::SyncName() {
   if (name == lastName_) return;
   lastName_ = name;
   if (name.empty()) return;
+  if (signedIn_ && player_ != name) {
+    // The signed-in player follows the stored name, as the board will once it is sent.
+    Log::Info("game services: the signed-in player is \"{}\" now", name);
+    player_ = name;
+  }
   std::lock_guard lock(mutex_);
   if (accountLocked().QueueName(name)) {
     Log::Info("game services: the name \"{}\" is queued for the board", name);
@@ -192,9 +202,9 @@ void OnlineGameServices::ReportProgress(std::string_view id, double percent, Ser
       p.percent = 100.0;
       std::time_t t = std::time(nullptr);
       std::tm tm{};
-      localtime_r(&t, &tm);
+      gmtime_r(&t, &tm);
       char buf[32];
-      std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
+      std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%MZ", &tm);
       p.reached = buf;
     }
     const bool queued = accountLocked().QueueAchievement(std::string(id));

@@ -92,6 +92,7 @@ class OnlineGameServices : public PlatformService<OnlineNotice>, public GameServ
   void ShowLeaderboardUI(std::string_view leaderboardId) override;
   void ShowAchievementsUI() override;
   void SignOut() override;
+  bool keepingFailed() const override;
 
   bool screenShowing() const { return screen_.isOpen(); }
   void CloseScreen();

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/utf8_text.h"
 #include "engine/platform/services_catalogue.h"
 #include "engine/platform/services_profile.h"
 #include "engine/platform/standin_widgets.h"
@@ -19,6 +20,10 @@ namespace engine::services_screens {
 namespace {
 
 using namespace standin;
+
+// A name is shown cut to this many characters: the cell holds about that many, and a name of
+// any stored length then draws in the same time.
+constexpr std::size_t kNameShown = 16;
 
 // The page, its header and the close button.
 struct PageParts {
@@ -38,7 +43,8 @@ PageParts Page(Engine& e, SceneObject& root, const std::string& title, const std
            true);
   AddLabel(Rect(e, "Subtitle", band, {0.5f, 0.f}, {0.f, 70.f}, {1000.f, 60.f}),
            subtitle + "  -  " +
-               (viewer.signedIn ? "signed in as " + viewer.player : std::string("not signed in")),
+               (viewer.signedIn ? "signed in as " + CutToCodePoints(viewer.player, kNameShown)
+                                : std::string("not signed in")),
            40, viewer.signedIn ? kPaper : kWarm);
   Button& close = TextButton(e, "servicesCloseButton", page, {0.5f, 0.f}, {0.f, 110.f},
                              {420.f, 130.f}, "Close", kAccent);
@@ -103,8 +109,9 @@ Button& BuildLeaderboardPage(Engine& e, SceneObject& root, const std::string& su
     SceneObject& row = Row(e, page, fmt::format("Row{}", i + 1), top, 130.f);
     AddLabel(Column(e, row, kRank.x, kRank.y, "Rank"), fmt::format("#{}", en.rank), 56,
              en.rank == 1 ? kAccent : kInk, true, true);
-    AddLabel(Column(e, row, kName.x, kName.y, "Player"), en.player + (en.you ? "  (you)" : ""), 52,
-             kInk, true, true);
+    AddLabel(Column(e, row, kName.x, kName.y, "Player"),
+             CutToCodePoints(en.player, kNameShown) + (en.you ? "  (you)" : ""), 52, kInk, true,
+             true);
     AddLabel(Column(e, row, kBest.x, kBest.y, "Best"), en.best, 56, kInk, true, true);
     AddLabel(Column(e, row, kDate.x, kDate.y, "Date"), en.date, 34, kMuted, false, true);
     top += 150.f;

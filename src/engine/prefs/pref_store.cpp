@@ -11,6 +11,7 @@
 #include "engine/os/os_driver.h"
 #include "engine/os/read_file.h"
 #include "engine/prefs/pref_writer.h"
+#include "engine/prefs/stale_temporaries.h"
 
 namespace engine {
 
@@ -79,7 +80,11 @@ std::optional<PrefStore::Values> PrefStore::Parse(std::string_view text, std::st
   return values;
 }
 
-std::string PrefStore::Serialize(const Values& values) {
+namespace {
+// The file's text of `values`: indented for a person to read, or on one line (`indent` -1).
+// Keys and strings that are not UTF-8 are written with replacement characters rather than
+// failing the save.
+std::string StoreText(const PrefStore::Values& values, int indent) {
   json out = json::object();
   for (auto& [key, v] : values) {
     if (auto* i = std::get_if<int>(&v))
@@ -88,14 +93,17 @@ std::string PrefStore::Serialize(const Values& values) {
       out[key] = std::get<std::string>(v);
   }
   json doc = {{"format", kFormat}, {"values", out}};
-  // Keys and strings that are not UTF-8 are written with replacement characters rather than
-  // failing the save.
-  return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  return doc.dump(indent, ' ', false, json::error_handler_t::replace) + "\n";
+}
+}  // namespace
+
+std::string PrefStore::Serialize(const Values& values) {
+  return StoreText(values, 2);
 }
 
 void PrefStore::Load() {
   values_.clear();
-  RemoveStaleTemporaries();
+  RemoveStaleTemporaries(file_);
   FileRead read = ReadRegularFile(file_, kMaxFileBytes);
   switch (read.status) {
     case FileRead::Status::Missing:
@@ -117,15 +125,9 @@ void PrefStore::Load() {
     SetAside(problem);
 }
 
-void PrefStore::RemoveStaleTemporaries() const {
-  for (const LeftTemporary& t : Os().removeLeftTemporaries(file_))
-    Log::Info("removed '{}', left by process {} that ended during a save", t.file.string(),
-              t.process);
-}
-
 void PrefStore::SetAside(const std::string& problem) {
   std::string why;
-  if (std::optional<fs::path> aside = MoveAside(file_, &why)) {
+  if (std::optional<fs::path> aside = MoveAside(FinalTarget(file_).value_or(file_), &why)) {
     setAside_ = *aside;
     Log::Info("preferences '{}' are unreadable ({}); moved aside to '{}'; starting from defaults",
               file_.string(), problem, aside->string());
@@ -190,7 +192,11 @@ bool PrefStore::Save() {
     writer_->Queue(std::move(copy));
     return true;
   }
-  const std::string data = Serialize(values_);
+  // The reader's limit is the writer's: a file the next start would refuse is never written.
+  // Indented when that fits, else on one line; when not even that fits, the last good file
+  // stays and the save fails like any failed write.
+  std::string data = Serialize(values_);
+  if (data.size() > kMaxFileBytes) data = StoreText(values_, -1);
 
   SaveRecord& record = *saves_;
   auto failed = [&](const std::string& why) {
@@ -200,6 +206,9 @@ bool PrefStore::Save() {
                 why);
     return false;
   };
+  if (data.size() > kMaxFileBytes)
+    return failed(fmt::format("the store would take {} bytes, more than the {} a start reads",
+                              data.size(), kMaxFileBytes));
   std::string why;
   if (!WriteFileAtomically(file_, data, &why)) return failed(why);
   if (record.failing.exchange(false)) Log::Info("preferences saved to '{}' again", file_.string());

@@ -21,7 +21,8 @@ class PrefWriter;
 ///
 /// Saving is atomic (temporary file `FILE.tmp-PID` in the same folder, flush, fsync, rename,
 /// fsync of the folder), so a crash mid-save leaves the old file or the new one; temporary
-/// files of processes that died mid-save are removed when a store is opened.
+/// files of processes that died mid-save (and the probes of their start-up checks) are removed
+/// when a store is opened.
 ///
 /// The file that held the player's data is never overwritten unless it was read:
 /// - a regular file that cannot be parsed, has the wrong shape, or is larger than
@@ -31,7 +32,10 @@ class PrefWriter;
 ///   set-aside name, a device, a FIFO) is held: left exactly as it is, one log line says so, and
 ///   the store lives in memory only for the rest of its life.
 /// A save that fails logs why (once, until a save succeeds again) and the store keeps its
-/// values in memory. Without a file the store lives in memory only.
+/// values in memory. The writer keeps to the reader's limit: a save whose text would be larger
+/// than kMaxFileBytes is written on one line instead of indented, and when even that is too
+/// large it fails, the last good file left as it was. Without a file the store lives in
+/// memory only.
 ///
 /// Each engine owns one (Engine::prefs()), an engine system that saves and flushes at the
 /// normal end of the process (Shutdown); copies are plain values.
@@ -40,7 +44,8 @@ class PrefStore : public EngineSystem {
   using Value = std::variant<int, std::string>;
   using Values = std::map<std::string, Value, std::less<>>;
 
-  /// A store file larger than this is not read (a real one is a few hundred bytes).
+  /// A store file larger than this is not read, and none larger is written (a real one is a
+  /// few hundred bytes).
   static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
   PrefStore() = default;
@@ -98,7 +103,6 @@ class PrefStore : public EngineSystem {
 
  private:
   void Load();
-  void RemoveStaleTemporaries() const;
   void SetAside(const std::string& problem);
   void Hold(const std::string& why);
   void TraceSave() const;

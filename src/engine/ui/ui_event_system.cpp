@@ -12,8 +12,9 @@ namespace {
 
 constexpr int kMouse = -1;
 // The UI sees every pointer, also those a modal screen withholds from the game: it is what
-// delivers that screen's clicks.
-constexpr PointerReader kUI = PointerReader::UI;
+// delivers that screen's clicks. Typing is the game's (the screens have no text fields), so a
+// focused field takes none while a screen is up.
+constexpr InputReader kUI = InputReader::UI;
 
 // Whether a handler takes input now: enabled, on an active object, its own flag, and every
 // canvas group above it interactable.

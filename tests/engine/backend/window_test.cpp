@@ -1,6 +1,7 @@
 // The window, under SDL's dummy video driver (named in the tests' environment): its pacing,
 // its minimum size and where it opens; and the file that remembers its placement.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,13 +12,16 @@
 #include <string>
 
 #include <SDL.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/backend/presentation.h"
 #include "engine/backend/window_placement.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
+#include "support/temp_folder.h"
 
 namespace engine {
 
@@ -216,6 +220,62 @@ TEST(WindowPlacementTest, TheFileBesideTheStoreReadsBackWhatWasSaved) {
     EXPECT_FALSE(LoadWindowPlacement(file).has_value()) << text;
   }
   fs::remove_all(dir);
+}
+
+int Said(const Log::Capture& log, std::string_view part) {
+  int n = 0;
+  for (const std::string& line : log.lines()) n += line.find(part) != std::string::npos;
+  return n;
+}
+
+// The window file is kept as the store is: a FIFO or a device is neither waited on nor read
+// nor replaced; a bad or doubled file is said once and set aside, never silently overwritten.
+TEST(WindowPlacementTest, ABadWindowFileIsSaidAndSetAsideAndNoOtherKindIsRead) {
+  const char* bad[] = {"not json", R"({"x": 1, "y": 2, "width": 3})",
+                       R"({"x": 1, "y": 2, "width": 300, "height": 400, "x": 5})",
+                       R"({"x": 18446744073709551615, "y": 2, "width": 300, "height": 400})"};
+  for (const char* text : bad) {
+    SCOPED_TRACE(text);
+    vorlix_test::TempFolder dir;
+    const fs::path file = dir.Write("prefs.window.json", text);
+    Log::Capture log;
+    EXPECT_FALSE(LoadWindowPlacement(file).has_value());
+    EXPECT_EQ(Said(log, "moved aside to"), 1) << ::testing::PrintToString(log.lines());
+    EXPECT_FALSE(fs::exists(file));
+    ASSERT_TRUE(SaveWindowPlacement(file, {1, 2, 300, 400}));
+    int kept = 0;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      kept += vorlix_test::TempFolder::Read(e.path()) == text;
+    EXPECT_EQ(kept, 1) << "the bad file is kept aside";
+  }
+  vorlix_test::TempFolder dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", dir / "zero.json");
+  for (const char* name : {"fifo.json", "zero.json"}) {
+    SCOPED_TRACE(name);
+    const auto before = dir.Listing();
+    Log::Capture log;
+    EXPECT_FALSE(LoadWindowPlacement(dir / name).has_value());
+    EXPECT_EQ(Said(log, name), 1) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(dir.Listing(), before);
+  }
+}
+
+// The save goes through a fresh private temporary: a link planted at a temporary's name is
+// never written through, and what was there before stays.
+TEST(WindowPlacementTest, TheSaveNeverWritesThroughALink) {
+  vorlix_test::TempFolder dir;
+  const fs::path victim = dir.Write("victim", "precious");
+  const fs::path file = dir / "prefs.window.json";
+  for (const std::string& suffix : {std::string(".tmp"), ".tmp-" + std::to_string(::getpid())})
+    fs::create_symlink(victim, dir / ("prefs.window.json" + suffix));
+  ASSERT_TRUE(SaveWindowPlacement(file, {1, 2, 300, 400}));
+  EXPECT_EQ(vorlix_test::TempFolder::Read(victim), "precious");
+  EXPECT_EQ(LoadWindowPlacement(file), (WindowPlacement{1, 2, 300, 400}));
+  struct stat st {};
+  ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 077, 0u) << "private to its owner";
 }
 
 }  // namespace

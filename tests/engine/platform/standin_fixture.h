@@ -27,6 +27,9 @@ class HostRecorder : public Component {
  public:
   Journal* journal = nullptr;
   int pressesSeen = 0;
+  /// Frames in which the game saw the back key held, or text typed.
+  int backSeen = 0;
+  int textSeen = 0;
 
   void Note(std::string what) {
     journal->push_back(what + "@" + std::to_string(engine().time().frameCount));
@@ -35,6 +38,8 @@ class HostRecorder : public Component {
  protected:
   void OnUpdate() override {
     if (engine().input().GetMouseButtonDown(0)) ++pressesSeen;
+    if (engine().input().GetKey(Key::Escape)) ++backSeen;
+    if (!engine().input().textTyped().empty()) ++textSeen;
   }
   void OnApplicationPause(bool paused) override { Note(paused ? "pause" : "resume"); }
   void OnApplicationFocus(bool focused) override { Note(focused ? "focus gained" : "focus lost"); }
