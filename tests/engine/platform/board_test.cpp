@@ -155,6 +155,10 @@ TEST(BoardAccountTest, TheServicesProfileKeepsEveryBoardsAccount) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path file = dir / ServicesProfile::kFileName;
+  // A profile an earlier version left readable by others.
+  std::ofstream(file) << R"({"format": 1, "achievements": {}, "leaderboards": {}})";
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read);
   {
     ServicesProfile p(file);
     p.achievements()["vorlix.achieve.n01"] = {100.0, "2024-06-11 14:02"};
