@@ -12,8 +12,8 @@ CMAKE_ARGS ?=
 PLAY_ARGS  ?=
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build play test sanitize bench fuzz deb format install clean \
-        board board-deps board-test board-load online-check
+.PHONY: all deps configure build play test sanitize bench fuzz web play-web web-test bench-web deb \
+        format install clean board board-deps board-test board-load online-check
 
 all: build
 
@@ -61,6 +61,26 @@ fuzz:
 	    -artifact_prefix=$(FUZZ_DIR)/crashes/$$t/ -print_final_stats=1 \
 	    $(FUZZ_DIR)/corpus/$$t tests/fuzz/corpus/$$t || exit 1; \
 	done
+
+# The WebAssembly build: the page in build/web (its libraries built once per machine from
+# Debian's source packages, kept outside the clone; see scripts/build-web-deps.sh).
+WEB_PORT ?= 8080
+
+web:
+	@scripts/web-build.sh $(JOBS)
+
+play-web: web
+	@scripts/serve-web.sh $(WEB_PORT)
+
+# The page in Chromium as a phone and as a desktop browser, and the level table beside the
+# desktop's; screenshots in build/web-test.
+web-test: web build
+	@tests/web/run.sh $(BUILD_DIR)
+
+# The web build's frame in Chromium beside the desktop's drawn frame, as a ratio.
+bench-web: web build
+	@tests/web/run.sh $(BUILD_DIR) >/dev/null
+	@bench/web_frame.sh $(BUILD_DIR)
 
 # The online board (server/): Redis from Debian, the service's npm packages exactly as the lock
 # file pins them, installed again only when the lock file changes and without their install

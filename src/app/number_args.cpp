@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/from_chars_double.h"
+
 namespace vorlix {
 
 std::optional<std::uint64_t> ParseWholeNumber(std::string_view text, std::uint64_t min,
@@ -20,7 +22,7 @@ std::optional<std::uint64_t> ParseWholeNumber(std::string_view text, std::uint64
 std::optional<double> ParseFiniteNumber(std::string_view text, double min, double max) {
   if (text.empty()) return std::nullopt;
   double value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  auto [end, ec] = engine::FromChars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   if (!std::isfinite(value) || value < min || value > max) return std::nullopt;
   return value;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 namespace engine {
 
@@ -44,7 +45,13 @@ std::span<const float> AudioClip::samples() const {
 void AudioClip::Prepare() const {
   if (ready()) return;
   std::lock_guard lock(workerMutex_);
-  if (!worker_.joinable()) worker_ = std::thread([this] { Make(); });
+  if (worker_.joinable()) return;
+  try {
+    worker_ = std::thread([this] { Make(); });
+  } catch (const std::system_error&) {
+    // No threads here (a page served without the headers they need): the samples are made
+    // on first use instead.
+  }
 }
 
 float AudioClip::SampleAt(double seconds, bool wrap) const {

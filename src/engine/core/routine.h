@@ -1,11 +1,12 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include "engine/core/coroutine.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
+#include "engine/core/atomic_shared_ptr.h"
 #include "engine/core/delegate.h"
 #include "engine/core/log.h"
 
@@ -90,7 +90,7 @@ class StaticEvent<void(Args...)> {
   }
 
   const char* name_;
-  std::atomic<std::shared_ptr<const std::vector<Handler>>> list_;
+  AtomicSharedPtr<const std::vector<Handler>> list_;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/from_chars_double.h"
 #include "engine/core/log.h"
 #include "engine/core/utf8_text.h"
 #include "engine/platform/application.h"
@@ -40,7 +41,7 @@ std::string_view NextWord(std::string_view& rest) {
 // A finite number in [min, max], the whole word; NaN and the infinities are refused.
 bool ParseNumber(std::string_view word, double& out, double min, double max) {
   if (word.empty()) return false;
-  auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+  auto [ptr, ec] = FromChars(word.data(), word.data() + word.size(), out);
   return ec == std::errc() && ptr == word.data() + word.size() && std::isfinite(out) &&
          out >= min && out <= max;
 }

@@ -27,16 +27,6 @@ std::string Timestamp() {
   return buf;
 }
 
-// Moves `from` to `to` only when nothing is at `to`; false with errno set otherwise.
-bool RenameNoReplace(const fs::path& from, const fs::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: a hard link fails on an existing name as well.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
-}
-
 }  // namespace
 
 std::optional<fs::path> FinalTarget(const fs::path& file) {
@@ -114,12 +104,13 @@ bool WriteFileAtomically(const fs::path& name, std::string_view data, std::strin
   return true;
 }
 
-std::optional<fs::path> MoveAside(const fs::path& file, std::string* why) {
+std::optional<fs::path> MoveAsideBy(const fs::path& file, std::string* why,
+                                    bool (*renameNoReplace)(const fs::path&, const fs::path&)) {
   const std::string stem = file.string() + ".unreadable-" + Timestamp();
   int err = 0;
   for (int n = 1; n <= 1000; ++n) {
     const fs::path aside = n == 1 ? fs::path(stem) : fs::path(stem + "-" + std::to_string(n));
-    if (RenameNoReplace(file, aside)) return aside;
+    if (renameNoReplace(file, aside)) return aside;
     err = errno;
     if (err != EEXIST) break;
   }

@@ -5,17 +5,25 @@
 
 #include "engine/os/atomic_file.h"
 #include "engine/os/cache_folder.h"
-#include "engine/os/posix_os.h"
 #include "engine/os/write_file.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/os/web_os.h"
+#else
+#include "engine/os/posix_os.h"
+#endif
 
 namespace engine {
 
 namespace {
 
 // The drivers, in the order they are tried: the first available one runs the process. A port
-// adds its row (and builds its file only where it compiles).
+// adds its row (and builds its file only where it compiles: CMakeLists.txt's engine_os).
 const OsDriver* const kDrivers[] = {
+#ifdef __EMSCRIPTEN__
+    &web::kWebOs,
+#else
     &posix::kPosixOs,
+#endif
 };
 
 const OsDriver& Choose() {

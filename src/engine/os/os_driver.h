@@ -43,15 +43,15 @@ struct DefaultFonts {
 ///
 /// Nothing above engine/os/ calls the system for these: it calls through `Os()`, the driver
 /// chosen once, at the first call, as the first row of the table in os_driver.cpp whose
-/// `available()` says yes (the POSIX driver on the desktop). A port is one more driver (a
-/// file defining its table of functions) and one more row there. Every entry is set: a port
-/// that cannot do a thing says so through the entry's own failure value.
+/// `available()` says yes (the POSIX driver on the desktop, the web driver in a page). A port is
+/// one more driver (a file defining its table of functions) and one more row there. Every entry is
+/// set: a port that cannot do a thing says so through the entry's own failure value.
 ///
 /// The entries are plain functions (no state of their own that needs an owner); each says its
 /// contract where a caller uses it: the files' headers (read_file.h, write_file.h,
 /// atomic_file.h) and quiet_stderr.h, Log::OpenFile, Application, FontLibrary, PrefStore.
 struct OsDriver {
-  /// For the log and the tests: "posix".
+  /// For the log and the tests: "posix", "web".
   const char* name;
   /// This driver can run the process here.
   bool (*available)();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <stdio.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -59,6 +60,16 @@ bool NetworkUp() {
   }
   freeifaddrs(list);
   return up;
+}
+
+// Moves `from` to `to` only when nothing is at `to`; false with errno set otherwise.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a hard link fails on an existing name as well.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
 }
 
 bool OpenUrl(const char* url) {
@@ -119,6 +130,10 @@ void IgnoreClosedPipes() {
 }
 
 }  // namespace
+
+std::optional<fs::path> MoveAside(const fs::path& file, std::string* why) {
+  return MoveAsideBy(file, why, RenameNoReplace);
+}
 
 const OsDriver kPosixOs = {
     .name = "posix",

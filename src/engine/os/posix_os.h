@@ -11,7 +11,10 @@
 #include "engine/os/read_file.h"
 
 /// The POSIX driver's pieces (Linux and the other desktops): the table of os_driver.h made of
-/// them is `kPosixOs`. Their contracts are those of the driver's entries.
+/// them is `kPosixOs`. Their contracts are those of the driver's entries. The file pieces
+/// (read_file.cpp, write_file.cpp, atomic_file.cpp, replaceable_file.cpp) ask only for what
+/// the web page's file system has too, and its driver (web_os.cpp) uses them; posix_os.cpp and
+/// posix_fonts.cpp are the desktop's alone.
 namespace engine::posix {
 
 extern const OsDriver kPosixOs;
@@ -22,6 +25,12 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view dat
                          LinkAtFile atLink);
 std::optional<std::filesystem::path> FinalTarget(const std::filesystem::path& file);
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file, std::string* why);
+/// MoveAside's naming and counting, over the system's rename that never replaces:
+/// `renameNoReplace` moves `from` to `to` only when nothing is at `to`, false with errno set
+/// otherwise (EEXIST when something is). MoveAside is this over renameat2 (or a hard link).
+std::optional<std::filesystem::path> MoveAsideBy(
+    const std::filesystem::path& file, std::string* why,
+    bool (*renameNoReplace)(const std::filesystem::path& from, const std::filesystem::path& to));
 
 std::vector<LeftTemporary> RemoveLeftTemporaries(const std::filesystem::path& file);
 std::size_t LongestReplaceableName();

@@ -1,0 +1,39 @@
+# The web build's outputs: the page (index.html, index.js, index.wasm, index.data with the
+# font files) in ${CMAKE_BINARY_DIR}/page, and the level table's command for node.
+set(VORLIX_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "Where the bundled fonts are")
+set(VORLIX_WEB_DIR ${CMAKE_SOURCE_DIR}/src/app/web)
+
+add_executable(vorlix_page ${VORLIX_WEB_DIR}/web_main.cpp ${VORLIX_WEB_DIR}/page.cpp
+                           ${VORLIX_WEB_DIR}/page_hooks.cpp ${VORLIX_WEB_DIR}/persistent_folder.cpp)
+target_link_libraries(vorlix_page PRIVATE vorlix_app)
+set_target_properties(vorlix_page PROPERTIES OUTPUT_NAME index SUFFIX .html
+                                             RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
+set(VORLIX_PAGE_EXPORTS
+    _main _vorlix_scene _vorlix_prefs _vorlix_active _vorlix_press _vorlix_text _vorlix_page_hidden
+    _vorlix_frame_stats _free
+    # The socket calls of its system library need these two and do not ask for them.
+    _htons _ntohs)
+list(JOIN VORLIX_PAGE_EXPORTS "," VORLIX_PAGE_EXPORTS)
+target_link_options(vorlix_page PRIVATE
+  "SHELL:--shell-file ${VORLIX_WEB_DIR}/shell.html"
+  # The minifier of Debian's emscripten fails on the page at -O2.
+  -sMINIFY_HTML=0
+  -sALLOW_MEMORY_GROWTH=1
+  -sEXPORTED_FUNCTIONS=${VORLIX_PAGE_EXPORTS}
+  -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString
+  -lidbfs.js
+  # SDL's sound calls these two of the runtime without asking for them.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${VORLIX_WEB_DIR}/runtime_functions.json
+  # At the paths the web driver names as the default fonts (engine/os/web_os.cpp).
+  "SHELL:--preload-file ${VORLIX_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
+  "SHELL:--preload-file ${VORLIX_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
+set_property(TARGET vorlix_page APPEND PROPERTY LINK_DEPENDS ${VORLIX_WEB_DIR}/shell.html)
+
+# `vorlix levels` as a node program: the same table, computed by the WebAssembly build.
+add_executable(vorlix_levels_node ${VORLIX_WEB_DIR}/levels_main.cpp)
+target_link_libraries(vorlix_levels_node PRIVATE vorlix_app)
+set_target_properties(vorlix_levels_node PROPERTIES SUFFIX .js)
+# Compiled at once, not fetched: node has fetch, which does not take a file path.
+target_link_options(vorlix_levels_node PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1
+                                               -sWASM_ASYNC_COMPILATION=0
+                                               -sEXIT_RUNTIME=1)

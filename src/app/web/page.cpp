@@ -1,0 +1,110 @@
+#include "app/web/page.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include "app/engine_setup.h"
+#include "app/web/persistent_folder.h"
+#include "engine/input/input_state.h"
+#include "engine/platform/application.h"
+#include "engine/platform/services_profile.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/ui/ui_event_system.h"
+#include "scenes/scene_list.h"
+
+namespace vorlix::web {
+
+namespace {
+
+// clang-format off
+// A coarse pointer is a finger: the phone build's rule for touches holds there.
+EM_JS(int, CoarsePointer, (), {
+  return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0;
+});
+EM_JS(void, SetTextEntry, (int on), {
+  if (Module.setTextEntry) Module.setTextEntry(on !== 0);
+});
+// clang-format on
+
+// The longest frame the game is told about: a tab coming back after minutes asleep resumes
+// where it was instead of stepping the whole absence at once.
+constexpr double kLongestFrameSeconds = 0.25;
+
+}  // namespace
+
+WebPage::WebPage(const std::filesystem::path& folder)
+    : prefsFile_(folder / "prefs.json"), servicesFile_(engine::ServicesFileBeside(prefsFile_)) {
+  // The page is the display: named, so that the presentation does not look for a desktop
+  // session.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "emscripten");
+  engine_.random().SeedFromClock();
+  engine_.SetPrefs(engine::PrefStore(prefsFile_));
+  InstallEngineSystems(engine_, /*headless=*/false, 540, 960, /*draw=*/true, {}, std::nullopt);
+  engine_.input().SetMobilePlatform(CoarsePointer() != 0);
+  RegisterScenes(engine_);
+  engine_.LoadScene(FirstScene(engine_));
+  prefsStamp_ = Stamp(prefsFile_);
+  servicesStamp_ = Stamp(servicesFile_);
+}
+
+WebPage::FileStamp WebPage::Stamp(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return {};
+  // Each atomic write renames a new file into place: a new inode, even within a millisecond.
+  return {st.st_ino, st.st_size,
+          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+void WebPage::StoreChanges() {
+  const FileStamp prefs = Stamp(prefsFile_);
+  const FileStamp services = Stamp(servicesFile_);
+  if (prefs == prefsStamp_ && services == servicesStamp_) return;
+  prefsStamp_ = prefs;
+  servicesStamp_ = services;
+  SyncPersistentFolder();
+}
+
+bool WebPage::Frame(double nowMs) {
+  if (over_) return false;
+  const double delta =
+      lastMs_ < 0 ? 0.0 : std::min((nowMs - lastMs_) / 1000.0, kLongestFrameSeconds);
+  lastMs_ = nowMs;
+  const double start = emscripten_get_now();
+  engine_.Frame(delta);
+  frameMs_ += emscripten_get_now() - start;
+  ++frames_;
+  FollowTextFocus();
+  if (engine_.app().quitRequested()) {
+    engine_.Shutdown();
+    over_ = true;
+  }
+  StoreChanges();
+  return !over_;
+}
+
+void WebPage::FollowTextFocus() {
+  const auto* ui = engine_.GetSystem<engine::UIEventSystem>();
+  const bool focus = ui && ui->focusedField() != nullptr;
+  if (focus == textFocus_) return;
+  textFocus_ = focus;
+  SetTextEntry(focus ? 1 : 0);
+}
+
+void WebPage::SetHidden(bool hidden) {
+  // pagehide follows visibilitychange when a tab closes: the game hears each change once.
+  if (over_ || hidden == hidden_) return;
+  hidden_ = hidden;
+  // Delivered at once, not posted: a hidden page gets no frame to deliver it in.
+  engine_.NotifyPause(hidden);
+  if (hidden) {
+    engine_.prefs().Save();
+    engine_.prefs().Flush();
+    StoreChanges();
+  }
+}
+
+}  // namespace vorlix::web

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <sys/types.h>
+#include <filesystem>
+
+#include "engine/core/engine.h"
+
+namespace vorlix::web {
+
+/// The game in a web page: one engine, built as a player's run builds it, stepped by the
+/// browser's animation frames on their real time. The store and the services profile live in
+/// `folder` (the persistent one); each save there is stored into the browser after the frame
+/// that made it.
+class WebPage {
+ public:
+  explicit WebPage(const std::filesystem::path& folder);
+  WebPage(const WebPage&) = delete;
+  WebPage& operator=(const WebPage&) = delete;
+
+  /// One frame at `nowMs` (the page's clock, in milliseconds). False once the game has
+  /// quit: the engine is shut down and its saves stored; the page shows its farewell.
+  bool Frame(double nowMs);
+  /// The page went out of sight (another tab, the phone's home screen): the game pauses and
+  /// its store is written and stored now, as a closed tab may follow without another word;
+  /// `hidden` false resumes it.
+  void SetHidden(bool hidden);
+
+  engine::Engine& engine() { return engine_; }
+  /// Frames stepped, and the milliseconds spent inside them (the page's share of each frame).
+  long long frames() const { return frames_; }
+  double frameMs() const { return frameMs_; }
+
+ private:
+  struct FileStamp {
+    ino_t inode = 0;
+    off_t size = -1;
+    long long mtime = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  static FileStamp Stamp(const std::filesystem::path& file);
+  // Stores the folder into the browser when one of the kept files was written since the last look.
+  void StoreChanges();
+
+  // Asks the page to focus its text entry (a phone's keyboard) while a field has the focus.
+  void FollowTextFocus();
+
+  engine::Engine engine_;
+  std::filesystem::path prefsFile_, servicesFile_;
+  FileStamp prefsStamp_, servicesStamp_;
+  double lastMs_ = -1;
+  long long frames_ = 0;
+  double frameMs_ = 0;
+  bool over_ = false;
+  bool textFocus_ = false;
+  bool hidden_ = false;
+};
+
+}  // namespace vorlix::web
