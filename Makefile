@@ -13,7 +13,7 @@ PLAY_ARGS  ?=
 PREFIX     ?= /usr/local
 
 .PHONY: all deps configure build play test sanitize bench fuzz web play-web web-test bench-web deb \
-        format install clean board board-deps board-test board-load
+        format install clean board board-deps board-test board-load online-check
 
 all: build
 
@@ -103,6 +103,11 @@ board: board-deps
 
 board-test: board-deps
 	cd server && node --test test/*.test.js
+
+# The game against a board of its own on loopback: two players, and a report made while the
+# board is stopped arriving once when it is back.
+online-check: build board-deps
+	scripts/online-check.sh $(BUILD_DIR)/vorlix
 
 # 200 concurrent clients for BOARD_LOAD_SECONDS (30) against a board of its own on loopback.
 board-load: board-deps

@@ -23,6 +23,7 @@
 #include "engine/os/os_driver.h"
 #include "engine/os/read_file.h"
 #include "engine/platform/ad_fill.h"
+#include "engine/platform/board_url.h"
 #include "engine/platform/stand_ins.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/store_lock.h"
@@ -228,6 +229,11 @@ int RunCli(int argc, char** argv) {
          "--services", [&o](const std::string& v) { o.platform.services = v == "on"; },
          "Game services: on, or off (sign-in and scores fail); default on")
       ->check(CLI::IsMember({"on", "off"}));
+  std::string board;
+  auto* boardOption = app.add_option(
+      "--board", board,
+      "Online board address (http or https, e.g. http://127.0.0.1:8080): its leaderboard and "
+      "achievements instead of the local profile");
   auto* cache = app.add_option("--cache", o.platform.cacheFolder,
                                "Cache folder for shared screenshots, made when its parent exists "
                                "(default $XDG_CACHE_HOME/vorlix, else ~/.cache/vorlix, else "
@@ -269,6 +275,12 @@ int RunCli(int argc, char** argv) {
   if (auto problem = Validate(o, numbers, size, shots, prefs->count() > 0, input->count() > 0,
                               cache->count() > 0, logFile))
     return BadInput(*problem);
+  if (boardOption->count() > 0) {
+    std::string why;
+    auto url = engine::CheckBoardUrl(board, &why);
+    if (!url) return BadInput(fmt::format("--board '{}' is not a board address: {}", board, why));
+    o.platform.board = *url;
+  }
   if (log->count() > 0 && logFile.empty()) return BadInput("--log needs a file name");
   // Decided before any file is touched: no store moved aside, no log made, for a run that
   // cannot show its window.

@@ -108,6 +108,13 @@ TEST_F(CliTest, BadInputGetsOneLineAndStatusTwoAndTouchesNothing) {
       {with({"--seed", "-1"}), "--seed '-1' is not a whole number"},
       {with({"--seed", "1e23"}), "--seed '1e23' is not a whole number"},
       {with({"--seed", "18446744073709551616"}), "--seed '18446744073709551616'"},
+      // Board addresses.
+      {with({"--board", "ftp://127.0.0.1:8080"}), "the scheme must be http or https"},
+      {with({"--board", "127.0.0.1:8080"}), "the scheme must be http or https"},
+      {with({"--board", ""}), "--board '' is not a board address: it is empty"},
+      {with({"--board", "http://"}), "it names no host"},
+      {with({"--board", "http://127.0.0.1:99999"}), "the port must be a number"},
+      {with({"--board", "http://u:p@127.0.0.1"}), "no user or password"},
       {with({"--seed", "0x10"}), "--seed '0x10'"},
       {with({"--seed", ""}), "--seed '' is not a whole number"},
       {{"--headless", "--prefs", prefs, "--frames", "99999999999999999999"}, "--frames '9999"},

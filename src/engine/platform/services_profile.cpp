@@ -1,5 +1,7 @@
 #include "engine/platform/services_profile.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -50,6 +52,14 @@ std::string ShapeProblem(const json& doc) {
                            score.dump());
     }
   }
+  if (auto online = doc.find("online"); online != doc.end()) {
+    if (!online->is_object()) return "\"online\" is not an object";
+    for (auto& [url, account] : online->items()) {
+      std::string why;
+      if (!BoardAccount::FromJson(account, &why))
+        return fmt::format("the registration on \"{}\" is unreadable: {}", url, why);
+    }
+  }
   return {};
 }
 
@@ -75,6 +85,9 @@ std::optional<ServicesProfile> ServicesProfile::Parse(std::string_view text, std
     for (auto& [player, s] : board.items())
       b[player] = {s["score"].get<std::int64_t>(), s["date"].get<std::string>()};
   }
+  if (doc.contains("online"))
+    for (auto& [url, account] : doc["online"].items())
+      p.boards_[url] = *BoardAccount::FromJson(account, nullptr);
   return p;
 }
 
@@ -89,12 +102,18 @@ std::string ServicesProfile::Serialize() const {
     boards[id] = b;
   }
   json doc = {{"format", kFormat}, {"achievements", achievements}, {"leaderboards", boards}};
+  if (!boards_.empty()) {
+    json online = json::object();
+    for (auto& [url, account] : boards_) online[url] = account.ToJson();
+    doc["online"] = online;
+  }
   return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 void ServicesProfile::Load() {
   achievements_.clear();
   leaderboards_.clear();
+  boards_.clear();
   std::optional<std::string> text = kept_.Read();
   if (!text) return;
   std::string problem;
@@ -105,10 +124,20 @@ void ServicesProfile::Load() {
   }
   achievements_ = std::move(parsed->achievements_);
   leaderboards_ = std::move(parsed->leaderboards_);
+  boards_ = std::move(parsed->boards_);
 }
 
 bool ServicesProfile::Save() {
-  return kept_.Write(Serialize());
+  if (!kept_.Write(Serialize())) return false;
+  // A board's token is a secret: a profile that holds one is its owner's only, also when an
+  // earlier version left the file readable by others.
+  const bool secret = std::any_of(boards_.begin(), boards_.end(),
+                                  [](const auto& b) { return !b.second.token.empty(); });
+  std::error_code ec;
+  if (secret && !file().empty())
+    fs::permissions(file(), fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove,
+                    ec);
+  return true;
 }
 
 }  // namespace engine

@@ -32,13 +32,13 @@ struct PageParts {
 };
 
 PageParts Page(Engine& e, SceneObject& root, const std::string& title, const std::string& subtitle,
-               const Viewer& viewer) {
+               const PageSource& source, const Viewer& viewer) {
   SceneObject& page = Backdrop(e, "servicesPage", root);
   AddFill(page, Shape::Rectangle, kMist, true);
   SceneObject& band = Rect(e, "Header", page, {0.5f, 1.f}, {0.f, -170.f}, {1088.f, 340.f});
   AddFill(band, Shape::Rectangle, kInk);
   AddLabel(Rect(e, "Service", band, {0.5f, 1.f}, {0.f, -70.f}, {1000.f, 60.f}),
-           "GAME SERVICES  -  local profile", 36, Hex(0x9AA4AF), true);
+           "GAME SERVICES  -  " + source.service, 36, Hex(0x9AA4AF), true);
   AddLabel(Rect(e, "Title", band, {0.5f, 0.5f}, {0.f, 10.f}, {1000.f, 120.f}), title, 96, kPaper,
            true);
   AddLabel(Rect(e, "Subtitle", band, {0.5f, 0.f}, {0.f, 70.f}, {1000.f, 60.f}),
@@ -48,6 +48,9 @@ PageParts Page(Engine& e, SceneObject& root, const std::string& title, const std
            40, viewer.signedIn ? kPaper : kWarm);
   Button& close = TextButton(e, "servicesCloseButton", page, {0.5f, 0.f}, {0.f, 110.f},
                              {420.f, 130.f}, "Close", kAccent);
+  if (!source.note.empty())
+    AddLabel(Rect(e, "Note", page, {0.5f, 0.f}, {0.f, 250.f}, {1000.f, 110.f}), source.note, 34,
+             kWarm, true);
   return {&page, &close};
 }
 
@@ -83,14 +86,46 @@ constexpr glm::vec2 kDate{740.f, 230.f};
 
 }  // namespace
 
+Button& BuildLeaderboardPage(Engine& e, SceneObject& root, const std::string& subtitle,
+                             const std::vector<BoardRow>& rows, const std::string& empty,
+                             const PageSource& source, const Viewer& viewer) {
+  const PageParts parts = Page(e, root, "Leaderboard", subtitle, source, viewer);
+  SceneObject& page = *parts.page;
+  float top = 390.f;
+  SceneObject& heads = Rect(e, "Columns", page, {0.5f, 1.f}, {0.f, -top - 30.f}, {980.f, 60.f});
+  AddLabel(Column(e, heads, kRank.x, kRank.y, "Rank"), "RANK", 32, kMuted, true, true);
+  AddLabel(Column(e, heads, kName.x, kName.y, "Player"), "PLAYER", 32, kMuted, true, true);
+  AddLabel(Column(e, heads, kBest.x, kBest.y, "Best"), "BEST LEVEL", 32, kMuted, true, true);
+  AddLabel(Column(e, heads, kDate.x, kDate.y, "Date"), "DATE", 32, kMuted, true, true);
+  top += 80.f;
+  if (rows.empty()) {
+    SceneObject& row = Row(e, page, "Empty", top, 140.f);
+    AddLabel(FullRect(e, "Label", row), empty, 44, kMuted);
+    return *parts.close;
+  }
+  const std::size_t shown = std::min<std::size_t>(rows.size(), 8);
+  for (std::size_t i = 0; i < shown; ++i) {
+    const BoardRow& en = rows[i];
+    SceneObject& row = Row(e, page, fmt::format("Row{}", i + 1), top, 130.f);
+    AddLabel(Column(e, row, kRank.x, kRank.y, "Rank"), fmt::format("#{}", en.rank), 56,
+             en.rank == 1 ? kAccent : kInk, true, true);
+    AddLabel(Column(e, row, kName.x, kName.y, "Player"),
+             CutToCodePoints(en.player, kNameShown) + (en.you ? "  (you)" : ""), 52, kInk, true,
+             true);
+    AddLabel(Column(e, row, kBest.x, kBest.y, "Best"), en.best, 56, kInk, true, true);
+    AddLabel(Column(e, row, kDate.x, kDate.y, "Date"), en.date, 34, kMuted, false, true);
+    top += 150.f;
+  }
+  if (rows.size() > shown)
+    AddLabel(Rect(e, "More", page, {0.5f, 1.f}, {0.f, -top - 30.f}, {980.f, 60.f}),
+             fmt::format("and {} more", rows.size() - shown), 36, kMuted);
+  return *parts.close;
+}
+
 Button& BuildLeaderboard(Engine& e, SceneObject& root, const ServicesCatalogue& catalogue,
                          const ServicesProfile& profile, const std::string& board,
                          const Viewer& viewer) {
   const bool known = board == catalogue.leaderboardId;
-  const PageParts parts =
-      Page(e, root, "Leaderboard", known ? catalogue.leaderboardTitle : "unknown board " + board,
-           viewer);
-  SceneObject& page = *parts.page;
   struct Entry {
     std::string player;
     ServicesProfile::Score score;
@@ -101,75 +136,58 @@ Button& BuildLeaderboard(Engine& e, SceneObject& root, const ServicesCatalogue& 
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     return a.score.score > b.score.score;  // the map gave name order for ties
   });
+  std::vector<BoardRow> rows;
+  for (const Entry& en : entries)
+    rows.push_back({static_cast<int>(rows.size()) + 1, en.player, std::to_string(en.score.score),
+                    en.score.date, viewer.signedIn && en.player == viewer.player});
+  return BuildLeaderboardPage(e, root,
+                              known ? catalogue.leaderboardTitle : "unknown board " + board, rows,
+                              "No scores yet: play a level and come back.", {}, viewer);
+}
 
-  float top = 390.f;
-  SceneObject& heads = Rect(e, "Columns", page, {0.5f, 1.f}, {0.f, -top - 30.f}, {980.f, 60.f});
-  AddLabel(Column(e, heads, kRank.x, kRank.y, "Rank"), "RANK", 32, kMuted, true, true);
-  AddLabel(Column(e, heads, kName.x, kName.y, "Player"), "PLAYER", 32, kMuted, true, true);
-  AddLabel(Column(e, heads, kBest.x, kBest.y, "Best"), "BEST LEVEL", 32, kMuted, true, true);
-  AddLabel(Column(e, heads, kDate.x, kDate.y, "Date"), "DATE", 32, kMuted, true, true);
-  top += 80.f;
-  if (entries.empty()) {
-    SceneObject& row = Row(e, page, "Empty", top, 140.f);
-    AddLabel(FullRect(e, "Label", row), "No scores yet: play a level and come back.", 44, kMuted);
-    return *parts.close;
-  }
-  const std::size_t shown = std::min<std::size_t>(entries.size(), 8);
-  for (std::size_t i = 0; i < shown; ++i) {
-    const Entry& en = entries[i];
-    const bool you = viewer.signedIn && en.player == viewer.player;
-    SceneObject& row = Row(e, page, fmt::format("Row{}", i + 1), top, 130.f);
-    AddLabel(Column(e, row, kRank.x, kRank.y, "Rank"), fmt::format("#{}", i + 1), 56,
-             i == 0 ? kAccent : kInk, true, true);
-    AddLabel(Column(e, row, kName.x, kName.y, "Player"),
-             CutToCodePoints(en.player, kNameShown) + (you ? "  (you)" : ""), 52, kInk, true, true);
-    AddLabel(Column(e, row, kBest.x, kBest.y, "Best"), std::to_string(en.score.score), 56, kInk,
+Button& BuildAchievementsPage(Engine& e, SceneObject& root, const std::string& subtitle,
+                              const std::vector<AchievementRow>& rows, const PageSource& source,
+                              const Viewer& viewer) {
+  const PageParts parts = Page(e, root, "Achievements", subtitle, source, viewer);
+  SceneObject& page = *parts.page;
+  float top = 370.f;
+  int i = 0;
+  for (const AchievementRow& a : rows) {
+    SceneObject& row = Row(e, page, fmt::format("Row{}", ++i), top, 120.f);
+    SceneObject& mark = Cell(e, row, "Mark", 24.f, 72.f, 0.f, 72.f);
+    AddFill(mark, a.done ? Shape::Disc : Shape::Ring, a.done ? kAccent : Hex(0x9AA4AF))
+        .ringThickness = 0.18f;
+    AddLabel(Cell(e, row, "Title", 120.f, 560.f, 22.f, 60.f), a.title, 44, a.done ? kInk : kMuted,
              true, true);
-    AddLabel(Column(e, row, kDate.x, kDate.y, "Date"), en.score.date, 34, kMuted, false, true);
-    top += 150.f;
+    AddLabel(Cell(e, row, "Description", 120.f, 560.f, -26.f, 50.f), a.description, 32, kMuted,
+             false, true);
+    AddLabel(Cell(e, row, "Status", 690.f, 270.f, 0.f, 100.f), a.status, 32,
+             a.done ? kAccent : kMuted, a.done, true);
+    top += 132.f;
   }
-  if (entries.size() > shown)
-    AddLabel(Rect(e, "More", page, {0.5f, 1.f}, {0.f, -top - 30.f}, {980.f, 60.f}),
-             fmt::format("and {} more", entries.size() - shown), 36, kMuted);
   return *parts.close;
 }
 
 Button& BuildAchievements(Engine& e, SceneObject& root, const ServicesCatalogue& catalogue,
                           const ServicesProfile& profile, const Viewer& viewer) {
   int reached = 0;
-  for (auto& a : catalogue.achievements)
-    if (auto it = profile.achievements().find(a.id);
-        it != profile.achievements().end() && !it->second.reached.empty())
-      ++reached;
-  const PageParts parts =
-      Page(e, root, "Achievements",
-           fmt::format("{} of {} reached", reached, catalogue.achievements.size()), viewer);
-  SceneObject& page = *parts.page;
-  float top = 370.f;
-  int i = 0;
+  std::vector<AchievementRow> rows;
   for (const ServicesCatalogue::Achievement& a : catalogue.achievements) {
     const ServicesProfile::Progress* p = nullptr;
     if (auto it = profile.achievements().find(a.id); it != profile.achievements().end())
       p = &it->second;
     const bool done = p && !p->reached.empty();
-    SceneObject& row = Row(e, page, fmt::format("Row{}", ++i), top, 120.f);
-    SceneObject& mark = Cell(e, row, "Mark", 24.f, 72.f, 0.f, 72.f);
-    AddFill(mark, done ? Shape::Disc : Shape::Ring, done ? kAccent : Hex(0x9AA4AF)).ringThickness =
-        0.18f;
-    AddLabel(Cell(e, row, "Title", 120.f, 560.f, 22.f, 60.f), a.title, 44, done ? kInk : kMuted,
-             true, true);
-    AddLabel(Cell(e, row, "Description", 120.f, 560.f, -26.f, 50.f), a.description, 32, kMuted,
-             false, true);
+    if (done) ++reached;
     std::string status = "Not yet";
     if (done)
       status = "Reached\n" + p->reached.substr(0, 10);
     else if (p && p->percent > 0)
       status = fmt::format("{:.0f} %", p->percent);
-    AddLabel(Cell(e, row, "Status", 690.f, 270.f, 0.f, 100.f), status, 32, done ? kAccent : kMuted,
-             done, true);
-    top += 132.f;
+    rows.push_back({a.title, a.description, done, status});
   }
-  return *parts.close;
+  return BuildAchievementsPage(
+      e, root, fmt::format("{} of {} reached", reached, catalogue.achievements.size()), rows, {},
+      viewer);
 }
 
 }  // namespace engine::services_screens

@@ -29,8 +29,9 @@ StandIns InstallPlatformStandIns(Engine& engine, const StandInOptions& options) 
   s.share = AddFirst(&PlatformDriver::share, engine, options);
   s.android = &engine.AddSystem(std::make_unique<AndroidBridge>());
   if (!options.cacheFolder.empty()) engine.app().SetTemporaryCachePath(options.cacheFolder);
-  Log::Info("platform stand-ins: house ads {}, game services {} (profile {}), cache folder {}",
+  Log::Info("platform stand-ins: house ads {}, game services {}{} (profile {}), cache folder {}",
             AdFillName(options.ads), options.services ? "on" : "off",
+            options.board.empty() ? "" : " on the board at " + options.board,
             options.servicesFile.empty() ? "in memory" : "'" + options.servicesFile.string() + "'",
             options.cacheFolder.empty() ? "the default" : "'" + options.cacheFolder.string() + "'");
   return s;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "engine/platform/ad_fill.h"
 
@@ -17,6 +18,8 @@ class ShareSheet;
 struct StandInOptions {
   AdFill ads = AdFill::On;
   bool services = true;
+  /// An online board's checked address (`--board URL`, board_url.h); empty: the local profile.
+  std::string board;
   /// The game-services profile file; empty: the profile lives in memory only.
   std::filesystem::path servicesFile;
   /// The application's temporary cache folder (where shared screenshots go); empty: its

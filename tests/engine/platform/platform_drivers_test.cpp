@@ -7,6 +7,7 @@
 #include "engine/platform/desktop_share_sheet.h"
 #include "engine/platform/house_ad_network.h"
 #include "engine/platform/local_game_services.h"
+#include "engine/platform/online_game_services.h"
 #include "standin_fixture.h"
 
 namespace engine::testing {
@@ -48,6 +49,21 @@ TEST_F(PlatformDriversInstallTest, TheDesktopGetsTheStandInsThroughTheInterfaces
   InstallPlatformStandIns(other, options);
   EXPECT_EQ(other.GetSystem<HouseAdNetwork>()->settings().fill, AdFill::Fail);
   EXPECT_FALSE(other.GetSystem<LocalGameServices>()->settings().enabled);
+}
+
+// A board address chooses the online services over the local profile; nothing is sent before
+// the game signs in.
+TEST(PlatformDriversBoardTest, ABoardAddressGetsTheOnlineServices) {
+  Engine engine;
+  StandInOptions options;
+  options.board = "http://127.0.0.1:9";
+  const StandIns s = InstallPlatformStandIns(engine, options);
+  auto* online = engine.GetSystem<OnlineGameServices>();
+  ASSERT_NE(online, nullptr);
+  EXPECT_EQ(online->board(), "http://127.0.0.1:9");
+  EXPECT_EQ(s.services, static_cast<GameServices*>(online));
+  EXPECT_EQ(&GameServices::Of(engine), static_cast<GameServices*>(online));
+  EXPECT_EQ(engine.GetSystem<LocalGameServices>(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,150 @@
+#include "engine/platform/board_account.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+BoardAccount::Job* Find(std::vector<BoardAccount::Job>& outbox, BoardAccount::Job::Kind kind) {
+  auto it = std::find_if(outbox.begin(), outbox.end(),
+                         [kind](const BoardAccount::Job& j) { return j.kind == kind; });
+  return it == outbox.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+const BoardAccount::Job* BoardAccount::Queued(Job::Kind kind) const {
+  return Find(const_cast<std::vector<Job>&>(outbox), kind);
+}
+
+void BoardAccount::Drop(Job::Kind kind) {
+  std::erase_if(outbox, [kind](const Job& j) { return j.kind == kind; });
+}
+
+bool BoardAccount::QueueName(const std::string& newName) {
+  Job* queued = Find(outbox, Job::Kind::Name);
+  if (queued) {
+    if (queued->name == newName) return false;
+    if (registered() && newName == name) {
+      Drop(Job::Kind::Name);  // back to what the board holds: nothing to send
+      return false;
+    }
+    queued->name = newName;
+    return true;
+  }
+  if (registered() && newName == name) return false;
+  outbox.push_back({Job::Kind::Name, newName, 0, {}});
+  return true;
+}
+
+bool BoardAccount::QueueBest(std::int64_t newBest) {
+  if (newBest <= best) return false;
+  if (Job* queued = Find(outbox, Job::Kind::Best)) {
+    if (newBest <= queued->best) return false;
+    queued->best = newBest;
+    return true;
+  }
+  outbox.push_back({Job::Kind::Best, {}, newBest, {}});
+  return true;
+}
+
+bool BoardAccount::QueueAchievement(const std::string& achievementId) {
+  if (unlocked.contains(achievementId)) return false;
+  if (Job* queued = Find(outbox, Job::Kind::Achievements)) {
+    if (std::find(queued->ids.begin(), queued->ids.end(), achievementId) != queued->ids.end())
+      return false;
+    queued->ids.push_back(achievementId);
+    return true;
+  }
+  outbox.push_back({Job::Kind::Achievements, {}, 0, {achievementId}});
+  return true;
+}
+
+void BoardAccount::ForgetRegistration() {
+  const std::string heldName = name;
+  const std::int64_t heldBest = best;
+  const std::set<std::string> held = unlocked;
+  id.clear();
+  token.assign(token.size(), '\0');
+  token.clear();
+  name.clear();
+  best = 0;
+  unlocked.clear();
+  // A new registration carries the newest name itself; the confirmed reports go again.
+  if (!heldName.empty() && !Queued(Job::Kind::Name)) QueueName(heldName);
+  if (heldBest > 0) QueueBest(heldBest);
+  for (const std::string& a : held) QueueAchievement(a);
+}
+
+json BoardAccount::ToJson() const {
+  json jobs = json::array();
+  for (const Job& j : outbox) {
+    switch (j.kind) {
+      case Job::Kind::Name:
+        jobs.push_back({{"name", j.name}});
+        break;
+      case Job::Kind::Best:
+        jobs.push_back({{"best", j.best}});
+        break;
+      case Job::Kind::Achievements:
+        jobs.push_back({{"achievements", j.ids}});
+        break;
+    }
+  }
+  return {{"id", id},     {"token", token},       {"name", name},
+          {"best", best}, {"unlocked", unlocked}, {"outbox", jobs}};
+}
+
+std::optional<BoardAccount> BoardAccount::FromJson(const json& doc, std::string* why) {
+  auto refuse = [why](std::string reason) -> std::optional<BoardAccount> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  if (!doc.is_object()) return refuse("it is not an object");
+  for (const char* key : {"id", "token", "name"})
+    if (!doc.contains(key) || !doc[key].is_string())
+      return refuse(fmt::format("\"{}\" is not a text", key));
+  if (!doc.contains("best") || !doc["best"].is_number_integer())
+    return refuse("\"best\" is not a whole number");
+  if (!doc.contains("unlocked") || !doc["unlocked"].is_array())
+    return refuse("\"unlocked\" is not a list");
+  if (!doc.contains("outbox") || !doc["outbox"].is_array())
+    return refuse("\"outbox\" is not a list");
+  BoardAccount a;
+  a.id = doc["id"].get<std::string>();
+  a.token = doc["token"].get<std::string>();
+  a.name = doc["name"].get<std::string>();
+  a.best = doc["best"].get<std::int64_t>();
+  for (const json& u : doc["unlocked"]) {
+    if (!u.is_string()) return refuse("\"unlocked\" holds something other than texts");
+    a.unlocked.insert(u.get<std::string>());
+  }
+  for (const json& j : doc["outbox"]) {
+    if (!j.is_object() || j.size() != 1) return refuse("an outbox job is not one report");
+    Job job;
+    if (j.contains("name") && j["name"].is_string()) {
+      job = {Job::Kind::Name, j["name"].get<std::string>(), 0, {}};
+    } else if (j.contains("best") && j["best"].is_number_integer()) {
+      job = {Job::Kind::Best, {}, j["best"].get<std::int64_t>(), {}};
+    } else if (j.contains("achievements") && j["achievements"].is_array()) {
+      job.kind = Job::Kind::Achievements;
+      for (const json& id : j["achievements"]) {
+        if (!id.is_string()) return refuse("an achievements job holds something other than texts");
+        job.ids.push_back(id.get<std::string>());
+      }
+    } else {
+      return refuse("an outbox job is none of name, best and achievements");
+    }
+    if (a.Queued(job.kind)) return refuse("the outbox holds two jobs of one kind");
+    a.outbox.push_back(std::move(job));
+  }
+  return a;
+}
+
+}  // namespace engine

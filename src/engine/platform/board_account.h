@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+
+/// The player's registration on one online board and the reports that wait to be sent to it,
+/// as the services profile keeps them (services_profile.h), one per board address:
+///
+///   {"id": "3f0c…", "token": "…", "name": "ABC", "best": 12,
+///    "unlocked": ["vorlix.achieve.n01"],
+///    "outbox": [{"best": 15}, {"achievements": ["vorlix.achieve.n02"]}, {"name": "ABCD"}]}
+///
+/// `id` and `token` are empty until the board registered the device; the token is a secret
+/// (never logged, never shown). `name`, `best` and `unlocked` are what the board confirmed.
+/// The outbox is a queue in the order of first queuing, with at most one job of each kind: a
+/// later report of a kind merges into the queued one (the higher best, the union of ids, the
+/// newer name), since every report to the board says "at least this" and so keeping the
+/// highest is all a resend needs. A report the board already holds is not queued.
+struct BoardAccount {
+  struct Job {
+    enum class Kind { Name, Best, Achievements };
+    Kind kind = Kind::Best;
+    std::string name;              // Name
+    std::int64_t best = 0;         // Best
+    std::vector<std::string> ids;  // Achievements, in the order they were queued
+    bool operator==(const Job&) const = default;
+  };
+
+  std::string id;
+  std::string token;
+  std::string name;
+  std::int64_t best = 0;
+  std::set<std::string> unlocked;
+  std::vector<Job> outbox;
+
+  bool registered() const { return !id.empty() && !token.empty(); }
+
+  /// Queue a report; false when the board holds it already or the outbox has it.
+  bool QueueName(const std::string& newName);
+  bool QueueBest(std::int64_t newBest);
+  bool QueueAchievement(const std::string& achievementId);
+
+  /// The queued job of `kind`, or nullptr.
+  const Job* Queued(Job::Kind kind) const;
+  /// Removes the queued job of `kind`.
+  void Drop(Job::Kind kind);
+
+  /// The board no longer knows the device (its token was refused): the registration goes, and
+  /// everything it had confirmed is queued again for the next one, so that nothing is lost.
+  void ForgetRegistration();
+
+  nlohmann::json ToJson() const;
+  /// Reads what ToJson wrote; nothing, with the reason in `why`, when `doc` has another shape.
+  static std::optional<BoardAccount> FromJson(const nlohmann::json& doc, std::string* why);
+
+  bool operator==(const BoardAccount&) const = default;
+};
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "engine/platform/board_account.h"
+#include "engine/platform/http_client.h"
+
+namespace engine {
+
+/// What goes to the board next for one account, and what its answer changes: the registration
+/// first (it carries the player's name), then the outbox's jobs in their order (board_account.h).
+/// No thread and no clock of its own, so that tests drive it step by step; the online services'
+/// worker calls it under the lock that guards the account.
+///
+/// Answers:
+/// - 2xx: the job is done; what the board confirmed goes into the account, and the job leaves
+///   the outbox unless a higher report was merged into it while this one was on its way.
+/// - no answer, 429, 5xx: the job stays; the next try waits (back-off below).
+/// - 401: the board no longer knows the token: the registration is forgotten and everything it
+///   had confirmed is queued again (BoardAccount::ForgetRegistration).
+/// - any other 4xx: the board will never take this job (a name its rule refuses, a best beyond
+///   the board's range): it leaves the outbox, logged. A registration refused for its name is
+///   tried again without the name.
+///
+/// Back-off: after the n-th failure in a row, `first` × 2^(n−1), at most `most`, stretched or
+/// shrunk at random by up to `jitter` (so that many players coming back do not knock at once),
+/// and never shorter than the board's Retry-After. A success ends the row.
+class BoardSender {
+ public:
+  using Duration = std::chrono::milliseconds;
+  struct Policy {
+    Duration first{1000};
+    Duration most{60000};
+    double jitter = 0.2;
+  };
+  enum class Step { Register, Name, Best, Achievements };
+  struct Send {
+    Step step;
+    HttpRequest request;
+    std::int64_t best = 0;         // Best: what was sent
+    std::string name;              // Register, Name: what was sent
+    std::vector<std::string> ids;  // Achievements: what was sent
+  };
+  /// What an answer did, for the log and the game.
+  struct Outcome {
+    enum class Kind { Done, Retry, Dropped, Forgotten };
+    Kind kind = Kind::Done;
+    /// One line for the log ("best 15 kept by the board", "no answer (Connection refused)").
+    std::string what;
+    /// Retry: how long to wait before the next try.
+    Duration wait{0};
+  };
+
+  explicit BoardSender(std::string base) : BoardSender(std::move(base), Policy(), 1) {}
+  /// `seed` seeds the jitter.
+  BoardSender(std::string base, Policy policy, unsigned seed);
+
+  /// The next request for `account`, or nothing when all is sent. A registration carries the
+  /// queued name, if there is one.
+  std::optional<Send> Next(const BoardAccount& account) const;
+  /// Applies the answer to `sent` to `account`.
+  Outcome Apply(BoardAccount& account, const Send& sent, const HttpAnswer& answer);
+
+  int failuresInARow() const { return failures_; }
+  const std::string& base() const { return base_; }
+
+ private:
+  Duration Backoff(int retryAfterSeconds);
+
+  std::string base_;
+  Policy policy_;
+  std::minstd_rand random_;
+  int failures_ = 0;
+  std::string refusedName_;  // a name the board refused at registration: registered without it
+};
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// The address of an online board (`--board URL`): `http://` or `https://`, a host (a name, an
+/// IPv4 address or a bracketed IPv6 one), an optional port from 1 to 65535, and an optional
+/// path; no user or password, no query, no fragment, no spaces or control characters.
+/// Returns the address without trailing slashes (the routes are put after it), or nothing with
+/// the reason in `why` ("the scheme must be http or https").
+std::optional<std::string> CheckBoardUrl(std::string_view text, std::string* why);
+
+}  // namespace engine

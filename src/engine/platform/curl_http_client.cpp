@@ -1,0 +1,124 @@
+#include <curl/curl.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string_view>
+
+#include "engine/platform/http_client.h"
+
+// The desktop's transport for the online game services: one libcurl easy handle, reused so
+// that the connection to the board stays open between requests.
+namespace engine {
+
+namespace {
+
+// The longest answer taken; the board's answers are a few kilobytes.
+constexpr std::size_t kMaxAnswerBytes = 1 << 20;
+constexpr long kConnectTimeoutMs = 3000;
+constexpr long kTransferTimeoutMs = 5000;
+
+struct Received {
+  std::string body;
+  int retryAfter = 0;
+  bool tooLong = false;
+};
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& r = *static_cast<Received*>(user);
+  const std::size_t n = size * count;
+  if (r.body.size() + n > kMaxAnswerBytes) {
+    r.tooLong = true;
+    return 0;  // ends the transfer with CURLE_WRITE_ERROR
+  }
+  r.body.append(data, n);
+  return n;
+}
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& r = *static_cast<Received*>(user);
+  const std::string_view line(data, size * count);
+  constexpr std::string_view kName = "retry-after:";
+  if (line.size() > kName.size()) {
+    bool same = true;  // header names ignore case; the name's characters all have bit 5 set
+    for (std::size_t i = 0; i < kName.size() && same; ++i) same = (line[i] | 0x20) == kName[i];
+    if (same) r.retryAfter = std::atoi(std::string(line.substr(kName.size())).c_str());
+  }
+  return size * count;
+}
+
+class CurlHttpClient final : public HttpClient {
+ public:
+  CurlHttpClient() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    curl_ = curl_easy_init();
+  }
+  ~CurlHttpClient() override {
+    if (curl_) curl_easy_cleanup(curl_);
+  }
+  CurlHttpClient(const CurlHttpClient&) = delete;
+  CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+  HttpAnswer Send(const HttpRequest& request) override {
+    HttpAnswer answer;
+    if (!curl_) {
+      answer.error = "libcurl could not be started";
+      return answer;
+    }
+    CURL* c = curl_;
+    curl_easy_reset(c);
+    Received received;
+    curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    // Only the board's own schemes, here and after any redirect (none is followed).
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, kTransferTimeoutMs);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &received);
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "vorlix");
+    curl_slist* headers = curl_slist_append(nullptr, "Accept: application/json");
+    std::string auth;
+    if (!request.bearer.empty()) {
+      auth = "Authorization: Bearer " + request.bearer;
+      headers = curl_slist_append(headers, auth.c_str());
+    }
+    if (!request.body.empty()) {
+      headers = curl_slist_append(headers, "Content-Type: application/json");
+      curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.c_str());
+      curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
+    } else if (request.method != "GET") {
+      curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, 0L);
+    }
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+    const CURLcode code = curl_easy_perform(c);
+    curl_slist_free_all(headers);
+    // The header line with the token lives in `auth` only; it is wiped before it goes.
+    auth.assign(auth.size(), '\0');
+    if (code != CURLE_OK) {
+      answer.error = received.tooLong ? "the answer is too long" : curl_easy_strerror(code);
+      return answer;
+    }
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    answer.status = static_cast<int>(status);
+    answer.body = std::move(received.body);
+    answer.retryAfter = received.retryAfter;
+    return answer;
+  }
+
+ private:
+  CURL* curl_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<HttpClient> MakeHttpClient() {
+  return std::make_unique<CurlHttpClient>();
+}
+
+}  // namespace engine

@@ -1,0 +1,457 @@
+#include "engine/platform/online_game_services.h"
+
+#include <algorithm>
+#include <cassert>
+#include <ctime>
+
+#include <fmt/format.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/services_screens.h"
+#include "engine/platform/standin_widgets.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/ui/button.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view kPlayerNameKey = "PlayerName";
+constexpr int kTopShown = 8;
+using Clock = std::chrono::steady_clock;
+using Job = BoardAccount::Job;
+
+}  // namespace
+
+OnlineGameServices::OnlineGameServices(std::string board, std::unique_ptr<HttpClient> client)
+    : board_(std::move(board)),
+      catalogue_(&ServicesCatalogue::Vorlix()),
+      sender_(board_, {}, static_cast<unsigned>(Clock::now().time_since_epoch().count())),
+      client_(std::move(client)) {}
+
+OnlineGameServices::~OnlineGameServices() {
+  if (worker_.joinable()) {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+  }
+  std::lock_guard lock(mutex_);
+  for (const std::string& line : drainLog_) Log::Info("game services: board: {}", line);
+  const BoardAccount& a = accountLocked();
+  if (!a.outbox.empty())
+    Log::Info("game services: {} report{} for the board wait{} in the profile for the next run",
+              a.outbox.size(), a.outbox.size() == 1 ? "" : "s", a.outbox.size() == 1 ? "s" : "");
+  SaveLocked();
+}
+
+void OnlineGameServices::SetProfile(ServicesProfile profile) {
+  assert(!worker_.joinable() && "the profile is set before the worker starts");
+  std::lock_guard lock(mutex_);
+  profile_ = std::move(profile);
+  // A token read from the file is the board's; an account without one registers again.
+  profile_.boards()[board_];
+}
+
+void OnlineGameServices::Start() {
+  if (worker_.joinable() || !settings_.enabled) return;
+  {
+    std::lock_guard lock(mutex_);
+    sender_ = BoardSender(board_, settings_.retry,
+                          static_cast<unsigned>(Clock::now().time_since_epoch().count()));
+  }
+  worker_ = std::thread([this] { Work(); });
+}
+
+BoardAccount OnlineGameServices::account() const {
+  std::lock_guard lock(mutex_);
+  auto it = profile_.boards().find(board_);
+  return it == profile_.boards().end() ? BoardAccount{} : it->second;
+}
+
+void OnlineGameServices::SaveLocked() {
+  profile_.Save();
+}
+
+void OnlineGameServices::Wake() {
+  wake_.notify_all();
+}
+
+bool OnlineGameServices::keepingFailed() const {
+  std::lock_guard lock(mutex_);
+  return profile_.held() || profile_.saveFailed();
+}
+
+void OnlineGameServices::SetDebugLog(bool on) {
+  debugLog_ = on;
+  Log::Info("game services: debug log {}", on ? "on" : "off");
+}
+
+void OnlineGameServices::Activate() {
+  if (activated_) return;
+  activated_ = true;
+  Log::Info("game services: active as the social service (online board at {}{}{})", board_,
+            settings_.enabled ? "" : ", services off",
+            profile_.file().empty() ? ", profile kept in memory"
+                                    : ", profile in '" + profile_.file().string() + "'");
+}
+
+void OnlineGameServices::Answer(std::string what, bool value, ServicesResult done,
+                                Ref<Object> owner, std::function<void()> effect) {
+  const bool guarded = !(owner == static_cast<Object*>(nullptr));
+  Post({[this, what = std::move(what), value, done = std::move(done), owner = std::move(owner),
+         guarded, effect = std::move(effect)] {
+    if (effect) effect();
+    if (debugLog_) Log::Info("game services: {} answered {}", what, value);
+    if (!done) return;
+    if (guarded && !owner) {
+      Log::Info("game services: the caller of {} is gone; its answer is dropped", what);
+      return;
+    }
+    done(value);
+  }});
+}
+
+void OnlineGameServices::Deliver(Engine&, const OnlineNotice& notice) {
+  if (notice.run) notice.run();
+}
+
+void OnlineGameServices::SyncName() {
+  if (!engine_) return;
+  const std::string name = engine_->prefs().GetString(kPlayerNameKey);
+  if (name == lastName_) return;
+  lastName_ = name;
+  if (name.empty()) return;
+  if (signedIn_ && player_ != name) {
+    // The signed-in player follows the stored name, as the board will once it is sent.
+    Log::Info("game services: the signed-in player is \"{}\" now", name);
+    player_ = name;
+  }
+  std::lock_guard lock(mutex_);
+  if (accountLocked().QueueName(name)) {
+    Log::Info("game services: the name \"{}\" is queued for the board", name);
+    SaveLocked();
+    Wake();
+  }
+}
+
+void OnlineGameServices::AfterInput(Engine&) {
+  if (signInAsked_) SyncName();
+}
+
+void OnlineGameServices::SignedInNow(const std::string& why) {
+  signedIn_ = true;
+  player_ = lastName_.empty() ? std::string("Player") : lastName_;
+  Log::Info("game services: signed in on the board as \"{}\" ({})", player_, why);
+}
+
+void OnlineGameServices::Authenticate(ServicesResult done, Ref<Object> owner) {
+  if (!settings_.enabled) {
+    Log::Info("game services: sign-in failed: not signed in (services are off)");
+    Answer("sign-in", false, std::move(done), std::move(owner), [this] {
+      signedIn_ = false;
+      player_.clear();
+    });
+    return;
+  }
+  lastName_.clear();  // the name is looked at again now
+  signInAsked_ = true;
+  SyncName();
+  bool registered;
+  {
+    std::lock_guard lock(mutex_);
+    registered = accountLocked().registered();
+    registerAsked_ = true;
+    // A sign-in the player asked for tries the board now, not after the back-off.
+    if (!registered) nextTry_ = {};
+  }
+  Wake();
+  if (registered) {
+    Log::Info("game services: signing in with this device's registration on {}", board_);
+    Answer("sign-in", true, std::move(done), std::move(owner),
+           [this] { SignedInNow("registration kept on this device"); });
+    return;
+  }
+  Log::Info("game services: registering this device on {}", board_);
+  waitingSignIn_.emplace_back(std::move(done), std::move(owner));
+}
+
+void OnlineGameServices::ReportProgress(std::string_view id, double percent, ServicesResult done,
+                                        Ref<Object> owner) {
+  const std::string what = fmt::format("progress {:.1f} % of \"{}\"", percent, id);
+  auto refuse = [&](std::string_view why) {
+    Log::Info("game services: {} refused: {}", what, why);
+    Answer(what, false, std::move(done), std::move(owner));
+  };
+  if (!settings_.enabled) return refuse("services are off");
+  if (id.empty()) return refuse("the achievement identifier is empty");
+  if (!catalogue_->Find(id)) return refuse("no such achievement");
+  if (percent < 100.0) {
+    // The board keeps reached achievements only.
+    Log::Info("game services: {}: below 100 %, nothing for the board", what);
+    Answer(what, true, std::move(done), std::move(owner));
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    ServicesProfile::Progress& p = profile_.achievements()[std::string(id)];
+    if (p.reached.empty()) {
+      p.percent = 100.0;
+      std::time_t t = std::time(nullptr);
+      std::tm tm{};
+      gmtime_r(&t, &tm);
+      char buf[32];
+      std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%MZ", &tm);
+      p.reached = buf;
+    }
+    const bool queued = accountLocked().QueueAchievement(std::string(id));
+    Log::Info("game services: {}: {}", what,
+              queued ? "queued for the board" : "the board has it or it is queued already");
+    SaveLocked();
+  }
+  Wake();
+  Answer(what, true, std::move(done), std::move(owner));
+}
+
+void OnlineGameServices::ReportScore(std::int64_t score, std::string_view board,
+                                     ServicesResult done, Ref<Object> owner) {
+  const std::string what = fmt::format("score {} on \"{}\"", score, board);
+  auto refuse = [&](std::string_view why) {
+    Log::Info("game services: {} refused: {}", what, why);
+    Answer(what, false, std::move(done), std::move(owner));
+  };
+  if (!settings_.enabled) return refuse("services are off");
+  if (!signedIn_) return refuse("not signed in");
+  if (board != catalogue_->leaderboardId) return refuse("no such leaderboard");
+  if (score < 1) return refuse("the board keeps levels from 1 on");
+  {
+    std::lock_guard lock(mutex_);
+    const bool queued = accountLocked().QueueBest(score);
+    Log::Info("game services: {}: {}", what,
+              queued ? "queued for the board" : "the board has it or a higher one is queued");
+    if (queued) SaveLocked();
+  }
+  Wake();
+  Answer(what, true, std::move(done), std::move(owner));
+}
+
+void OnlineGameServices::SignOut() {
+  Log::Info("game services: {}",
+            signedIn_ ? "\"" + player_ + "\" signed out" : "sign-out while signed out");
+  signedIn_ = false;
+  player_.clear();
+}
+
+// ---- The worker --------------------------------------------------------------------------
+
+void OnlineGameServices::Work() {
+  std::unique_lock lock(mutex_);
+  Clock::time_point drainEnd{};
+  while (true) {
+    if (stopping_ && drainEnd == Clock::time_point{}) drainEnd = Clock::now() + settings_.drainTime;
+    if (!stopping_ && read_) {
+      const Read read = *read_;
+      read_.reset();
+      const BoardAccount snapshot = accountLocked();
+      lock.unlock();
+      ReadResult result = DoRead(read, snapshot);
+      lock.lock();
+      if (result.reached && nextTry_ > Clock::now()) nextTry_ = Clock::now();  // it is back
+      Post({[this, read, result = std::move(result)] { ShowRead(read, result); }});
+      continue;
+    }
+    const BoardAccount& account = accountLocked();
+    std::optional<BoardSender::Send> send;
+    if (registerAsked_ || account.registered()) send = sender_.Next(account);
+    const Clock::time_point now = Clock::now();
+    if (stopping_) {
+      // Send what is left while the board answers, within the drain; never wait out a back-off.
+      if (!send || nextTry_ > now || now >= drainEnd) break;
+    } else if (!send) {
+      wake_.wait(lock);
+      continue;
+    } else if (nextTry_ > now) {
+      wake_.wait_until(lock, nextTry_);
+      continue;
+    }
+    lock.unlock();
+    const HttpAnswer answer = client_->Send(send->request);
+    lock.lock();
+    const BoardSender::Outcome outcome = sender_.Apply(accountLocked(), *send, answer);
+    nextTry_ = outcome.kind == BoardSender::Outcome::Kind::Retry ? Clock::now() + outcome.wait
+                                                                 : Clock::time_point{};
+    const bool registration = send->step == BoardSender::Step::Register;
+    const bool registered = accountLocked().registered();
+    if (stopping_) {
+      // The main thread waits in the destructor, which writes these lines after the join.
+      drainLog_.push_back(outcome.what);
+      SaveLocked();
+      continue;
+    }
+    Post({[this, registration, registered, outcome] {
+      Log::Info("game services: board: {}", outcome.what);
+      if (outcome.kind != BoardSender::Outcome::Kind::Retry) {  // a retry changed nothing
+        std::lock_guard relock(mutex_);
+        SaveLocked();
+      }
+      if (!registration) return;
+      if (registered && !signedIn_) SignedInNow("this device is registered now");
+      // A registration that failed answers the sign-ins waiting for it: the board is away.
+      if (!registered && outcome.kind == BoardSender::Outcome::Kind::Dropped) return;
+      const bool ok = registered;
+      auto waiting = std::exchange(waitingSignIn_, {});
+      if (!ok && !waiting.empty())
+        Log::Info("game services: sign-in failed: the board cannot be reached ({})", outcome.what);
+      for (auto& [done, owner] : waiting) Answer("sign-in", ok, std::move(done), std::move(owner));
+    }});
+  }
+}
+
+OnlineGameServices::ReadResult OnlineGameServices::DoRead(const Read& read,
+                                                          const BoardAccount& account) {
+  namespace bp = board_protocol;
+  ReadResult r;
+  auto failed = [&r](const HttpAnswer& a) {
+    r.reached = false;
+    r.problem = bp::ReadError(a);
+    return r;
+  };
+  if (read.kind == ScreenKind::Leaderboard) {
+    const HttpAnswer top = client_->Send(bp::Top(board_, kTopShown));
+    if (top.status != 200) return failed(top);
+    auto entries = bp::ReadEntries(top.body);
+    if (!entries) return failed({0, {}, "the board's answer is unreadable", 0});
+    r.top = std::move(*entries);
+    if (account.registered()) {
+      const HttpAnswer around = client_->Send(bp::Around(board_, account.id, 1));
+      int rank = 0;
+      if (around.status == 200 && bp::ReadEntries(around.body, &rank)) r.ownRank = rank;
+    }
+    r.reached = true;
+    return r;
+  }
+  if (!account.registered()) {
+    r.problem = "this device is not registered on the board yet";
+    return r;
+  }
+  const HttpAnswer a = client_->Send(bp::Achievements(board_, account.token));
+  if (a.status != 200) return failed(a);
+  auto unlocked = bp::ReadUnlocked(a.body);
+  if (!unlocked) return failed({0, {}, "the board's answer is unreadable", 0});
+  r.unlocked = std::move(*unlocked);
+  r.reached = true;
+  return r;
+}
+
+// ---- The screens -------------------------------------------------------------------------
+
+void OnlineGameServices::OpenScreen(ScreenKind kind) {
+  screen_.Open(
+      *engine_,
+      kind == ScreenKind::Leaderboard ? "servicesLeaderboardScreen" : "servicesAchievementsScreen",
+      standin::kShade);
+  screenKind_ = kind;
+  ++generation_;
+  BuildScreen(kind, nullptr);
+  {
+    std::lock_guard lock(mutex_);
+    read_ = Read{kind, generation_};
+  }
+  Wake();
+}
+
+void OnlineGameServices::ShowRead(const Read& read, const ReadResult& result) {
+  if (!screen_.isOpen() || read.generation != generation_) return;  // closed or replaced
+  if (result.reached)
+    Log::Info("game services: the board answered for the {} screen",
+              read.kind == ScreenKind::Leaderboard ? "leaderboard" : "achievements");
+  else
+    Log::Info("game services: the board cannot be reached for the {} screen: {}",
+              read.kind == ScreenKind::Leaderboard ? "leaderboard" : "achievements",
+              result.problem);
+  BuildScreen(read.kind, &result);
+}
+
+void OnlineGameServices::BuildScreen(ScreenKind kind, const ReadResult* result) {
+  SceneObject* root = screen_.root();
+  if (!root) return;
+  // The page is made again from the answer: the old one goes (its handles test false at once).
+  if (Transform* old = root->transform().Find("servicesPage")) engine_->Destroy(old->object());
+  const BoardAccount account = [this] {
+    std::lock_guard lock(mutex_);
+    return accountLocked();
+  }();
+  services_screens::PageSource source{"online board", {}};
+  const services_screens::Viewer viewer{signedIn_, player_};
+  if (!result) {
+    source.note = "Asking the board...";
+  } else if (!result->reached) {
+    source.note = "The board cannot be reached: showing what this device knows.";
+  }
+  Button* close = nullptr;
+  if (kind == ScreenKind::Leaderboard) {
+    std::vector<services_screens::BoardRow> rows;
+    std::string empty = "No scores on the board yet.";
+    if (result && result->reached) {
+      for (const board_protocol::Entry& en : result->top)
+        rows.push_back({en.rank, en.name.empty() ? "-" : en.name, std::to_string(en.best), en.date,
+                        en.rank == result->ownRank});
+      if (result->ownRank > static_cast<int>(result->top.size()) && !rows.empty())
+        source.note = fmt::format("You are #{} on the board.", result->ownRank);
+    } else {
+      const Job* queued = account.Queued(Job::Kind::Best);
+      const std::int64_t best = std::max(account.best, queued ? queued->best : 0);
+      empty = result ? "The board cannot be reached." : "Asking the board...";
+      if (best > 0)
+        empty =
+            fmt::format("Your best here: level {}{}", best, queued ? " (waiting to be sent)" : "");
+    }
+    close = &services_screens::BuildLeaderboardPage(*engine_, *root, catalogue_->leaderboardTitle,
+                                                    rows, empty, source, viewer);
+  } else {
+    const Job* queued = account.Queued(Job::Kind::Achievements);
+    std::vector<services_screens::AchievementRow> rows;
+    int reached = 0;
+    for (const ServicesCatalogue::Achievement& a : catalogue_->achievements) {
+      const bool onBoard = result && result->reached ? result->unlocked.contains(a.id)
+                                                     : account.unlocked.contains(a.id);
+      const bool waiting =
+          queued && std::find(queued->ids.begin(), queued->ids.end(), a.id) != queued->ids.end();
+      if (onBoard) ++reached;
+      rows.push_back({a.title, a.description, onBoard,
+                      onBoard   ? "On the board"
+                      : waiting ? "Reached\nsent soon"
+                                : "Not yet"});
+    }
+    if (result && !result->reached && !account.registered())
+      source.note = "Not registered on the board yet.";
+    close = &services_screens::BuildAchievementsPage(
+        *engine_, *root,
+        fmt::format("{} of {} on the board", reached, catalogue_->achievements.size()), rows,
+        source, viewer);
+  }
+  close->onClick.AddListener([this] { CloseScreen(); });
+}
+
+void OnlineGameServices::ShowLeaderboardUI(std::string_view board) {
+  Log::Info("game services: leaderboard screen for \"{}\" from {}{}", board, board_,
+            signedIn_ ? "" : " (not signed in)");
+  OpenScreen(ScreenKind::Leaderboard);
+}
+
+void OnlineGameServices::ShowAchievementsUI() {
+  Log::Info("game services: achievements screen from {}{}", board_,
+            signedIn_ ? "" : " (not signed in)");
+  OpenScreen(ScreenKind::Achievements);
+}
+
+void OnlineGameServices::CloseScreen() {
+  if (!screen_.isOpen()) return;
+  Log::Info("game services: screen closed");
+  screen_.Close();
+}
+
+}  // namespace engine

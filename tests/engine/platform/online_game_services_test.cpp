@@ -1,0 +1,312 @@
+#include "engine/platform/online_game_services.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/ui/text.h"
+#include "standin_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// A board in memory with the routes the game uses, which can be taken away (no answer at all)
+// and brought back. Thread-safe: the services' worker calls it.
+class FakeBoard {
+ public:
+  HttpAnswer Handle(const HttpRequest& r) {
+    std::lock_guard lock(mutex_);
+    requests_.push_back(r.method + " " + r.url.substr(r.url.find("/v1")));
+    if (down_) return {0, {}, "Connection refused", 0};
+    const std::string route = r.url.substr(r.url.find("/v1"));
+    if (r.method == "POST" && route == "/v1/players") {
+      const std::string id = fmt::format("{:032x}", ++players_);
+      const std::string token = id + ".secret-" + std::to_string(players_);
+      const json body = json::parse(r.body);
+      names_[token] = body.value("name", "");
+      ids_[token] = id;
+      return {201, json{{"id", id}, {"token", token}, {"name", names_[token]}}.dump(), {}, 0};
+    }
+    if (route.starts_with("/v1/boards/level?")) {
+      json entries = json::array();
+      std::vector<std::pair<std::int64_t, std::string>> order;
+      for (auto& [token, best] : bests_) order.push_back({best, token});
+      std::sort(order.begin(), order.end(), std::greater<>());
+      int rank = 0;
+      for (auto& [best, token] : order)
+        entries.push_back({{"rank", ++rank},
+                           {"name", names_[token]},
+                           {"best", best},
+                           {"date", "2026-12-26T04:30:00Z"}});
+      return {200, json{{"entries", entries}}.dump(), {}, 0};
+    }
+    if (route.starts_with("/v1/boards/level/around/"))
+      return {200, R"({"rank": 1, "entries": []})", {}, 0};
+    if (!names_.contains(r.bearer)) return {401, R"({"error": "no such token"})", {}, 0};
+    if (r.method == "PUT" && route == "/v1/players/me/name") {
+      names_[r.bearer] = json::parse(r.body)["name"];
+      return {200, json{{"id", ids_[r.bearer]}, {"name", names_[r.bearer]}}.dump(), {}, 0};
+    }
+    if (r.method == "POST" && route == "/v1/boards/level") {
+      ++reports_;
+      auto& best = bests_[r.bearer];
+      best = std::max<std::int64_t>(best, json::parse(r.body)["best"]);
+      return {
+          200, json{{"best", best}, {"date", "2026-12-26T04:30:00Z"}, {"rank", 1}}.dump(), {}, 0};
+    }
+    if (route == "/v1/players/me/achievements") {
+      if (r.method == "POST") {
+        const json body = json::parse(r.body);
+        for (auto& id : body["ids"]) unlocked_[r.bearer].insert(id);
+      }
+      json all = json::array();
+      for (int i = 1; i <= 10; ++i) {
+        const std::string id = fmt::format("vorlix.achieve.n{:02}", i);
+        all.push_back({{"id", id}, {"unlocked", unlocked_[r.bearer].contains(id)}});
+      }
+      return {200, json{{"achievements", all}}.dump(), {}, 0};
+    }
+    return {404, R"({"error": "no such route"})", {}, 0};
+  }
+  void SetDown(bool down) {
+    std::lock_guard lock(mutex_);
+    down_ = down;
+  }
+  int reports() const {
+    std::lock_guard lock(mutex_);
+    return reports_;
+  }
+  std::map<std::string, std::int64_t> bestsByName() const {
+    std::lock_guard lock(mutex_);
+    std::map<std::string, std::int64_t> out;
+    for (auto& [token, best] : bests_) out[names_.at(token)] = best;
+    return out;
+  }
+  std::vector<std::string> requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  bool down_ = false;
+  int players_ = 0;
+  int reports_ = 0;
+  std::map<std::string, std::string> names_, ids_;
+  std::map<std::string, std::int64_t> bests_;
+  std::map<std::string, std::set<std::string>> unlocked_;
+  std::vector<std::string> requests_;
+};
+
+class FakeClient : public HttpClient {
+ public:
+  explicit FakeClient(FakeBoard& board) : board_(board) {}
+  HttpAnswer Send(const HttpRequest& r) override { return board_.Handle(r); }
+
+ private:
+  FakeBoard& board_;
+};
+
+constexpr const char* kBoard = "http://board.test";
+
+// A headless engine whose game services are the online ones, on a fake board, with their
+// profile in a temporary folder; `Restart` ends the services and makes new ones on the same
+// profile (the next run of the game).
+class OnlineGameServicesTest : public StandInFixture {
+ protected:
+  OnlineGameServicesTest() {
+    dir = fs::temp_directory_path() /
+          ("vorlix-online-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    file = dir / ServicesProfile::kFileName;
+    engine.prefs().SetString("PlayerName", "ALICE");
+    Restart();
+  }
+  ~OnlineGameServicesTest() override {
+    services.reset();
+    fs::remove_all(dir);
+  }
+
+  void Restart() {
+    // The engine of the fixture keeps its systems; the services under test are an engine of
+    // their own, so that they can end and start again like a run of the game.
+    services.reset();
+    services = std::make_unique<Engine>();
+    services->prefs().SetString("PlayerName", engine.prefs().GetString("PlayerName"));
+    online = &services->AddSystem(
+        std::make_unique<OnlineGameServices>(kBoard, std::make_unique<FakeClient>(board)));
+    online->settings().retry = {std::chrono::milliseconds(5), std::chrono::milliseconds(20), 0};
+    online->settings().drainTime = std::chrono::milliseconds(500);
+    online->SetProfile(ServicesProfile(file));
+    online->Start();
+  }
+  /// Frames of the services' engine until `done`, with real time passing for the worker; false
+  /// when it is not done after a generous wait (a hung worker fails the test, not the run).
+  bool Until(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+      services->Frame(1.0 / 60);
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+  bool SignIn() {
+    std::optional<bool> answer;
+    online->Authenticate([&](bool ok) { answer = ok; });
+    Until([&] { return answer.has_value(); });
+    return answer.value_or(false);
+  }
+  std::string Read() const {
+    std::stringstream s;
+    s << std::ifstream(file).rdbuf();
+    return s.str();
+  }
+
+  fs::path dir, file;
+  FakeBoard board;
+  std::unique_ptr<Engine> services;
+  OnlineGameServices* online = nullptr;
+};
+
+TEST_F(OnlineGameServicesTest, SignInRegistersOnceWithTheNameAndTheNextRunKeepsTheRegistration) {
+  EXPECT_TRUE(SignIn());
+  EXPECT_TRUE(online->authenticated());
+  const BoardAccount a = online->account();
+  EXPECT_TRUE(a.registered());
+  EXPECT_EQ(a.name, "ALICE");
+  EXPECT_NE(Read().find(a.token), std::string::npos);
+  EXPECT_EQ((fs::status(file).permissions() & fs::perms::all),
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  Restart();
+  EXPECT_TRUE(SignIn());
+  EXPECT_EQ(online->account().id, a.id);
+  const std::vector<std::string> requests = board.requests();
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), "POST /v1/players"), 1);
+
+  // A new name goes to the board.
+  services->prefs().SetString("PlayerName", "ALI");
+  EXPECT_TRUE(Until([&] { return online->account().name == "ALI"; }));
+}
+
+// The board goes away in the middle of the reports: they wait in the profile, through the end
+// of the run, and arrive once when it is back; nothing is sent twice.
+TEST_F(OnlineGameServicesTest, ReportsMadeWhileTheBoardIsAwayArriveOnceWhenItIsBack) {
+  ASSERT_TRUE(SignIn());
+  std::optional<bool> answer;
+  online->ReportScore(12, "vorlix.board.level", [&](bool ok) { answer = ok; });
+  ASSERT_TRUE(Until([&] { return answer && online->account().best == 12; }));
+  EXPECT_TRUE(*answer);
+
+  board.SetDown(true);
+  answer.reset();
+  online->ReportScore(15, "vorlix.board.level", [&](bool ok) { answer = ok; });
+  online->ReportProgress("vorlix.achieve.n03", 100.0);
+  ASSERT_TRUE(Until([&] { return answer.has_value(); }));
+  EXPECT_TRUE(*answer);  // kept on this device: nothing earned hangs on the network
+  // Tries go on while the board is away.
+  const std::size_t before = board.requests().size();
+  ASSERT_TRUE(Until([&] { return board.requests().size() >= before + 3; }));
+  EXPECT_EQ(online->account().best, 12);
+  services.reset();  // the run ends with the board away
+  online = nullptr;
+  auto kept = BoardAccount::FromJson(json::parse(Read())["online"][kBoard], nullptr);
+  ASSERT_TRUE(kept);
+  ASSERT_NE(kept->Queued(BoardAccount::Job::Kind::Best), nullptr);
+  EXPECT_EQ(kept->Queued(BoardAccount::Job::Kind::Best)->best, 15);
+
+  board.SetDown(false);
+  const int reportsBefore = board.reports();
+  Restart();
+  ASSERT_TRUE(
+      Until([&] { return online->account().best == 15 && online->account().outbox.empty(); }));
+  EXPECT_EQ(board.reports(), reportsBefore + 1);
+  EXPECT_EQ(board.bestsByName(), (std::map<std::string, std::int64_t>{{"ALICE", 15}}));
+  EXPECT_TRUE(online->account().unlocked.contains("vorlix.achieve.n03"));
+  // Reporting what the board holds sends nothing.
+  ASSERT_TRUE(SignIn());
+  online->ReportScore(15, "vorlix.board.level");
+  online->ReportScore(9, "vorlix.board.level");
+  services->Frame(1.0 / 60);
+  services.reset();
+  online = nullptr;
+  EXPECT_EQ(board.reports(), reportsBefore + 1);
+}
+
+TEST_F(OnlineGameServicesTest, WithoutTheBoardSignInFailsAndTheScreensSaySo) {
+  board.SetDown(true);
+  Log::Capture log;
+  EXPECT_FALSE(SignIn());
+  EXPECT_FALSE(online->authenticated());
+  EXPECT_TRUE(log.Contains("sign-in failed: the board cannot be reached"));
+  // The registration is tried again in the background; the player is signed in when it works.
+  board.SetDown(false);
+  EXPECT_TRUE(Until([&] { return online->authenticated(); }));
+  const std::string token = online->account().token;
+  ASSERT_FALSE(token.empty());
+
+  board.SetDown(true);
+  online->ShowLeaderboardUI("vorlix.board.level");
+  services->Frame(1.0 / 60);
+  ASSERT_TRUE(online->screenShowing());
+  ASSERT_TRUE(Until(
+      [&] { return log.Contains("the board cannot be reached for the leaderboard screen"); }));
+  services->Frame(1.0 / 60);
+  std::vector<Text*> texts;
+  services->Find("servicesLeaderboardScreen")->GetComponentsInChildren(texts);
+  bool said = false;
+  for (Text* t : texts) said |= t->text().find("cannot be reached") != std::string::npos;
+  EXPECT_TRUE(said);
+  for (const std::string& line : log.lines())
+    EXPECT_EQ(line.find(token), std::string::npos) << line;
+}
+
+TEST_F(OnlineGameServicesTest, TheLeaderboardScreenShowsTheBoardsPlayersInOrder) {
+  ASSERT_TRUE(SignIn());
+  online->ReportScore(7, "vorlix.board.level");
+  ASSERT_TRUE(Until([&] { return online->account().best == 7; }));
+  // Another device: a profile of its own, another name.
+  services.reset();
+  fs::remove(file);
+  engine.prefs().SetString("PlayerName", "BOB");
+  Restart();
+  ASSERT_TRUE(SignIn());
+  online->ReportScore(30, "vorlix.board.level");
+  ASSERT_TRUE(Until([&] { return online->account().best == 30; }));
+
+  Log::Capture log;
+  online->ShowLeaderboardUI("vorlix.board.level");
+  ASSERT_TRUE(Until([&] { return log.Contains("the board answered for the leaderboard screen"); }));
+  services->Frame(1.0 / 60);
+  std::vector<std::string> names;
+  for (const char* row : {"Row1", "Row2"}) {
+    SceneObject* r = nullptr;
+    for (auto& o : services->objects())
+      if (o->alive() && o->name() == row) r = o.get();
+    ASSERT_NE(r, nullptr) << row;
+    std::vector<Text*> texts;
+    r->GetComponentsInChildren(texts);
+    names.push_back(texts.at(1)->text());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"BOB  (you)", "ALICE"}));
+}
+
+}  // namespace
+}  // namespace engine::testing
