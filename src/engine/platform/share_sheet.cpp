@@ -155,7 +155,7 @@ void ShareSheet::Build() {
   };
   const Choice choices[] = {
       {"shareCopyTextButton", "Copy text", kInk, &ShareSheet::CopyText},
-      {"shareOpenPictureButton", "Open picture", kInk, &ShareSheet::OpenPicture},
+      {pictureButton().name, pictureButton().label, kInk, &ShareSheet::OpenPicture},
       {"shareCloseButton", "Close", kAccent, &ShareSheet::Close}};
   for (int i = 0; i < 3; ++i) {
     const Choice& c = choices[i];

@@ -44,7 +44,9 @@ class ShareRequest {
 
 /// What the share sheet did, queued for the main thread (the log's record; the game is told
 /// nothing but the focus and pause notices around the sheet, as on a phone).
-enum class ShareEvent { Copied, OpenedPicture, Closed };
+/// `Shared`, `Cancelled` and `Refused` end a share that the browser's own sheet took
+/// (web_share_sheet.h).
+enum class ShareEvent { Copied, OpenedPicture, SavedPicture, Closed, Shared, Cancelled, Refused };
 
 /// The stand-in for the platform's share sheet: on the desktop an in-game panel over
 /// everything (a ModalScreen: focus lost and pause when it opens, resume and focus gained when
@@ -72,7 +74,8 @@ class ShareSheet : public PlatformService<ShareEvent> {
 
   static ShareSheet& Of(Engine& engine);
 
-  void Launch(const ShareRequest& request);
+  /// Opens the panel with the request; a platform's own sheet may take the share instead.
+  virtual void Launch(const ShareRequest& request);
   bool showing() const { return screen_.isOpen(); }
   /// The request on the panel now (or the last one).
   const ShareRequest& request() const { return request_; }
@@ -88,14 +91,23 @@ class ShareSheet : public PlatformService<ShareEvent> {
   void Added(Engine& engine) override { engine_ = &engine; }
 
  protected:
+  /// The panel's middle button: its object's name, its label and what it does with the
+  /// picture (the desktop opens it in a viewer).
+  struct PictureButton {
+    const char* name;
+    const char* label;
+  };
+  virtual PictureButton pictureButton() const { return {"shareOpenPictureButton", "Open picture"}; }
+  virtual void OpenPicture();
+  /// The panel's status line.
+  void Say(std::string line);
+  Engine* engine() const { return engine_; }
+
   void Deliver(Engine& engine, const ShareEvent& event) override;
 
  private:
   void CopyText();
-  void OpenPicture();
   void Build();
-  /// The panel's status line.
-  void Say(std::string line);
 
   Engine* engine_ = nullptr;
   ShareRequest request_;
