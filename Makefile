@@ -6,11 +6,14 @@ BUILD_DIR  ?= build/release
 SAN_DIR    ?= build/sanitize
 FUZZ_DIR   ?= build/fuzz
 FUZZ_SECONDS ?= 60
+DEB_BUILD_DIR ?= build/deb-build
+DEB_DIR    ?= build/deb
 CMAKE_ARGS ?=
 PLAY_ARGS  ?=
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build play test sanitize bench fuzz web play-web web-test bench-web format install clean
+.PHONY: all deps configure build play test sanitize bench fuzz web play-web web-test bench-web deb \
+        format install clean board board-deps board-test board-load
 
 all: build
 
@@ -23,7 +26,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-play: build
+# The game alone: the tests and benchmarks are not built to play.
+play: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target vorlix
 	$(BUILD_DIR)/vorlix $(PLAY_ARGS)
 
 test: build
@@ -47,8 +52,9 @@ install: build
 fuzz:
 	@scripts/install-deps.sh --fuzz
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Debug -DVORLIX_FUZZ=ON -DVORLIX_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_pref_store fuzz_input_script
-	@for t in pref_store input_script; do \
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_pref_store fuzz_input_script \
+	  fuzz_services_profile fuzz_window_file
+	@for t in pref_store input_script services_profile window_file; do \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/crashes/$$t; \
 	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
 	  $(FUZZ_DIR)/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
@@ -75,6 +81,51 @@ web-test: web build
 bench-web: web build
 	@tests/web/run.sh $(BUILD_DIR) >/dev/null
 	@bench/web_frame.sh $(BUILD_DIR)
+
+# The online board (server/): Redis from Debian, the service's npm packages exactly as the lock
+# file pins them, installed again only when the lock file changes and without their install
+# scripts. `make board` runs Redis (data in build/board, or BOARD_DATA) and the service on free
+# loopback ports and prints "board: http://127.0.0.1:PORT"; Ctrl+C stops both.
+BOARD_STAMP := server/node_modules/.installed-from-lock
+
+board-deps:
+	@scripts/install-deps.sh --board
+	@node -e 'process.exit(Number(process.versions.node.split(".")[0]) >= 20 ? 0 : 1)' || \
+	  { echo "board: the server needs Node 20 or later, this is $$(node --version)" >&2; exit 1; }
+	@$(MAKE) -s --no-print-directory $(BOARD_STAMP)
+
+$(BOARD_STAMP): server/package-lock.json
+	cd server && npm ci --ignore-scripts --no-audit --no-fund
+	@touch $@
+
+board: board-deps
+	@cd server && exec node bin/board.js
+
+board-test: board-deps
+	cd server && node --test test/*.test.js
+
+# 200 concurrent clients for BOARD_LOAD_SECONDS (30) against a board of its own on loopback.
+board-load: board-deps
+	cd server && node load/load.js
+
+# The Debian package, build/deb/vorlix_VERSION_ARCH.deb: the game built with Debian's compiler
+# and linker flags (hardening on), installed under /usr with the program in /usr/games, packed
+# by CPack; its dependencies found by dpkg-shlibdeps. lintian must find no error in it and the
+# AppStream metadata must validate. The tools come from `scripts/install-deps.sh --deb`.
+deb: deps
+	@scripts/install-deps.sh --deb
+	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	  cmake -S . -B $(DEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIX_WERROR=ON \
+	    -DVORLIX_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr -DVORLIX_INSTALL_BINDIR=games \
+	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	@cmake --build $(DEB_BUILD_DIR) -j $(JOBS) --target vorlix icons docs
+	@rm -rf $(DEB_BUILD_DIR)/cpack $(DEB_DIR) && mkdir -p $(DEB_DIR)
+	@cpack --config $(DEB_BUILD_DIR)/CPackConfig.cmake -B $(DEB_BUILD_DIR)/cpack >/dev/null
+	@cp $(DEB_BUILD_DIR)/cpack/vorlix_*.deb $(DEB_DIR)/
+	appstreamcli validate --no-net data/com.quorvel.vorlix.metainfo.xml
+	lintian --fail-on error $(DEB_DIR)/vorlix_*.deb
+	@echo "deb: $$(ls $(DEB_DIR)/vorlix_*.deb)"
 
 format:
 	@find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

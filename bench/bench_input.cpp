@@ -13,6 +13,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input_script.h"
+#include "engine/input/input_state.h"
+#include "engine/platform/application.h"
+#include "engine/prefs/pref_store.h"
 #include "scenes/scene_list.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_object.h"
 
 namespace {
 
@@ -46,18 +47,20 @@ void AddScene(engine::Engine& e) {
   }
   rim.transform().SetLocalAngle(17.f);
   for (int c = 0; c < 3; ++c) {
-    auto& canvasObject = e.CreateUIObject("Canvas" + std::to_string(c));
+    auto& canvasObject = engine::CreateUIObject(e, "Canvas" + std::to_string(c));
     canvasObject.AddComponent<engine::Canvas>().sortingOrder = c;
-    auto& panel = e.CreateUIObject("Panel", &canvasObject);
-    panel.rectTransform()->SetSize({900.f, 300.f});
-    panel.rectTransform()->SetAnchoredPosition({0.f, -700.f + 600.f * static_cast<float>(c)});
+    auto& panel = engine::CreateUIObject(e, "Panel", &canvasObject);
+    panel.transformAs<engine::RectTransform>()->SetSize({900.f, 300.f});
+    panel.transformAs<engine::RectTransform>()->SetAnchoredPosition(
+        {0.f, -700.f + 600.f * static_cast<float>(c)});
     auto& img = panel.AddComponent<engine::Image>();
     img.shape = engine::Shape::RoundedRectangle;
     img.SetColor({1.f, 1.f, 1.f, 0.8f});
     for (int t = 0; t < (c == 2 ? 6 : 7); ++t) {
-      auto& label = e.CreateUIObject("Label", &panel);
-      label.rectTransform()->SetSize({400.f, 60.f});
-      label.rectTransform()->SetAnchoredPosition({-200.f + 400.f * (t % 2), 100.f - 40.f * t});
+      auto& label = engine::CreateUIObject(e, "Label", &panel);
+      label.transformAs<engine::RectTransform>()->SetSize({400.f, 60.f});
+      label.transformAs<engine::RectTransform>()->SetAnchoredPosition(
+          {-200.f + 400.f * (t % 2), 100.f - 40.f * t});
       auto& text = label.AddComponent<engine::Text>();
       text.SetText("Level : " + std::to_string(10 * c + t) + " / 150");
       text.fontSize = 40;

@@ -1,7 +1,7 @@
 // The game's headless frame beside the bare SDL2 program's (bare/bare_sdl2.h: a clear, 16
-// filled discs and a present, software renderer, 540x960, dummy video driver), timed in turns
-// in one process so that both see the same load. Counters: each side's min, median and max in
-// microseconds, and `ratio`, the game's median over the bare program's.
+// filled discs and a present, software renderer, 540x960 or 1080x1920, dummy video driver),
+// timed in turns in one process so that both see the same load. Counters: each side's min, median
+// and max in microseconds, and `ratio`, the game's median over the bare program's.
 
 #include <chrono>
 
@@ -19,17 +19,25 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
 
-// Level 24 in play against the bare frame: as a headless run plays it (a frame is drawn only
-// when it is captured), or with every frame drawn.
-void FrameBesideBare(benchmark::State& state, bool drawEveryFrame) {
-  bare::BareSdl2 bare(/*headless=*/true);
+// How a benchmark draws the game's frames.
+enum class Drawing {
+  kCaptured,  // as a headless run plays: a frame is drawn only when it is captured
+  kEvery,     // every frame drawn, redrawing only where it changed
+  kWhole,     // every frame drawn, every pixel of it
+};
+
+// Level 24 in play against the bare frame, both at 540x960 times `scale`.
+void FrameBesideBare(benchmark::State& state, Drawing drawing, int scale = 1) {
+  bare::BareSdl2 bare(/*headless=*/true, 16, scale);
   if (!bare.ok()) {
     state.SkipWithError(SDL_GetError());
     return;
   }
-  bench::GameSession game(/*draw=*/true);
-  if (drawEveryFrame) {
+  bench::GameSession game(/*draw=*/true, bare::BareSdl2::kWidth * scale,
+                          bare::BareSdl2::kHeight * scale);
+  if (drawing != Drawing::kCaptured) {
     game.DrawEveryFrame();
+    if (drawing == Drawing::kWhole) game.RedrawWhole();
     game.Frame();  // the first drawn frame opens the fonts: not a steady frame
     game.Continue();
   }
@@ -50,28 +58,39 @@ void FrameBesideBare(benchmark::State& state, bool drawEveryFrame) {
 }
 
 void BM_GameFrameBesideBare(benchmark::State& state) {
-  FrameBesideBare(state, false);
+  FrameBesideBare(state, Drawing::kCaptured);
 }
 
 void BM_GameFrameDrawnBesideBare(benchmark::State& state) {
-  FrameBesideBare(state, true);
+  FrameBesideBare(state, Drawing::kEvery);
 }
 
-// The bare program's frame without its discs: what SDL's clear and present cost alone.
+// Every pixel of every frame drawn, at 540x960 (argument 1) and 1080x1920 (argument 2).
+void BM_GameFrameDrawnWholeBesideBare(benchmark::State& state) {
+  FrameBesideBare(state, Drawing::kWhole, static_cast<int>(state.range(0)));
+}
+
+// The bare program's frame without its discs: what SDL's clear and present cost alone, the
+// floor of any frame that writes every pixel (argument: the scale, as above).
 void BM_BareClearOnlyFrame(benchmark::State& state) {
-  bare::BareSdl2 bare(/*headless=*/true, /*discs=*/0);
+  bare::BareSdl2 bare(/*headless=*/true, /*discs=*/0, static_cast<int>(state.range(0)));
   for (auto _ : state) bare.Frame();
 }
 
 void BM_BareFrame(benchmark::State& state) {
-  bare::BareSdl2 bare(/*headless=*/true);
+  bare::BareSdl2 bare(/*headless=*/true, 16, static_cast<int>(state.range(0)));
   for (auto _ : state) bare.Frame();
 }
 
 BENCHMARK(BM_GameFrameBesideBare)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameDrawnBesideBare)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareClearOnlyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameDrawnWholeBesideBare)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareClearOnlyFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The game scene as a player sees it, for the benchmarks: level 24 in play, headless at
-// 540x960, with a pin nearly always in flight.
+// The game scene as a player sees it, for the benchmarks: level 24 in play, headless (at
+// 540x960 unless told), with a pin nearly always in flight.
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +13,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/input/input_state.h"
+#include "engine/prefs/pref_store.h"
 #include "play/game_manager.h"
 #include "scenes/scene_list.h"
 
@@ -24,7 +26,7 @@ class GameSession {
   static constexpr int kLevel = 24;
   static constexpr double kStep = 1.0 / 60.0;
 
-  explicit GameSession(bool draw) {
+  explicit GameSession(bool draw, int width = 540, int height = 960) {
     e_.random().Seed(kLevel);
     auto& prefs = e_.prefs();
     namespace keys = Quorvel::ABC::PrefKeys;
@@ -32,7 +34,7 @@ class GameSession {
     prefs.SetInt(keys::kLevelPlayed, kLevel);
     prefs.SetInt(keys::kLife, 3);
     prefs.SetInt(keys::kSoundOn, 0);
-    vorlix::InstallEngineSystems(e_, /*headless=*/true, 540, 960, draw);
+    vorlix::InstallEngineSystems(e_, /*headless=*/true, width, height, draw);
     vorlix::RegisterScenes(e_);
     e_.LoadScene("GamePlay");
     // Press play now and then until the intro lets the tap through and the level is built.
@@ -54,6 +56,11 @@ class GameSession {
   /// Draws every frame's pixels, as if each were captured (headless runs draw only those).
   void DrawEveryFrame() {
     if (auto* p = e_.GetSystem<engine::PresentationSystem>()) p->SetDrawEveryFrame(true);
+  }
+
+  /// Every frame drawn is drawn whole, not only where it changed.
+  void RedrawWhole() {
+    if (auto* p = e_.GetSystem<engine::PresentationSystem>()) p->SetRedrawWhole(true);
   }
 
   /// One frame of play (the part to time).

@@ -17,7 +17,9 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     args: ['--no-sandbox', '--enable-unsafe-swiftshader'],
   });
-  const page = await browser.newPage({viewport: {width: 540, height: 960}, deviceScaleFactor: 1});
+  // VORLIX_WEB_VIEW=WxH changes the page's size (the game's area follows it).
+  const [w, h] = (process.env.VORLIX_WEB_VIEW || '540x960').split('x').map(Number);
+  const page = await browser.newPage({viewport: {width: w, height: h}, deviceScaleFactor: 1});
   await page.goto(url);
   const until = async (fn, arg, ms = 20000) => page.waitForFunction(fn, arg, {timeout: ms, polling: 50});
   const press = async (name) => {
@@ -40,7 +42,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
   await sleep(1000);
   const start = await page.evaluate(() => window.vorlix.frameStats());
   for (let t = 0; t < seconds; t++) {
-    await page.mouse.click(270, 660);
+    await page.mouse.click(w / 2, h * 0.69);
     await sleep(1000);
   }
   const end = await page.evaluate(() => window.vorlix.frameStats());

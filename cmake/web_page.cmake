@@ -25,6 +25,7 @@ target_link_options(vorlix_page PRIVATE
   -lidbfs.js
   # SDL's sound calls these two of the runtime without asking for them.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${VORLIX_WEB_DIR}/runtime_functions.json
+  # At the paths the web driver names as the default fonts (engine/os/web_os.cpp).
   "SHELL:--preload-file ${VORLIX_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
   "SHELL:--preload-file ${VORLIX_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
 set_property(TARGET vorlix_page APPEND PROPERTY LINK_DEPENDS ${VORLIX_WEB_DIR}/shell.html)

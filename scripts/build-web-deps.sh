@@ -16,6 +16,15 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
+# One build at a time on a machine; a second waits, then finds the libraries there.
+mkdir -p "$(dirname "$prefix")"
+exec 9>"$(dirname "$prefix")/.lock"
+flock 9
+if [ -f "$prefix/.complete" ]; then
+  echo "build-web-deps: the web libraries are in $prefix"
+  exit 0
+fi
+
 say() { echo "build-web-deps: $*"; }
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then

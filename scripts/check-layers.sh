@@ -10,18 +10,20 @@ if [ ! -d "$src" ]; then
   exit 2
 fi
 
-# Each rule: a folder under src/, then the include prefixes it must not use, then why.
+# Each rule: a folder under src/, then the include prefixes it must not use, then why, and
+# optionally the includes under those prefixes that it may use all the same.
 rules=(
   "engine|core/ play/ screens/ audio/ services/ scenes/ app/|the engine includes no game code"
   "engine/geometry|engine/core/ engine/input/ engine/prefs/ engine/platform/ engine/tween/ engine/physics/ engine/render/ engine/ui/ engine/audio/ engine/backend/|geometry/ is plain maths below every engine folder"
-  "engine/core|engine/backend/|only the runners and the backend itself know the SDL backend"
-  "engine/input|engine/backend/|only the runners and the backend itself know the SDL backend"
+  "engine/os|engine/core/ engine/geometry/ engine/input/ engine/prefs/ engine/platform/ engine/tween/ engine/physics/ engine/render/ engine/ui/ engine/audio/ engine/backend/|os/ is what differs per operating system, below every engine folder"
+  "engine/core|engine/input/ engine/prefs/ engine/platform/ engine/tween/ engine/physics/ engine/render/ engine/ui/ engine/audio/ engine/backend/|core/ is the ground floor: the folders above reach the engine through its forward declarations and systems"
+  "engine/input|engine/prefs/ engine/platform/ engine/tween/ engine/physics/ engine/render/ engine/ui/ engine/audio/ engine/backend/|input/ builds on core/ and the application services only|engine/platform/application.h"
+  "engine/prefs|engine/input/ engine/platform/ engine/tween/ engine/physics/ engine/render/ engine/ui/ engine/audio/ engine/backend/|prefs/ builds on os/ and core/ only"
   "engine/render|engine/backend/ engine/ui/|render/ is below backend/ and beside ui/"
   "engine/ui|engine/backend/ engine/render/|ui/ is below backend/ and beside render/"
   "engine/audio|engine/backend/|only the runners and the backend itself know the SDL backend"
   "engine/tween|engine/backend/|only the runners and the backend itself know the SDL backend"
   "engine/physics|engine/backend/|only the runners and the backend itself know the SDL backend"
-  "engine/prefs|engine/backend/|only the runners and the backend itself know the SDL backend"
   "engine/platform|engine/backend/|only the runners and the backend itself know the SDL backend"
   "core|play/ screens/ audio/ services/ scenes/ app/|core/ is the lowest game folder"
   "play|screens/ scenes/ app/|play/ hears screens/ through core/game_events.h"
@@ -33,12 +35,15 @@ rules=(
 
 status=0
 for rule in "${rules[@]}"; do
-  IFS='|' read -r folder denied why <<<"$rule"
+  IFS='|' read -r folder denied why allowed <<<"$rule"
   [ -d "$src/$folder" ] || continue
   for prefix in $denied; do
     # Quoted includes only; system headers (<...>) are never ours.
     hits=$(grep -rnE --include='*.h' --include='*.cpp' "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"${prefix}" \
       "$src/$folder" || true)
+    for ok in $allowed; do
+      hits=$(grep -vE "#[[:space:]]*include[[:space:]]+\"${ok}\"" <<<"$hits" || true)
+    done
     if [ -n "$hits" ]; then
       while IFS= read -r hit; do
         echo "check-layers: ${hit#"$src"/}: ${folder}/ may not include ${prefix} (${why})" >&2

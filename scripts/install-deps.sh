@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Vorlix builds and runs on, only those that are missing.
 # Safe to run again: with everything present it prints one line and changes nothing.
-#   usage: scripts/install-deps.sh [--fuzz | --web]
-#   --fuzz  also clang and its libFuzzer runtime, for `make fuzz` only
-#   --web   also emscripten, Chromium, Node and what fetching Debian's source packages needs,
-#           for `make web` and `make web-test` only (the libraries the web build links are
-#           built from those source packages by scripts/build-web-deps.sh)
+#   usage: scripts/install-deps.sh [--fuzz] [--board] [--deb] [--web]
+#   --fuzz   also clang and its libFuzzer runtime, for `make fuzz` only
+#   --board  also Redis and Node with npm, for the board server in server/ only
+#   --deb    also the Debian packaging tools, for `make deb` only
+#   --web    also emscripten, Chromium, Node and what fetching Debian's source packages needs,
+#            for `make web` and `make web-test` only (the libraries the web build links are
+#            built from those source packages by scripts/build-web-deps.sh)
 set -euo pipefail
 
 packages=(
@@ -16,20 +18,28 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils
 )
-case "${1:-}" in
-  "") ;;
-  --fuzz) packages+=(clang libclang-rt-14-dev) ;;
-  --web)
-    packages+=(emscripten chromium dpkg-dev)
-    # Node may come from elsewhere than Debian; npm then comes with it.
-    command -v node >/dev/null 2>&1 || packages+=(nodejs)
-    command -v npm >/dev/null 2>&1 || packages+=(npm)
-    ;;
-  *)
-    echo "install-deps: unknown option '$1' (usage: install-deps.sh [--fuzz | --web])" >&2
-    exit 2
-    ;;
-esac
+for option in "$@"; do
+  case "$option" in
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    --board)
+      packages+=(redis-server nodejs)
+      # A Node package from elsewhere may bring its own npm; Debian's is a package of its own.
+      command -v npm >/dev/null 2>&1 || packages+=(npm)
+      ;;
+    # dpkg-shlibdeps (dpkg-dev) and file find the package's dependencies from its libraries.
+    --deb) packages+=(dpkg-dev file lintian appstream desktop-file-utils) ;;
+    --web)
+      packages+=(emscripten chromium dpkg-dev)
+      # Node may come from elsewhere than Debian; npm then comes with it.
+      command -v node >/dev/null 2>&1 || packages+=(nodejs)
+      command -v npm >/dev/null 2>&1 || packages+=(npm)
+      ;;
+    *)
+      echo "install-deps: unknown option '$option' (usage: install-deps.sh [--fuzz] [--board] [--deb] [--web])" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

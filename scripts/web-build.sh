@@ -14,12 +14,14 @@ scripts/install-deps.sh --web
 scripts/build-web-deps.sh "$jobs"
 . scripts/web-env.sh
 obj=build/web-obj
-if [ ! -f "$obj/CMakeCache.txt" ]; then
-  emcmake cmake -S . -B "$obj" -DCMAKE_BUILD_TYPE=Release \
-    -DVORLIX_WEB_DEPS="$VORLIX_WEB_DEPS" >/dev/null
-else
-  cmake "$obj" -DVORLIX_WEB_DEPS="$VORLIX_WEB_DEPS" >/dev/null
+# Libraries of other Debian versions: the configuration found theirs, so it starts over.
+if [ -f "$obj/CMakeCache.txt" ] &&
+  ! grep -qxF "VORLIX_WEB_DEPS:UNINITIALIZED=$VORLIX_WEB_DEPS" "$obj/CMakeCache.txt"; then
+  rm -rf "$obj"
 fi
+# Warnings are errors here as on the desktop (configured each time, as make build does).
+emcmake cmake -S . -B "$obj" -DCMAKE_BUILD_TYPE=Release -DVORLIX_WERROR=ON \
+  -DVORLIX_WEB_DEPS="$VORLIX_WEB_DEPS" >/dev/null
 cmake --build "$obj" -j "$jobs" --target vorlix_page vorlix_levels_node
 
 # The icon tool is a desktop program: built outside emscripten's settings.

@@ -10,9 +10,11 @@
 #include "engine/core/engine.h"
 #include "engine/physics/circle_collider2d.h"
 #include "engine/platform/ad_network.h"
+#include "engine/platform/house_ad_network.h"
 #include "engine/platform/share_sheet.h"
 #include "engine/tween/ease.h"
 #include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
 #include "play/dot_manager.h"
 #include "play/game_manager.h"
 #include "screens/intro_menu.h"
@@ -29,6 +31,9 @@ constexpr float kFlight = GameManager::kShotDuration;
 constexpr float kPlanningMargin = 0.08f;
 constexpr double kFirstPress = 0.8;  // seconds after the start: the intro has opened
 constexpr double kPressAgain = 1.0;
+// The name the bot types when the name entry asks, and how often it types.
+constexpr const char* kBotName = "bot";
+constexpr double kTypeAgain = 0.2;
 // A video is watched a little past its end, so that closing it earns the reward.
 constexpr double kPastTheVideo = 0.25;
 // After "no video now", the next ask waits for a load to have come in.
@@ -96,7 +101,10 @@ bool AutoPlayer::HandleScreens(engine::Engine& e) {
       cardSince_ = now;
     }
     const bool video = dynamic_cast<engine::RewardedVideoAd*>(card) != nullptr;
-    const double watch = video ? ads->settings().videoLength + kPastTheVideo : 0.0;
+    // The house network says how long its videos are; another network's close button is
+    // pressed as soon as it takes a press.
+    const auto* house = dynamic_cast<const engine::HouseAdNetwork*>(ads);
+    const double watch = video && house ? house->settings().videoLength + kPastTheVideo : 0.0;
     engine::SceneObject* close = e.Find("adCloseButton");
     auto* button = close ? close->GetComponent<engine::Button>() : nullptr;
     if (button && button->interactable && now >= cardSince_ + watch && Press(e, "adCloseButton"))
@@ -128,6 +136,50 @@ bool AutoPlayer::HandleScreens(engine::Engine& e) {
   return false;
 }
 
+bool AutoPlayer::HandleFrontEnd(engine::Engine& e) {
+  auto shown = [&e](const char* name) { return e.Find(name) != nullptr; };
+  // Confirmation panels that a stray key may have opened are answered "no".
+  for (const char* no : {"OnexitPanelNOClick", "OnexitMenuNOClick", "OnRestartMenuNOClick"}) {
+    if (shown(no)) {
+      Press(e, no);
+      return true;
+    }
+  }
+  if (shown("nameEntry")) {
+    // A name as a player types one: the field, then the letters, then Done once it shows.
+    if (shown("nameDoneBtn")) {
+      Press(e, "nameDoneBtn");
+      return true;
+    }
+    engine::SceneObject* fieldObject = e.Find("editText");
+    auto* field = fieldObject ? fieldObject->GetComponent<engine::InputField>() : nullptr;
+    if (!field) return true;
+    if (!field->isFocused()) {
+      Press(e, "editText");
+      return true;
+    }
+    const double now = e.time().realtimeSinceStartup;
+    if (now < lastPress_ + kTypeAgain) return true;
+    lastPress_ = now;
+    if (field->text().empty()) {
+      e.input().InjectText(kBotName);
+    } else {  // what is there makes no name: away with it, a character at a time
+      e.input().InjectKey(engine::Key::Backspace, true);
+      e.input().InjectKey(engine::Key::Backspace, false);
+    }
+    return true;
+  }
+  if (shown("internetMenu")) {
+    Press(e, "internetOk");
+    return true;
+  }
+  if (shown("OnPlayClick")) {
+    Press(e, "OnPlayClick");
+    return true;
+  }
+  return false;
+}
+
 void AutoPlayer::PollEvents(engine::Engine& e) {
   if (HandleScreens(e)) return;
   if (FirstActive(e, intro_)) {
@@ -143,12 +195,15 @@ void AutoPlayer::PollEvents(engine::Engine& e) {
     return;
   }
   GameManager* gm = FirstActive(e, game_);
-  const std::size_t waiting = gm ? gm->waitingDots().size() : 0;
+  if (!gm) {
+    HandleFrontEnd(e);
+    return;
+  }
+  const std::size_t waiting = gm->waitingDots().size();
   if (waiting != lastWaiting_) {
     lastWaiting_ = waiting;
     waitingSince_ = e.time().time;
   }
-  if (!gm) return;
   if (auto clearance = JudgeShot(e, *gm, e.time().time - waitingSince_)) {
     const auto& s = e.screen();
     e.input().InjectTap({s.width * 0.5f, s.height * 0.5f});

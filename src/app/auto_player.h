@@ -21,9 +21,11 @@ class IntroMenu;
 
 namespace vorlix {
 
-/// The bot: taps for the player. First the intro's play button, then a shot whenever the pin
-/// would land clear of every rim pin by `margin` world units, and near the spot that keeps the
-/// gaps for the pins still to come as even as they can be.
+/// The bot: taps for the player, from the first scene on: through the splash (which takes no
+/// input), a name typed when the name entry asks for one, the main menu's play (confirmation
+/// panels answered "no", the no-internet panel's OK), the intro's play button, then a shot
+/// whenever the pin would land clear of every rim pin by `margin` world units, and near the
+/// spot that keeps the gaps for the pins still to come as even as they can be.
 ///
 /// It reads what a careful player could see or work out: the rim's planned turn, the angles of
 /// the pins on the rim, the 0.1 s flight. It never looks at an outcome.
@@ -51,6 +53,8 @@ class AutoPlayer : public engine::EngineSystem {
  private:
   /// Ad cards and the game scene's dialogs; true when one of them holds the bot this frame.
   bool HandleScreens(engine::Engine& engine);
+  /// The splash, the name entry and the main menu: true when one of them holds the bot.
+  bool HandleFrontEnd(engine::Engine& engine);
   /// A tap at the centre of the active UI object `name`, at most one a second per bot.
   bool Press(engine::Engine& engine, const char* name);
 

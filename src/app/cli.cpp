@@ -8,17 +8,24 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include "app/kept_file_names.h"
 #include "app/levels_command.h"
 #include "app/number_args.h"
 #include "app/run_options.h"
 #include "app/runner.h"
 #include "app/verify_levels.h"
+#include "engine/backend/presentation.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/read_file.h"
+#include "engine/core/log_escape.h"
 #include "engine/input/input_script.h"
+#include "engine/os/cache_folder.h"
+#include "engine/os/os_driver.h"
+#include "engine/os/read_file.h"
 #include "engine/platform/ad_fill.h"
+#include "engine/platform/stand_ins.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/prefs/store_lock.h"
 #include "scenes/scene_list.h"
 
 namespace vorlix {
@@ -33,7 +40,8 @@ struct NumberTexts {
 };
 
 int BadInput(const std::string& message) {
-  std::cerr << "vorlix: " << message << "\n";
+  // The message names what was typed: escaped, it stays one line and drives no terminal.
+  std::cerr << "vorlix: " << engine::EscapeForLog(message) << "\n";
   return kBadInput;
 }
 
@@ -100,11 +108,18 @@ std::optional<std::string> ParseNumbers(RunOptions& o, const NumberTexts& t) {
   return std::nullopt;
 }
 
+// The per-user store's name, without making its folder.
+std::filesystem::path DefaultStoreName() {
+  const std::filesystem::path folder = engine::Os().userDataFolderName("Quorvel", "Vorlix");
+  return folder.empty() ? folder : folder / "prefs.json";
+}
+
 // Checks everything a run needs before it starts, so that bad input never reaches the game
 // and nothing is touched: every file is only examined here.
 std::optional<std::string> Validate(RunOptions& o, const NumberTexts& numbers,
                                     const std::string& size, const std::vector<std::string>& shots,
-                                    bool prefsGiven, bool inputGiven) {
+                                    bool prefsGiven, bool inputGiven, bool cacheGiven,
+                                    const std::string& logFile) {
   if (auto problem = ParseNumbers(o, numbers)) return problem;
   if (!size.empty() && !ParseSize(size, o.width, o.height))
     return fmt::format(
@@ -132,7 +147,24 @@ std::optional<std::string> Validate(RunOptions& o, const NumberTexts& numbers,
   if (prefsGiven) {
     if (auto why = engine::PrefStore::CheckUsable(o.prefsFile))
       return fmt::format("--prefs cannot be used: {}", *why);
+    // The profile goes beside the store under its own name: one file cannot be both.
+    if (KeptFileNamed(o.prefsFile, o.prefsFile.parent_path() / "x") ==
+        std::optional<std::string>("the services profile"))
+      return fmt::format("--prefs '{}' names the services profile, which is kept beside the store",
+                         o.prefsFile.string());
   }
+  // What the run writes never lands on what it keeps (a windowed run without --prefs keeps
+  // the per-user store, whose name is only looked up here, not made).
+  const std::filesystem::path store =
+      o.prefsFile.empty() && !o.headless ? DefaultStoreName() : o.prefsFile;
+  for (const ScreenshotRequest& shot : o.screenshots)
+    if (auto kept = KeptFileNamed(shot.file, store))
+      return fmt::format("--screenshot '{}' would write over {}", shot.file.string(), *kept);
+  if (auto kept = KeptFileNamed(logFile, store))
+    return fmt::format("--log '{}' would write over {}", logFile, *kept);
+  if (cacheGiven)
+    if (auto why = engine::CheckCacheFolder(o.platform.cacheFolder))
+      return fmt::format("--cache cannot be used: {}", *why);
   bool quits = false;
   if (inputGiven) {
     if (o.inputScript.empty()) return "--input needs a file name";
@@ -163,7 +195,7 @@ std::optional<std::string> Validate(RunOptions& o, const NumberTexts& numbers,
 
 int RunCli(int argc, char** argv) {
   CLI::App app{"Vorlix: tap to fire each pin into the turning circle; never let two touch."};
-  app.set_version_flag("--version", "vorlix 0.1");
+  app.set_version_flag("--version", "vorlix " VORLIX_VERSION);
 
   RunOptions o;
   NumberTexts numbers;
@@ -196,15 +228,10 @@ int RunCli(int argc, char** argv) {
          "--services", [&o](const std::string& v) { o.platform.services = v == "on"; },
          "Game services: on, or off (sign-in and scores fail); default on")
       ->check(CLI::IsMember({"on", "off"}));
-  app.add_option("--cache", o.platform.cacheFolder,
-                 "Cache folder for shared screenshots (default $XDG_CACHE_HOME/vorlix, else "
-                 "~/.cache/vorlix)")
-      ->check([](const std::string& dir) -> std::string {
-        std::error_code ec;
-        if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec))
-          return fmt::format("'{}' is a file, not a folder", dir);
-        return {};
-      });
+  auto* cache = app.add_option("--cache", o.platform.cacheFolder,
+                               "Cache folder for shared screenshots, made when its parent exists "
+                               "(default $XDG_CACHE_HOME/vorlix, else ~/.cache/vorlix, else "
+                               "$XDG_RUNTIME_DIR/vorlix)");
   app.add_flag("--offline", o.offline, "The platform reports the internet as out of reach");
 
   std::vector<int> levelRange;
@@ -239,13 +266,30 @@ int RunCli(int argc, char** argv) {
     return RunVerifyLevelsCommand(from, to, std::cout, std::cerr);
   }
 
-  if (auto problem = Validate(o, numbers, size, shots, prefs->count() > 0, input->count() > 0))
+  if (auto problem = Validate(o, numbers, size, shots, prefs->count() > 0, input->count() > 0,
+                              cache->count() > 0, logFile))
     return BadInput(*problem);
   if (log->count() > 0 && logFile.empty()) return BadInput("--log needs a file name");
+  // Decided before any file is touched: no store moved aside, no log made, for a run that
+  // cannot show its window.
+  if (!o.headless)
+    if (auto why = engine::NoDisplayReason()) {
+      std::cerr << "vorlix: " << *why << "\n";
+      return kBadInput;
+    }
+  // One running game per store: a second would put its progress over the first one's.
+  std::optional<engine::StoreLock> lock;
+  if (const std::filesystem::path store = StoreFileOf(o); !store.empty()) {
+    std::string why;
+    lock = engine::StoreLock::Take(store, &why);
+    if (!lock) return BadInput(why);
+  }
   if (!logFile.empty()) {
     std::string why;
-    if (!engine::Log::OpenFile(logFile, &why))
+    if (!engine::Log::OpenFile(logFile, &why)) {
+      if (lock) lock->Undo();
       return BadInput(fmt::format("--log '{}' cannot be written: {}", logFile, why));
+    }
   }
   engine::Log::SetTracing(trace);
   int status = RunGame(o);

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <iostream>
-
-#include <SDL.h>
 
 #include "app/auto_player.h"
 #include "app/engine_setup.h"
@@ -16,6 +13,10 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input_script.h"
+#include "engine/os/os_driver.h"
+#include "engine/platform/application.h"
+#include "engine/platform/game_services.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/prefs/pref_writer.h"
 #include "scenes/scene_list.h"
 
@@ -32,11 +33,8 @@ void OnStopSignal(int signal) {
 }
 
 std::filesystem::path DefaultPrefsFile() {
-  char* base = SDL_GetPrefPath("Quorvel", "Vorlix");
-  if (!base) return {};
-  std::filesystem::path p = std::filesystem::path(base) / "prefs.json";
-  SDL_free(base);
-  return p;
+  const std::filesystem::path folder = engine::Os().userDataFolder("Quorvel", "Vorlix");
+  return folder.empty() ? folder : folder / "prefs.json";
 }
 
 /// Writes each requested screenshot at the end of the first frame at or after its time, before
@@ -95,10 +93,17 @@ bool RunIsOver(const engine::Engine& e, const RunOptions& o) {
 
 }  // namespace
 
+std::filesystem::path StoreFileOf(const RunOptions& options) {
+  if (!options.prefsFile.empty() || options.headless) return options.prefsFile;
+  return DefaultPrefsFile();
+}
+
 int RunGame(const RunOptions& options, const std::function<void(engine::Engine&)>& atEndOfFrame) {
   g_stopSignal = 0;
-  std::signal(SIGTERM, OnStopSignal);
-  std::signal(SIGINT, OnStopSignal);
+  // A closed terminal ends the run as a stop asked for does: saved, 128 + the number.
+  engine::Os().watchStopSignals(OnStopSignal);
+  // A write to a stderr whose reader is gone fails instead of ending the game.
+  engine::Os().ignoreClosedPipes();
 
   engine::Engine engine;
   if (options.seed)
@@ -125,9 +130,11 @@ int RunGame(const RunOptions& options, const std::function<void(engine::Engine&)
   const std::filesystem::path placementFile = options.headless || prefsFile.empty()
                                                   ? std::filesystem::path()
                                                   : engine::WindowPlacementFile(prefsFile);
+  engine::KeptFile windowFile =
+      placementFile.empty() ? engine::KeptFile() : engine::KeptWindowFile(placementFile);
   InstallEngineSystems(
       engine, options.headless, options.width, options.height, /*draw=*/true, options.platform,
-      placementFile.empty() ? std::nullopt : engine::LoadWindowPlacement(placementFile));
+      placementFile.empty() ? std::nullopt : engine::LoadWindowPlacement(windowFile));
   auto* presentation = engine.GetSystem<engine::PresentationSystem>();
   if (!options.headless && !presentation->ok()) {
     if (presentation->noDisplay())
@@ -170,13 +177,16 @@ int RunGame(const RunOptions& options, const std::function<void(engine::Engine&)
   }
   engine.Shutdown();
   if (!placementFile.empty())
-    if (auto at = presentation->placement()) engine::SaveWindowPlacement(placementFile, *at);
+    if (auto at = presentation->placement()) engine::SaveWindowPlacement(windowFile, *at);
 
   // Every failure below has been said once, when it happened; here it only sets the status.
   const bool shotsWritten = shots.Finish(engine);
   if (const int signal = g_stopSignal.load(); signal != 0) return 128 + signal;
   const engine::PrefStore& prefs = engine.prefs();
   if (prefs.held() || prefs.saveFailed() || !shotsWritten) return 1;
+  if (auto* services = engine.GetSystem<engine::GameServices>())
+    if (services->keepingFailed()) return 1;
+  if (windowFile.held() || windowFile.writeFailed() || engine.app().writeFailed()) return 1;
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "app/verify_levels.h"
 
+// Desktop only (verify_levels.h): the worker processes are POSIX.
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,10 +19,12 @@
 #include "app/auto_player.h"
 #include "app/engine_setup.h"
 #include "core/pref_keys.h"
+#include "core/scene_names.h"
 #include "engine/core/delegate.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/prefs/pref_store.h"
 #include "play/game_manager.h"
 #include "play/level.h"
 #include "scenes/scene_list.h"
@@ -73,7 +76,7 @@ LevelVerdict VerifyLevel(int level) {
     InstallEngineSystems(e, /*headless=*/true, 540, 960, /*draw=*/false, platform);
     auto& bot = e.AddSystem(std::make_unique<AutoPlayer>());
     RegisterScenes(e);
-    e.LoadScene("GamePlay");
+    e.LoadScene(Quorvel::ABC::SceneNames::kGamePlay);
     while (!outcome.decided && e.time().time < kGiveUpAfter) e.Frame(1.0 / 60);
     verdict.won = outcome.decided && outcome.won;
     verdict.shots = bot.stats().shots;

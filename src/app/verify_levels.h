@@ -21,6 +21,9 @@ LevelVerdict VerifyLevel(int level);
 /// `vorlix verify-levels [FROM [TO]]`: one line per level and a summary on `out`, progress on
 /// `progress` when it is a terminal; the levels are spread over the machine's cores. Returns 0
 /// when every level was won, 1 when one was not, 2 for a bad range.
+///
+/// Desktop only: the workers are forked processes joined by pipes (POSIX), the one place outside
+/// engine/os/ that calls the system itself; a build without processes has no such command.
 int RunVerifyLevelsCommand(std::optional<int> from, std::optional<int> to, std::ostream& out,
                            std::ostream& err);
 

@@ -3,6 +3,7 @@
 #include "core/pref_keys.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/prefs/pref_store.h"
 
 namespace Quorvel::ABC {
 

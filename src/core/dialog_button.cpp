@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
+#include "engine/input/input_state.h"
 
 namespace Quorvel::ABC {
 

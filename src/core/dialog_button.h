@@ -3,8 +3,9 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/component.h"
+
 namespace engine {
-class Component;
 class Engine;
 class SceneObject;
 }  // namespace engine
@@ -20,6 +21,12 @@ namespace Quorvel::ABC {
 ///
 /// A handler is then one line that names its routine, its wait and its action:
 ///   ClickThen(*this, *btnClickSound, "waitForMainMenu", 0.3f, [this] { ... });
+
+/// The host of a component's dialog routines: a component of its own on the same object, for
+/// components that stop their own routines when a level is built or an attempt fails. A
+/// press the player made on a dialog button that was shown and enabled then still acts; its
+/// routine ends, as any routine, when the object is hidden or destroyed.
+class DialogRoutines : public engine::Component {};
 
 /// Starts the audio source on `soundObject` from its beginning (a wiring error stops the
 /// program when the object carries none).

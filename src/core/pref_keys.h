@@ -1,9 +1,8 @@
 #pragma once
 
-#include <array>
-#include <cassert>
-#include <cstddef>
 #include <string_view>
+
+#include "core/achievements.h"
 
 /// The keys of the saved preference store, the one place that spells them. Keys are
 /// case-sensitive and are part of the saved file, so none of them ever changes. Every reader
@@ -32,20 +31,10 @@ inline constexpr std::string_view kBackMain = "backMain";
 /// string, the name typed on the name entry, upper-cased; absent reads as empty.
 inline constexpr std::string_view kPlayerName = "PlayerName";
 
-/// int marks "Achievement1" ... "Achievement10": 1 once earned, absent reads as 0.
-/// Element i is the key of mark i + 1.
-inline constexpr std::array<std::string_view, 10> kAchievements = {
-    "Achievement1", "Achievement2", "Achievement3", "Achievement4", "Achievement5",
-    "Achievement6", "Achievement7", "Achievement8", "Achievement9", "Achievement10",
-};
-
-/// The key of achievement mark `mark`, 1 to 10. A number outside that range is a caller's
-/// error: it asserts, and yields an empty key where assertions are off.
+/// int marks "Achievement1" ... "Achievement10": 1 once earned, absent reads as 0. The key of
+/// mark `mark` (1 to 10), from the one table of the achievements.
 constexpr std::string_view AchievementKey(int mark) {
-  assert(mark >= 1 && mark <= static_cast<int>(kAchievements.size()));
-  return mark >= 1 && mark <= static_cast<int>(kAchievements.size())
-             ? kAchievements[static_cast<std::size_t>(mark - 1)]
-             : std::string_view{};
+  return AchievementOf(mark).key;
 }
 
 /// Values that more than one reader passes as the default of an absent key.

@@ -44,10 +44,6 @@ class SceneHelper : public engine::Component {
     static_assert(std::is_same_v<T, IntroMenu>);
     return Lookup<T>(_introMenu);
   }
-  /// The object of the introMenu lookup, or nullptr when the lookup finds none: for the
-  /// gameplay folders, which know IntroMenu by name only. Defined beside IntroMenu
-  /// (screens/intro_menu.cpp), where the type is complete.
-  engine::SceneObject* introMenuObject();
   template <class T = SoundManager>
   engine::Ref<T> soundManager() {
     static_assert(std::is_same_v<T, SoundManager>);

@@ -7,11 +7,13 @@
 #include "core/constant.h"
 #include "core/dialog_button.h"
 #include "core/object_pooling_manager.h"
-#include "core/pref_keys.h"
+#include "core/progress.h"
+#include "core/scene_names.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
-#include "engine/core/saturating.h"
+#include "engine/input/input_state.h"
 #include "engine/physics/collider2d.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween_engine.h"
@@ -62,15 +64,12 @@ void GameManager::OnCreate() {
   engine::SceneObject* circle = engine().Find("Circle");
   CircleTransform = &circle->FindChild("SpriteCircleCenter")->transform();
   CircleBorder = &circle->FindChild("Border")->transform();
-  auto& prefs = engine().prefs();
-  for (std::string_view key : {PrefKeys::kLevel, PrefKeys::kLevelPlayed}) {
-    if (!prefs.HasKey(key)) prefs.SetInt(key, 1);
-    if (prefs.GetInt(key) <= 0) prefs.SetInt(key, 1);
-  }
+  Progress::Of(engine()).KeepLevelKeysPositive();
   isGameOver = true;
   Dots.clear();
   engine::Camera::main(engine())->transform().SetPosition({0.f, 2.f, -10.f});
   PreparePoolDots();
+  dialogs_ = &object().AddComponent<DialogRoutines>();
 }
 
 void GameManager::OnStart() {
@@ -234,7 +233,7 @@ void GameManager::LaunchRotateCircle() {
 
 void GameManager::OnTouch(glm::vec2 /*touchPos*/) {
   // The position of the pointer now is what counts, not the one the event carried.
-  engine::SceneObject* intro = introMenuObject();
+  engine::SceneObject* intro = introMenuObject ? introMenuObject(*this) : nullptr;
   if (!intro || intro->activeInHierarchy()) return;
   const glm::vec2 pointer = engine().input().pointerPosition();
   const auto& screen = engine().screen();
@@ -273,9 +272,7 @@ void GameManager::ShootDot(engine::Ref<DotManager> d) {
         playerCanShoot = true;
         if (Dots.empty() && !isGameOver) {
           isSuccess = true;
-          auto& prefs = engine().prefs();
-          const int videos = prefs.GetInt(PrefKeys::kVideoCount);
-          if (videos <= 2) prefs.SetInt(PrefKeys::kVideoCount, videos + 1);
+          Progress::Of(engine()).LevelCompleted();
         }
         if (isSuccess && !isGameOver) AnimationCameraSuccess();
         PositioningDotsToShoot();
@@ -291,14 +288,12 @@ void GameManager::AnimationCameraGameOver() {
   soundManager()->PlaySoundFail();
   isGameOver = true;
 
-  auto& prefs = engine().prefs();
-  const int before = prefs.GetInt(PrefKeys::kLife);
-  // The stored count has no lower bound; it saturates rather than wrapping at the int range.
-  prefs.SetInt(PrefKeys::kLife, engine::SaturatingSub(before, 1));
-  lifeCount->SetText("Life : " + std::to_string(prefs.GetInt(PrefKeys::kLife)) + "/3");
-  if (before <= 1) {
+  Progress progress = Progress::Of(engine());
+  const bool lastLife = progress.FailedAttempt();
+  lifeCount->SetText("Life : " + std::to_string(progress.lives()) + "/3");
+  if (lastLife) {
     gameOver->SetActive(true);
-    prefs.SetInt(PrefKeys::kFromGamePlay, 2);
+    progress.LastLifeLost();
     inputTouch->GetComponent<InputTouch>()->set_enabled(false);
     inter->ShowInterstitial();
   }
@@ -364,57 +359,54 @@ void GameManager::AnimationCameraSuccess() {
 // ---- Dialogs ------------------------------------------------------------------------------
 
 void GameManager::onMainMenuClick() {
-  ClickThen(*this, *btnClickSound, "waitForMainMenu", kDialogWait, [this] {
-    engine().LoadScene(kMainMenuScene);
-    auto& prefs = engine().prefs();
-    prefs.SetInt(PrefKeys::kBackMain, 1);
-    prefs.SetInt(PrefKeys::kFromGamePlay, 1);
+  ClickThen(*dialogs_, *btnClickSound, "waitForMainMenu", kDialogWait, [this] {
+    engine().LoadScene(SceneNames::kMainMenu);
+    Progress::Of(engine()).LeftForMenu();
   });
 }
 
 void GameManager::onshareGameOverClick() {
-  ClickThen(*this, *btnClickSound, "waitForshareGameOverClick", kDialogWait, [this] {
+  ClickThen(*dialogs_, *btnClickSound, "waitForshareGameOverClick", kDialogWait, [this] {
     // Shown first: its share is captured at the end of this frame, with the text set by then.
     sharegameOver->SetActive(true);
-    const int level = engine().prefs().GetInt(PrefKeys::kLevelCount);
-    engine::Required(sharegameOver->GetChild(1).GetComponent<engine::Text>())
-        .SetText("Playing Level " + std::to_string(level) + ".");
+    const int level = Progress::Of(engine()).levelCount();
+    sharegameOverLine->SetText("Playing Level " + std::to_string(level) + ".");
   });
 }
 
 void GameManager::LevelCompleteonMainMenuClick() {
-  ClickThen(*this, *btnClickSound, "waitForlevelComplete", kDialogWait,
-            [this] { engine().LoadScene(kMainMenuScene); });
+  ClickThen(*dialogs_, *btnClickSound, "waitForlevelComplete", kDialogWait,
+            [this] { engine().LoadScene(SceneNames::kMainMenu); });
 }
 
 void GameManager::LevelCompleteonShareClick() {
-  ClickThen(*this, *btnClickSound, "waitForlevelCompleteShareClick", kDialogWait,
+  ClickThen(*dialogs_, *btnClickSound, "waitForlevelCompleteShareClick", kDialogWait,
             [this] { shareImage2->SetActive(true); });
 }
 
 void GameManager::OnmessageBoxClick() {
-  ClickThen(*this, *btnClickSound, "waitFormessageBoxClick", kDialogWait,
+  ClickThen(*dialogs_, *btnClickSound, "waitFormessageBoxClick", kDialogWait,
             [this] { messageBox->SetActive(false); });
 }
 
 void GameManager::toGetLife() {
   PlayClickSound(*btnClickSound);
   rewardConti->ShowRewardedVideo();
-  WaitThen(*this, "waitForToGetLife", 0.f, [] {});
+  WaitThen(*dialogs_, "waitForToGetLife", 0.f, [] {});
 }
 
 void GameManager::OnRewardedBtnClick() {
-  ClickThen(*this, *btnClickSound, "waitForRewardedBtnClick", kDialogWait,
+  ClickThen(*dialogs_, *btnClickSound, "waitForRewardedBtnClick", kDialogWait,
             [this] { ContinueWithTwoLives(); });
 }
 
 void GameManager::OnexitMenuYESClick() {
-  ClickThen(*this, *btnClickSound, "waitForExitYesBtn", kExitMenuWait,
-            [this] { engine().LoadScene(kMainMenuScene); });
+  ClickThen(*dialogs_, *btnClickSound, "waitForExitYesBtn", kExitMenuWait,
+            [this] { engine().LoadScene(SceneNames::kMainMenu); });
 }
 
 void GameManager::OnexitMenuNOClick() {
-  ClickThen(*this, *btnClickSound, "waitForExitNoBtn", kExitMenuWait, [this] {
+  ClickThen(*dialogs_, *btnClickSound, "waitForExitNoBtn", kExitMenuWait, [this] {
     sharegameOver->SetActive(false);
     shareImage2->SetActive(false);
     exitMenu->SetActive(false);
@@ -423,14 +415,11 @@ void GameManager::OnexitMenuNOClick() {
 
 void GameManager::ContinueWithTwoLives() {
   // The level needs nothing: the failed attempt's replay already rebuilt it behind the panel.
-  auto& prefs = engine().prefs();
-  prefs.SetInt(PrefKeys::kLife, kContinueLives);
-  prefs.SetInt(PrefKeys::kFromGamePlay, 0);
-  lifeCount->SetText("Life : " + std::to_string(prefs.GetInt(PrefKeys::kLife)) + "/3");
+  Progress progress = Progress::Of(engine());
+  progress.RewardedContinue();
+  lifeCount->SetText("Life : " + std::to_string(progress.lives()) + "/3");
   gameOver->SetActive(false);
   engine::Required(inputTouch->GetComponent<InputTouch>()).set_enabled(true);
-  const std::string_view firstContinue = PrefKeys::AchievementKey(10);
-  if (prefs.GetInt(firstContinue) == 0) prefs.SetInt(firstContinue, 1);
   rewardedScreen->SetActive(false);
 }
 
@@ -448,11 +437,7 @@ engine::Routine GameManager::waitforShow() {
 void GameManager::OnUpdate() {
   // One interstitial after every third completed level, counted across failures and scenes;
   // the count starts again whether or not one was ready.
-  auto& prefs = engine().prefs();
-  if (prefs.GetInt(PrefKeys::kVideoCount) == 3) {
-    prefs.SetInt(PrefKeys::kVideoCount, 0);
-    inter->ShowInterstitial();
-  }
+  if (Progress::Of(engine()).InterstitialDue()) inter->ShowInterstitial();
   // Every frame the key is held, not only the first.
   if (BackKeyHeld(engine()) && (sharegameOver->activeSelf() || shareImage2->activeSelf())) {
     exitMenu->SetActive(true);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include <glm/vec2.hpp>
 
+#include "core/dialog_button.h"
 #include "core/game_events.h"
 #include "core/scene_helper.h"
 #include "engine/core/ref.h"
@@ -33,9 +35,10 @@ class Level;
 /// panels, the message box, the share cards and the exit menu (each one a click sound, a
 /// routine named after it, a wait in game time, one action); the interstitial after every
 /// third completed level and the Back key, checked every frame; pause and quit.
-/// The dialog routines run on this component, so hiding a panel does not end them, and each
-/// press starts its own; like every routine here they end unfinished at the next level build
-/// and when a failed attempt starts its animation.
+/// The dialog routines run on this object (its DialogRoutines), so hiding a panel does not end
+/// them, and each press starts its own. The level build and a failed attempt's animation stop
+/// this component's own routines, but a press on a dialog button that was shown and enabled
+/// is never lost to them: its routine acts after its wait.
 ///
 /// Flags: `isGameOver` is true from creation and during a build until the attempt is in play,
 /// and again from an outcome until the next build; `playerCanShoot` is false while a pin
@@ -66,10 +69,6 @@ class GameManager : public SceneHelper {
   /// Seconds of game time between a dialog button's click and its action.
   static constexpr float kDialogWait = 0.3f;
   static constexpr float kExitMenuWait = 0.5f;
-  /// Lives after a rewarded continue (not the 3 of a first run).
-  static constexpr int kContinueLives = 2;
-  /// The scene the dialogs' ways back load.
-  static constexpr const char* kMainMenuScene = "MainMenu";
   /// The line pulse at the start of every turn: loops of one step from LINE_WIDHT to 18.
   static constexpr int kPulseLoops = 6;
   static constexpr float kPulseStep = 0.2f;
@@ -87,12 +86,18 @@ class GameManager : public SceneHelper {
   engine::Ref<engine::SceneObject> messageBox;
   engine::Ref<engine::SceneObject> btnClickSound;
   engine::Ref<engine::SceneObject> sharegameOver;
+  /// The game-over share card's line, which its share button rewrites with the level count.
+  engine::Ref<engine::Text> sharegameOverLine;
   engine::Ref<engine::SceneObject> shareImage2;
   engine::Ref<engine::SceneObject> DotTemplate;
   engine::Ref<engine::SceneObject> rewardedScreen;
   engine::Ref<engine::SceneObject> exitMenu;
   engine::Ref<facebookAds> inter;
   engine::Ref<RewardedVideoAdScene> rewardConti;
+  /// The intro's "gone" guard, set by the scene, which knows the intro menu (this folder does
+  /// not): the intro menu's object as SceneHelper::introMenu finds it, or nullptr when it finds
+  /// none. A tap is for play only once that object exists and is inactive. Unset: none found.
+  std::function<engine::SceneObject*(GameManager&)> introMenuObject;
 
   int Level() const { return _level; }
   /// Stores the number and writes it into the level label.
@@ -184,6 +189,9 @@ class GameManager : public SceneHelper {
   engine::Sequence sequence;
   const Quorvel::ABC::Level* LEVEL = nullptr;
   RimTurn rimTurn_;
+  /// Where the dialog buttons' routines run: the level's build and the fail stop this
+  /// component's routines, never a press the player made on a dialog (made in OnCreate).
+  engine::Ref<DialogRoutines> dialogs_;
 };
 
 }  // namespace Quorvel::ABC

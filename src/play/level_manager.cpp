@@ -5,8 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "core/pref_keys.h"
+#include "core/progress.h"
 #include "engine/core/engine.h"
+#include "engine/prefs/pref_store.h"
 
 namespace Quorvel::ABC {
 
@@ -28,9 +29,7 @@ const Level& LevelManager::GetLevel(int level) const {
 }
 
 void LevelManager::OnCreate() {
-  engine::PrefStore& prefs = engine().prefs();
-  if (prefs.GetInt(PrefKeys::kLevelPlayed, PrefKeys::kLevelDefault) > Level::MaxLevel())
-    prefs.SetInt(PrefKeys::kLevelPlayed, Level::MaxLevel());
+  Progress::Of(engine()).CapLevelPlayed(Level::MaxLevel());
 }
 
 }  // namespace Quorvel::ABC

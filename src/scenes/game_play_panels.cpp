@@ -1,7 +1,6 @@
 #include "scenes/game_play_panels.h"
 
 #include <cmath>
-#include <functional>
 #include <string>
 
 #include <glm/trigonometric.hpp>
@@ -12,9 +11,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "play/game_manager.h"
 #include "scenes/look.h"
 #include "scenes/scene_kit.h"
+#include "screens/canvas_manager.h"
 #include "services/facebook_ads.h"
 #include "services/rewarded_video_ad_scene.h"
 #include "services/share_app.h"
@@ -56,15 +57,21 @@ void MakeRimPicture(Engine& e, SceneObject& parent, glm::vec2 at) {
   }
 }
 
+struct ShareCard {
+  engine::Ref<SceneObject> root;
+  engine::Ref<engine::Text> line;
+};
+
 /// A card worth sharing, over the whole screen: child 0 the card itself, child 1 the line
 /// `line` (the code may rewrite it), then the game's name, its tagline, the rim, the store.
-SceneObject& MakeShareCard(Engine& e, SceneObject& canvas, std::string name, std::string line) {
-  SceneObject& root = FullRect(e, std::move(name), canvas);
+ShareCard MakeShareCard(Engine& e, SceneObject& canvas, std::string name, std::string line) {
+  SceneObject& root = FullRect(e, name, canvas);
   AddImage(root, engine::Shape::Rectangle, look::kShade);
   SceneObject& card = Rect(e, "Card", root, {0.5f, 0.5f}, {0.f, 20.f}, {900.f, 1420.f});
   AddDecor(card, engine::Shape::RoundedRectangle, look::kPaper).cornerRadius = 56.f;
-  AddText(Rect(e, "Line", root, {0.5f, 0.5f}, {0.f, -430.f}, {860.f, 130.f}), std::move(line), 66,
-          look::kInk, true);
+  engine::Text& text =
+      AddText(Rect(e, name + "Line", root, {0.5f, 0.5f}, {0.f, -430.f}, {860.f, 130.f}),
+              std::move(line), 66, look::kInk, true);
   AddText(Rect(e, "Title", root, {0.5f, 0.5f}, {0.f, 560.f}, {820.f, 190.f}), "VORLIX", 168,
           look::kInk, true);
   AddText(Rect(e, "Tagline", root, {0.5f, 0.5f}, {0.f, 430.f}, {860.f, 70.f}),
@@ -74,77 +81,75 @@ SceneObject& MakeShareCard(Engine& e, SceneObject& canvas, std::string name, std
           "Free on the play store", 44, look::kMuted);
   root.AddComponent<shareApp>();
   root.SetActive(false);
-  return root;
-}
-
-/// The button of `panel` named `name` clicks `operation` of `game`.
-void Bind(SceneObject& panel, const char* name, Quorvel::ABC::GameManager& game,
-          void (Quorvel::ABC::GameManager::*operation)()) {
-  SceneObject* card = panel.FindChild("Card");
-  SceneObject* button = card ? card->FindChild(name) : nullptr;
-  engine::Required(button ? button->GetComponent<engine::Button>() : nullptr)
-      .onClick.AddListener([g = &game, operation] { (g->*operation)(); });
+  return {root, text};
 }
 
 }  // namespace
 
-GamePlayPanels MakeGamePlayPanels(Engine& e, SceneObject& canvas) {
-  GamePlayPanels p;
-  p.gameOver = MakePanel(e, canvas, "gameOver", look::kShade, "Game Over",
-                         "No lives left: 0 / 3\nA video gives you 2 to play on",
-                         {{"toGetLife", "Video", look::kSuccess},
-                          {"onMainMenuClick", "Menu"},
-                          {"onshareGameOverClick", "Share", look::kMuted}})
-                   .root;
-  p.levelComplete = MakePanel(e, canvas, "levelComplete", look::Hex(0x30A46C, 0.9f), "Well played!",
-                              "All levels of the run completed",
-                              {{"LevelCompleteonMainMenuClick", "Menu"},
-                               {"LevelCompleteonShareClick", "Share", look::kMuted}})
-                        .root;
-  p.rewardedScreen = MakePanel(e, canvas, "rewardedScreen", look::kShade, "+2 lives",
-                               "Your reward for the video:\nplay on where you were",
-                               {{"OnRewardedBtnClick", "Continue", look::kSuccess}})
-                         .root;
-  p.messageBox =
-      MakePanel(e, canvas, "messageBox", look::kShade, "No video",
-                "None is available now.\nTry again in a moment.", {{"OnmessageBoxClick", "OK"}})
-          .root;
-  p.sharegameOver = &MakeShareCard(e, canvas, "sharegameOver", "Playing Level 0.");
-  p.shareImage2 = &MakeShareCard(e, canvas, "shareImage2", "Every level beaten!");
-  p.exitMenu = MakePanel(e, canvas, "exitMenu", look::kShade, "Leave?", "Go back to the main menu?",
-                         {{"OnexitMenuYESClick", "Yes", look::kFail}, {"OnexitMenuNOClick", "No"}})
-                   .root;
-
-  p.btnClickSound = &e.CreateObject("btnClickSound");
-  p.btnClickSound->AddComponent<engine::AudioSource>().set_clip(engine::AudioClips::Click());
-  return p;
+SceneObject& MakeClickSound(Engine& e) {
+  SceneObject& click = e.CreateObject("btnClickSound");
+  click.AddComponent<engine::AudioSource>().set_clip(engine::AudioClips::Click());
+  return click;
 }
 
-void WireGamePlayPanels(const GamePlayPanels& p, Quorvel::ABC::GameManager& game,
-                        facebookAds& inter, RewardedVideoAdScene& rewardConti) {
+void MakeGamePlayPanels(Engine& e, SceneObject& canvas, GamePlayPanelTargets targets) {
   using GM = Quorvel::ABC::GameManager;
-  game.gameOver = p.gameOver;
-  game.messageBox = p.messageBox;
-  game.btnClickSound = p.btnClickSound;
-  game.sharegameOver = p.sharegameOver;
-  game.shareImage2 = p.shareImage2;
-  game.rewardedScreen = p.rewardedScreen;
-  game.exitMenu = p.exitMenu;
-  game.inter = &inter;
-  game.rewardConti = &rewardConti;
-  // One reward panel and one message box, under both names.
-  rewardConti.internetMessage = p.messageBox;
-  rewardConti.rewardScreen = p.rewardedScreen;
+  GM& game = targets.game;
+  game.btnClickSound = targets.clickSound;
+  game.inter = &targets.inter;
+  game.rewardConti = &targets.rewardConti;
 
-  Bind(*p.gameOver, "toGetLife", game, &GM::toGetLife);
-  Bind(*p.gameOver, "onMainMenuClick", game, &GM::onMainMenuClick);
-  Bind(*p.gameOver, "onshareGameOverClick", game, &GM::onshareGameOverClick);
-  Bind(*p.levelComplete, "LevelCompleteonMainMenuClick", game, &GM::LevelCompleteonMainMenuClick);
-  Bind(*p.levelComplete, "LevelCompleteonShareClick", game, &GM::LevelCompleteonShareClick);
-  Bind(*p.rewardedScreen, "OnRewardedBtnClick", game, &GM::OnRewardedBtnClick);
-  Bind(*p.messageBox, "OnmessageBoxClick", game, &GM::OnmessageBoxClick);
-  Bind(*p.exitMenu, "OnexitMenuYESClick", game, &GM::OnexitMenuYESClick);
-  Bind(*p.exitMenu, "OnexitMenuNOClick", game, &GM::OnexitMenuNOClick);
+  game.gameOver =
+      MakePanel(e, canvas,
+                {"gameOver",
+                 "Game Over",
+                 "No lives left: 0 / 3\nA video gives you 2 to play on",
+                 {{"toGetLife", "Video", look::kSuccess, Call(game, &GM::toGetLife)},
+                  {"onMainMenuClick", "Menu", look::kInk, Call(game, &GM::onMainMenuClick)},
+                  {"onshareGameOverClick", "Share", look::kMuted,
+                   Call(game, &GM::onshareGameOverClick)}}})
+          .root;
+  targets.canvasManager.levelComplete =
+      MakePanel(e, canvas,
+                {"levelComplete",
+                 "Well played!",
+                 "All levels of the run completed",
+                 {{"LevelCompleteonMainMenuClick", "Menu", look::kInk,
+                   Call(game, &GM::LevelCompleteonMainMenuClick)},
+                  {"LevelCompleteonShareClick", "Share", look::kMuted,
+                   Call(game, &GM::LevelCompleteonShareClick)}},
+                 look::Hex(0x30A46C, 0.9f)})
+          .root;
+  game.rewardedScreen = MakePanel(e, canvas,
+                                  {"rewardedScreen",
+                                   "+2 lives",
+                                   "Your reward for the video:\nplay on where you were",
+                                   {{"OnRewardedBtnClick", "Continue", look::kSuccess,
+                                     Call(game, &GM::OnRewardedBtnClick)}}})
+                            .root;
+  game.messageBox =
+      MakePanel(e, canvas,
+                {"messageBox",
+                 "No video",
+                 "None is available now.\nTry again in a moment.",
+                 {{"OnmessageBoxClick", "OK", look::kInk, Call(game, &GM::OnmessageBoxClick)}}})
+          .root;
+  // One reward panel and one message box, under both names.
+  targets.rewardConti.rewardScreen = game.rewardedScreen;
+  targets.rewardConti.internetMessage = game.messageBox;
+
+  const ShareCard gameOverCard = MakeShareCard(e, canvas, "sharegameOver", "Playing Level 0.");
+  game.sharegameOver = gameOverCard.root;
+  game.sharegameOverLine = gameOverCard.line;
+  game.shareImage2 = MakeShareCard(e, canvas, "shareImage2", "Every level beaten!").root;
+  game.exitMenu =
+      MakePanel(e, canvas,
+                {"exitMenu",
+                 "Leave?",
+                 "Go back to the main menu?",
+                 {{"OnexitMenuYESClick", "Yes", look::kFail, Call(game, &GM::OnexitMenuYESClick)},
+                  {"OnexitMenuNOClick", "No", look::kInk, Call(game, &GM::OnexitMenuNOClick)}}})
+          .root;
 }
 
 }  // namespace vorlix

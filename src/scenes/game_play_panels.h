@@ -9,35 +9,32 @@ class facebookAds;
 class RewardedVideoAdScene;
 
 namespace Quorvel::ABC {
+class CanvasManager;
 class GameManager;
-}
+}  // namespace Quorvel::ABC
 
 namespace vorlix {
 
-/// The panels over the game in "GamePlay", each named after the field that refers to it, all
-/// hidden at the start. Their buttons are named after the operations they are bound to.
-struct GamePlayPanels {
-  engine::SceneObject* gameOver = nullptr;
-  engine::SceneObject* levelComplete = nullptr;
-  engine::SceneObject* rewardedScreen = nullptr;
-  /// Also the rewarded-video controller's `internetMessage`.
-  engine::SceneObject* messageBox = nullptr;
-  /// Share cards: what the screenshot shows; each carries a shareApp, so showing it shares.
-  /// The game-over card's child 1 is the label "Playing Level N.".
-  engine::SceneObject* sharegameOver = nullptr;
-  engine::SceneObject* shareImage2 = nullptr;
-  engine::SceneObject* exitMenu = nullptr;
-  /// Not a panel: the audio source of every dialog button's click.
-  engine::SceneObject* btnClickSound = nullptr;
+/// The components of "GamePlay" that show, hide and fill its panels, and whose operations the
+/// panels' buttons call; and the audio source of every button's click.
+struct GamePlayPanelTargets {
+  Quorvel::ABC::GameManager& game;
+  Quorvel::ABC::CanvasManager& canvasManager;
+  facebookAds& inter;
+  RewardedVideoAdScene& rewardConti;
+  engine::SceneObject& clickSound;
 };
 
-/// Builds the panels under the game canvas, in drawing order: the game-over and final panels,
-/// the reward panel and the message box over them, the share cards, the exit menu on top.
-GamePlayPanels MakeGamePlayPanels(engine::Engine& e, engine::SceneObject& canvas);
+/// The audio source of every dialog button's click: the object "btnClickSound".
+engine::SceneObject& MakeClickSound(engine::Engine& e);
 
-/// Gives GameManager its panels and the two ad controllers, the rewarded-video controller its
-/// two panels, and binds every panel button to the operation of its name.
-void WireGamePlayPanels(const GamePlayPanels& panels, Quorvel::ABC::GameManager& game,
-                        facebookAds& inter, RewardedVideoAdScene& rewardConti);
+/// Builds the panels over the game under its canvas, in drawing order (the game-over and final
+/// panels, the reward panel and the message box over them, the share cards, the exit menu on
+/// top), each named after the field that refers to it and hidden at the start, each button
+/// named after and bound to the operation it calls; and hands every panel to the fields that
+/// refer to it: GameManager's (with the click sound and the two ad controllers), the canvas's
+/// final panel, and the rewarded-video controller's reward panel and message box.
+void MakeGamePlayPanels(engine::Engine& e, engine::SceneObject& canvas,
+                        GamePlayPanelTargets targets);
 
 }  // namespace vorlix

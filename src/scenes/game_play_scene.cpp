@@ -79,7 +79,8 @@ SceneObject& MakeCircle(Engine& e) {
       WorldLabel(e, "LevelNumber", center, look::kCenterDisc, 80, look::kPaper, 11);
   number.resizeTextForBestFit = true;
   number.resizeTextMinSize = 20;
-  number.object().rectTransform()->sizeDelta.x = look::kCenterDisc * 100.f * 0.8f;
+  number.object().transformAs<engine::RectTransform>()->sizeDelta.x =
+      look::kCenterDisc * 100.f * 0.8f;
   e.CreateObject("Border", &circle);
   return circle;
 }
@@ -135,7 +136,7 @@ IntroParts MakeIntro(Engine& e) {
   // Last child, so it is drawn over the content it covers.
   // A little wider than the screen, so that beside the content it leaves no soft edge in view.
   SceneObject& hider = FullRect(e, "PanelHidder", intro);
-  hider.rectTransform()->sizeDelta = {16.f, 0.f};
+  hider.transformAs<engine::RectTransform>()->sizeDelta = {16.f, 0.f};
   AddImage(hider, engine::Shape::Rectangle, look::kInk);
   AddText(Rect(e, "Mark", hider, {0.5f, 0.5f}, {0.f, 0.f}, {900.f, 200.f}), "VORLIX", 150,
           look::kBackground, true);
@@ -173,21 +174,20 @@ void BuildGamePlay(Engine& e) {
   SceneObject& touch = e.CreateObject("inputTouch");
   auto& inputTouch = touch.AddComponent<InputTouch>();
 
-  // The game canvas: labels, and the panels that cover the game.
+  // The game canvas: labels (the panels that cover the game come under it below).
   SceneObject& canvas = ScreenCanvas(e, "Canvas");
   auto& levelText =
       AddText(Rect(e, "m_levelText", canvas, {0.5f, 1.f}, {0.f, -150.f}, {1000.f, 110.f}), "", 64,
               look::kInk, true);
   auto& lifeText = AddText(Rect(e, "lifeCount", canvas, {0.5f, 1.f}, {0.f, -250.f}, {1000.f, 80.f}),
                            "", 46, look::kMuted);
-  const GamePlayPanels panels = MakeGamePlayPanels(e, canvas);
+  SceneObject& clickSound = MakeClickSound(e);
   IntroParts intro = MakeIntro(e);
 
   auto& canvasManager = canvas.AddComponent<CanvasManager>();
   canvasManager.m_levelText = &levelText;
   canvasManager.lifeCount = &lifeText;
   canvasManager.IntroMenuGO = intro.root;
-  canvasManager.levelComplete = panels.levelComplete;
   canvasManager.buttonSetting = intro.setting;
   canvasManager.buttonSoundIntro = intro.sound;
   canvasManager.buttonPlayIntro = intro.play;
@@ -197,11 +197,18 @@ void BuildGamePlay(Engine& e) {
   auto& game = e.CreateObject("GameManager").AddComponent<GameManager>();
   game.lifeCount = &lifeText;  // one lives label for both writers
   game.inputTouch = &touch;
+  // Through the game manager's own lookup, with its cache: taps count once the intro is gone.
+  game.introMenuObject = [](GameManager& g) -> SceneObject* {
+    engine::Ref<IntroMenu> menu = g.introMenu();
+    return menu ? &menu->object() : nullptr;
+  };
   game.DotTemplate = &pinTemplate;
 
   auto& inter = e.CreateObject("inter").AddComponent<facebookAds>();
   auto& rewardConti = e.CreateObject("rewardConti").AddComponent<RewardedVideoAdScene>();
-  WireGamePlayPanels(panels, game, inter, rewardConti);
+
+  // The panels that cover the game, under its canvas, bound to the level controller.
+  MakeGamePlayPanels(e, canvas, {game, canvasManager, inter, rewardConti, clickSound});
 }
 
 }  // namespace vorlix

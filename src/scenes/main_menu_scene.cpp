@@ -10,6 +10,7 @@
 #include "core/pref_keys.h"
 #include "engine/audio/audio_clips.h"
 #include "engine/audio/audio_source.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -20,6 +21,7 @@
 #include "scenes/look.h"
 #include "scenes/scene_kit.h"
 #include "scenes/score_texts.h"
+#include "scenes/stored_text.h"
 #include "screens/main_menu_script.h"
 #include "screens/preload_script.h"
 #include "screens/ui_controller.h"
@@ -42,18 +44,15 @@ constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr glm::vec2 kTop{0.5f, 1.f};
 /// The name entry's canvas is drawn over the menu's.
 constexpr int kNameEntryOrder = 10;
-/// The longest name the name button shows whole (a paste during Done's wait can store more).
+/// The most characters a name may have (Done shows for 3 to 6 UTF-16 code units).
+constexpr int kNameLimit = 6;
+/// The longest name the name button shows whole (a name stored by an older build may be
+/// longer than the field takes now).
 constexpr std::size_t kNameShown = 12;
 
 engine::Button& Bind(engine::Button& button, std::function<void()> action) {
   button.onClick.AddListener(std::move(action));
   return button;
-}
-
-/// A listener that calls `op` on `target`, held by a handle (a dead one stops with a message).
-template <class T>
-std::function<void()> Call(T& target, void (T::*op)()) {
-  return [t = engine::Ref<T>(target), op] { ((*t).*op)(); };
 }
 
 engine::Text& Label(engine::Button& button) {
@@ -73,13 +72,15 @@ SceneObject& Row(Engine& e, std::string name, SceneObject& canvas, float y, floa
   return Placed(e, std::move(name), canvas, kCentre, {0.f, y}, {860.f, height});
 }
 
-/// Two buttons side by side, filling `row`.
+/// Two buttons side by side, filling `row`, each bound to its operation.
 std::pair<engine::Button*, engine::Button*> Pair(Engine& e, SceneObject& row, float height,
                                                  PanelButton left, PanelButton right) {
   const glm::vec2 size{420.f, height};
   auto& l = LabelButton(e, left.name, row, kCentre, {-220.f, 0.f}, size, left.label, left.color);
   auto& r = LabelButton(e, right.name, row, kCentre, {220.f, 0.f}, size, right.label, right.color);
   Label(l).fontSize = Label(r).fontSize = 46;
+  Bind(l, std::move(left.onClick));
+  Bind(r, std::move(right.onClick));
   return {&l, &r};
 }
 
@@ -89,11 +90,17 @@ std::string ShownName(const std::string& name) {
   return engine::Utf8Prefix(name, kNameShown) + "\u2026";
 }
 
+/// Keeps `text` on what `format` makes of the store (StoredText).
+void ShowStored(engine::Text& text, std::function<std::string(const engine::PrefStore&)> format) {
+  auto& stored = text.object().AddComponent<StoredText>();
+  stored.text = &text;
+  stored.format = std::move(format);
+}
+
 }  // namespace
 
 void BuildMainMenu(Engine& e) {
   engine::PrefStore& prefs = e.prefs();
-  const int bestLevel = prefs.GetInt(keys::kLevel, keys::kLevelDefault);
 
   MakeCamera(e);
 
@@ -129,7 +136,9 @@ void BuildMainMenu(Engine& e) {
   // The level to be played, which drops in as the menu leaves for the game.
   engine::Text& score = AddText(Rect(e, "scoreIngame", canvas, kCentre, {0.f, 0.f}, {800.f, 200.f}),
                                 "", 120, look::kInk, true);
-  score.SetText("Level " + std::to_string(prefs.GetInt(keys::kLevelPlayed, keys::kLevelDefault)));
+  ShowStored(score, [](const engine::PrefStore& p) {
+    return "Level " + std::to_string(p.GetInt(keys::kLevelPlayed, keys::kLevelDefault));
+  });
 
   SceneObject& playRow = Row(e, "PlayRow", canvas, -40.f, 200.f);
   engine::Button& play = LabelButton(e, "OnPlayClick", playRow, kCentre, {0.f, 0.f}, {860.f, 200.f},
@@ -138,22 +147,22 @@ void BuildMainMenu(Engine& e) {
   Bind(play, Call(menu, &MainMenuScript::OnPlayClick));
 
   SceneObject& row1 = Row(e, "Row1", canvas, -270.f, 150.f);
-  auto [restart, share] = Pair(e, row1, 150.f, {"OnResartClick", "Restart", look::kMuted},
-                               {"shareClick", "Share", look::kInk});
-  Bind(*restart, Call(menu, &MainMenuScript::OnResartClick));
-  Bind(*share, Call(menu, &MainMenuScript::shareClick));
+  Pair(e, row1, 150.f,
+       {"OnResartClick", "Restart", look::kMuted, Call(menu, &MainMenuScript::OnResartClick)},
+       {"shareClick", "Share", look::kInk, Call(menu, &MainMenuScript::shareClick)});
 
   SceneObject& row2 = Row(e, "Row2", canvas, -440.f, 150.f);
-  auto [board, achievements] = Pair(e, row2, 150.f, {"OnShowLeaderBoard", "Leaderboard"},
-                                    {"OnShowAchievement", "Achievements"});
-  Bind(*board, Call(services, &GPGDemo::OnShowLeaderBoard));
-  Bind(*achievements, Call(services, &GPGDemo::OnShowAchievement));
+  Pair(
+      e, row2, 150.f,
+      {"OnShowLeaderBoard", "Leaderboard", look::kInk, Call(services, &GPGDemo::OnShowLeaderBoard)},
+      {"OnShowAchievement", "Achievements", look::kInk,
+       Call(services, &GPGDemo::OnShowAchievement)});
 
   SceneObject& row3 = Row(e, "Row3", canvas, -610.f, 150.f);
-  auto [rate, more] = Pair(e, row3, 150.f, {"OnRateClick", "Rate", look::kMuted},
-                           {"MoreGames", "More games", look::kMuted});
-  Bind(*rate, Call(menu, &MainMenuScript::OnRateClick));
-  Bind(*more, Call(menu, &MainMenuScript::MoreGames));
+  auto [rate, more] =
+      Pair(e, row3, 150.f,
+           {"OnRateClick", "Rate", look::kMuted, Call(menu, &MainMenuScript::OnRateClick)},
+           {"MoreGames", "More games", look::kMuted, Call(menu, &MainMenuScript::MoreGames)});
   rate->object().SetActive(!Settings::kStorePageUrl.empty());
   more->object().SetActive(!Settings::kMoreGamesUrl.empty());
 
@@ -178,7 +187,7 @@ void BuildMainMenu(Engine& e) {
         Rect(e, std::string(s.name) + "Place", social, kCentre, {x, 0.f}, {110.f, 110.f});
     x += 130.f;
     engine::Button& b = RoundButton(e, s.name, slot, look::kInk);
-    b.object().rectTransform()->Fill();
+    b.object().transformAs<engine::RectTransform>()->Fill();
     Glyph(e, "Icon", b.object(), s.glyph, look::kPaper, 52);
     Bind(b, Call(menu, s.handler));
     slot.SetActive(!s.address.empty());
@@ -188,48 +197,66 @@ void BuildMainMenu(Engine& e) {
 
   // The player's name; it opens the name entry again.
   SceneObject& nameRow = Row(e, "NameRow", canvas, anySocial ? -880.f : -780.f, 110.f);
-  engine::Button& nameButton =
-      LabelButton(e, "playerNameButton", nameRow, kCentre, {0.f, 0.f}, {560.f, 110.f},
-                  "\u270E  " + ShownName(prefs.GetString(keys::kPlayerName)), look::kPaper);
+  engine::Button& nameButton = LabelButton(e, "playerNameButton", nameRow, kCentre, {0.f, 0.f},
+                                           {560.f, 110.f}, "", look::kPaper);
   Label(nameButton).SetColor(look::kInk);
   Label(nameButton).fontSize = 44;
+  ShowStored(Label(nameButton), [](const engine::PrefStore& p) {
+    return "\u270E  " + ShownName(p.GetString(keys::kPlayerName));
+  });
 
   // ---- Panels, over the menu ---------------------------------------------------------------
-  Panel shareCard = MakePanel(e, canvas, "shareImage", look::kShade, "VORLIX",
-                              "I reached level " + std::to_string(bestLevel) + ". Beat that!");
+  const Panel shareCard = MakePanel(e, canvas, {"shareImage", "VORLIX", "", {}});
+  ShowStored(*shareCard.body, [](const engine::PrefStore& p) {
+    return "I reached level " + std::to_string(p.GetInt(keys::kLevel, keys::kLevelDefault)) +
+           ". Beat that!";
+  });
   RimMark(e, "Mark", *shareCard.card, kTop, {0.f, 0.f}, 220.f);
   shareCard.root->AddComponent<shareApp>();
   menu.shareImage = shareCard.root;
 
-  Panel restartMenu =
-      MakePanel(e, canvas, "restartMenu", look::kShade, "Restart?", "Every level and mark is lost",
-                {{"OnRestartMenuYESClick", "Restart", look::kFail},
-                 {"OnRestartMenuNOClick", "Keep", look::kInk}});
-  Bind(*restartMenu.buttons[0], Call(menu, &MainMenuScript::OnRestartMenuYESClick));
-  Bind(*restartMenu.buttons[1], Call(menu, &MainMenuScript::OnRestartMenuNOClick));
-  menu.restartMenu = restartMenu.root;
-
-  Panel exitMenu = MakePanel(
-      e, canvas, "exitMenu", look::kShade, "Leave Vorlix?", "Your levels are kept",
-      {{"OnexitMenuYESClick", "Quit", look::kFail}, {"OnexitMenuNOClick", "Stay", look::kInk}});
-  Bind(*exitMenu.buttons[0], Call(menu, &MainMenuScript::OnexitMenuYESClick));
-  Bind(*exitMenu.buttons[1], Call(menu, &MainMenuScript::OnexitMenuNOClick));
-  menu.exitMenu = exitMenu.root;
-
-  Panel internetMenu = MakePanel(e, canvas, "internetMenu", look::kShade, "No internet",
-                                 "Ads and the leaderboard need it", {{"internetOk", "OK"}});
-  Bind(*internetMenu.buttons[0], Call(menu, &MainMenuScript::InternetOkClick));
+  // The no-internet panel comes back on every frame while offline: the restart question and
+  // the exit panel are drawn over it (made after it), so that they can still be answered then.
+  const Panel internetMenu =
+      MakePanel(e, canvas,
+                {"internetMenu",
+                 "No internet",
+                 "Ads and the leaderboard need it",
+                 {{"internetOk", "OK", look::kInk, Call(menu, &MainMenuScript::InternetOkClick)}}});
   menu.internetMenu = internetMenu.root;
   menu.internetOk = &internetMenu.buttons[0]->object();
+
+  menu.restartMenu = MakePanel(e, canvas,
+                               {"restartMenu",
+                                "Restart?",
+                                "Every level and mark is lost",
+                                {{"OnRestartMenuYESClick", "Restart", look::kFail,
+                                  Call(menu, &MainMenuScript::OnRestartMenuYESClick)},
+                                 {"OnRestartMenuNOClick", "Keep", look::kInk,
+                                  Call(menu, &MainMenuScript::OnRestartMenuNOClick)}}})
+                         .root;
+
+  menu.exitMenu = MakePanel(e, canvas,
+                            {"exitMenu",
+                             "Leave Vorlix?",
+                             "Your levels are kept",
+                             {{"OnexitMenuYESClick", "Quit", look::kFail,
+                               Call(menu, &MainMenuScript::OnexitMenuYESClick)},
+                              {"OnexitMenuNOClick", "Stay", look::kInk,
+                               Call(menu, &MainMenuScript::OnexitMenuNOClick)}}})
+                      .root;
 
   // ---- Panel animation ---------------------------------------------------------------------
   auto& ui = canvas.AddComponent<UIController>();
   ui.scoreIngame = &score;
   ui.textBest = &best;
   ui.textLast = &last;
-  ui.toAnimateFromTop = {title.rectTransform(), tagline.rectTransform(), emblem.rectTransform()};
+  ui.toAnimateFromTop = {title.transformAs<engine::RectTransform>(),
+                         tagline.transformAs<engine::RectTransform>(),
+                         emblem.transformAs<engine::RectTransform>()};
   for (SceneObject* row : {&playRow, &row1, &row2, &row3, &social, &nameRow})
-    if (row->parent()->activeSelf()) ui.toAnimateHorizontaly.push_back(row->rectTransform());
+    if (row->parent()->activeSelf())
+      ui.toAnimateHorizontaly.push_back(row->transformAs<engine::RectTransform>());
   canvas.AddComponent<ScoreTexts>().ui = &ui;
   canvas.AddComponent<EnableEvent>().onEnable.AddListener(Call(ui, &UIController::DOAnimIN));
   // The menu leaves as the game is asked for.
@@ -248,7 +275,7 @@ void BuildMainMenu(Engine& e) {
   SceneObject& fieldObject = Rect(e, "editText", nameEntry, kCentre, {0.f, 180.f}, {860.f, 180.f});
   AddImage(fieldObject, engine::Shape::RoundedRectangle, look::kPaper).cornerRadius = 36.f;
   auto& field = fieldObject.AddComponent<engine::InputField>();
-  field.visibleCharacters = 8;  // as many wide letters as the field holds
+  field.characterLimit = kNameLimit;  // the field shows all of it: six wide letters fit
   field.textComponent = &AddText(FullRect(e, "Text", fieldObject), "", 88, look::kInk, true);
   field.textComponent->horizontalOverflow = engine::Text::Overflow::Overflow;
   field.placeholder =
@@ -258,21 +285,24 @@ void BuildMainMenu(Engine& e) {
                                      {520.f, 170.f}, "Done", look::kSuccess);
   Label(done).fontSize = 72;
 
-  Panel exitPanel = MakePanel(
-      e, nameEntry, "exitPanel", look::kShade, "Leave Vorlix?", "See you soon",
-      {{"OnexitPanelYESClick", "Quit", look::kFail}, {"OnexitPanelNOClick", "Stay", look::kInk}});
-
+  // The entry's component comes first, so that its exit panel's buttons can call it.
   auto& entry = nameEntry.AddComponent<PreloadScript>();
+  entry.exitPanel = MakePanel(e, nameEntry,
+                              {"exitPanel",
+                               "Leave Vorlix?",
+                               "See you soon",
+                               {{"OnexitPanelYESClick", "Quit", look::kFail,
+                                 Call(entry, &PreloadScript::OnexitPanelYESClick)},
+                                {"OnexitPanelNOClick", "Stay", look::kInk,
+                                 Call(entry, &PreloadScript::OnexitPanelNOClick)}}})
+                        .root;
   entry.nameEntry = &nameEntry;
   entry.editText = &field;
   entry.nameDoneBtn = &done;
-  entry.exitPanel = exitPanel.root;
   entry.sound = &clickObject;
   field.onValueChanged.AddListener(
       [capitals = Call(entry, &PreloadScript::NameInCapital)](const std::string&) { capitals(); });
   Bind(done, Call(entry, &PreloadScript::onNextBtnNameClick));
-  Bind(*exitPanel.buttons[0], Call(entry, &PreloadScript::OnexitPanelYESClick));
-  Bind(*exitPanel.buttons[1], Call(entry, &PreloadScript::OnexitPanelNOClick));
 
   // Shown again from the name button, with the stored name in the field, ready to confirm.
   done.object().SetActive(false);

@@ -17,28 +17,17 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_object.h"
 
 namespace vorlix::kit {
 
 using engine::Engine;
 using engine::SceneObject;
 
-SceneObject& Rect(Engine& e, std::string name, SceneObject& parent, glm::vec2 anchor,
-                  glm::vec2 offset, glm::vec2 size) {
-  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
-  o.rectTransform()->Place(anchor, offset, size);
-  return o;
-}
-
-SceneObject& FullRect(Engine& e, std::string name, SceneObject& parent) {
-  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
-  o.rectTransform()->Fill();
-  return o;
-}
-
 SceneObject& ScreenCanvas(Engine& e, std::string name) {
-  SceneObject& o = e.CreateUIObject(std::move(name));
-  o.rectTransform()->Fill();  // the reference rectangle, so that sizes below read true
+  SceneObject& o = engine::CreateUIObject(e, std::move(name));
+  o.transformAs<engine::RectTransform>()
+      ->Fill();  // the reference rectangle, so that sizes below read true
   o.AddComponent<engine::Canvas>();
   return o;
 }
@@ -79,17 +68,17 @@ engine::SpriteRenderer& AddSprite(SceneObject& o, engine::Shape shape, glm::vec2
 
 engine::Text& WorldLabel(Engine& e, std::string name, SceneObject& parent, float worldSize,
                          int fontSize, glm::vec4 color, int order) {
-  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
+  SceneObject& o = engine::CreateUIObject(e, std::move(name), &parent);
   auto& canvas = o.AddComponent<engine::Canvas>();
   canvas.renderMode = engine::Canvas::RenderMode::WorldSpace;
   canvas.sortingOrder = order;
-  o.rectTransform()->sizeDelta = glm::vec2(worldSize * 100.f);
+  o.transformAs<engine::RectTransform>()->sizeDelta = glm::vec2(worldSize * 100.f);
   o.transform().SetLocalScale(glm::vec3(0.01f));
   return AddText(o, "", fontSize, color, /*bold=*/true);
 }
 
 engine::Button& RoundButton(Engine& e, std::string name, SceneObject& parent, glm::vec4 color) {
-  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
+  SceneObject& o = engine::CreateUIObject(e, std::move(name), &parent);
   o.AddComponent<engine::Canvas>();  // its stacking order in a layout is set by the canvas
   AddImage(o, engine::Shape::Disc, color);
   return o.AddComponent<engine::Button>();
@@ -158,37 +147,36 @@ engine::AudioSource& TheMusic(Engine& e, SceneObject& own) {
   return engine::Required(own.GetComponent<engine::AudioSource>());
 }
 
-Panel MakePanel(Engine& e, SceneObject& parent, std::string name, glm::vec4 shade,
-                std::string title, std::string line, std::initializer_list<PanelButton> buttons) {
-  if (buttons.size() > 3) throw std::invalid_argument("a panel has at most three buttons");
+Panel MakePanel(Engine& e, SceneObject& parent, PanelDescription d) {
+  if (d.buttons.size() > 3) throw std::invalid_argument("a panel has at most three buttons");
   Panel p;
-  p.root = &FullRect(e, std::move(name), parent);
-  AddImage(*p.root, engine::Shape::Rectangle, shade);
+  SceneObject& root = FullRect(e, std::move(d.name), parent);
+  p.root = root;
+  AddImage(root, engine::Shape::Rectangle, d.shade);
   // With buttons the card grows downward by their row; without, it keeps its text-only layout.
-  const bool withButtons = buttons.size() > 0;
-  const float rowHeight = withButtons ? 220.f : 0.f;
-  p.card = &Rect(e, "Card", *p.root, {0.5f, 0.5f}, {0.f, 80.f - rowHeight / 2.f},
-                 {860.f, 520.f + rowHeight});
-  AddImage(*p.card, engine::Shape::RoundedRectangle, look::kPaper).cornerRadius = 48.f;
+  const std::size_t count = d.buttons.size();
+  const float rowHeight = count > 0 ? 220.f : 0.f;
+  SceneObject& card = Rect(e, "Card", root, {0.5f, 0.5f}, {0.f, 80.f - rowHeight / 2.f},
+                           {860.f, 520.f + rowHeight});
+  p.card = card;
+  AddImage(card, engine::Shape::RoundedRectangle, look::kPaper).cornerRadius = 48.f;
   const float textLift = rowHeight / 2.f;
-  p.title =
-      &AddText(Rect(e, "Title", *p.card, {0.5f, 0.5f}, {0.f, 90.f + textLift}, {800.f, 160.f}),
-               std::move(title), 104, look::kInk, true);
-  p.message =
-      &AddText(Rect(e, "Message", *p.card, {0.5f, 0.5f}, {0.f, -70.f + textLift}, {780.f, 120.f}),
-               std::move(line), 48, look::kMuted);
+  p.title = AddText(Rect(e, "Title", card, {0.5f, 0.5f}, {0.f, 90.f + textLift}, {800.f, 160.f}),
+                    std::move(d.title), 104, look::kInk, true);
+  p.body = AddText(Rect(e, "Message", card, {0.5f, 0.5f}, {0.f, -70.f + textLift}, {780.f, 120.f}),
+                   std::move(d.body), 48, look::kMuted);
   const float gap = 24.f;
-  const float width = buttons.size() == 0 ? 0.f
-                                          : (780.f - gap * static_cast<float>(buttons.size() - 1)) /
-                                                static_cast<float>(buttons.size());
-  int i = 0;
-  for (const PanelButton& b : buttons) {
+  const float width =
+      count == 0 ? 0.f : (780.f - gap * static_cast<float>(count - 1)) / static_cast<float>(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    PanelButton& b = d.buttons[i];
     const float x = -390.f + width / 2.f + static_cast<float>(i) * (width + gap);
-    p.buttons[static_cast<std::size_t>(i)] =
-        &LabelButton(e, b.name, *p.card, {0.5f, 0.f}, {x, 130.f}, {width, 140.f}, b.label, b.color);
-    ++i;
+    engine::Button& button = LabelButton(e, std::move(b.name), card, {0.5f, 0.f}, {x, 130.f},
+                                         {width, 140.f}, std::move(b.label), b.color);
+    if (b.onClick) button.onClick.AddListener(std::move(b.onClick));
+    p.buttons.emplace_back(button);
   }
-  p.root->SetActive(false);
+  root.SetActive(false);
   return p;
 }
 

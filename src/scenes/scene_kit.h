@@ -1,13 +1,15 @@
 #pragma once
 
-#include <array>
-#include <initializer_list>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/core/ref.h"
 #include "engine/geometry/shape.h"
+#include "engine/ui/ui_object.h"
 #include "scenes/look.h"
 
 namespace engine {
@@ -25,12 +27,9 @@ class Text;
 /// the 1080×1920 reference canvas; world sizes are units of the camera.
 namespace vorlix::kit {
 
-/// A UI object anchored at `anchor` of its parent, `size` reference units big, its centre
-/// `offset` away from the anchor.
-engine::SceneObject& Rect(engine::Engine& e, std::string name, engine::SceneObject& parent,
-                          glm::vec2 anchor, glm::vec2 offset, glm::vec2 size);
-/// A UI object stretched over its whole parent.
-engine::SceneObject& FullRect(engine::Engine& e, std::string name, engine::SceneObject& parent);
+// The UI's own rectangles (engine/ui/ui_object.h): one anchored and sized, one that fills.
+using engine::FullRect;
+using engine::Rect;
 /// A root UI object over the whole reference rectangle with a screen-space canvas.
 engine::SceneObject& ScreenCanvas(engine::Engine& e, std::string name);
 
@@ -75,27 +74,49 @@ engine::SceneObject& MakeMusic(engine::Engine& e);
 /// (this scene's own copy is on its way out), else `own`'s. For a scene's references to it.
 engine::AudioSource& TheMusic(engine::Engine& e, engine::SceneObject& own);
 
-/// One button of a panel: its object's name (the operation it is bound to), its label, colour.
+/// What a button does when clicked.
+using Operation = std::function<void()>;
+
+/// The operation `op` of `target`, held by a handle: a click after `target` is gone stops the
+/// program with a message (a wiring error of the scene), never touches freed memory.
+template <class T>
+Operation Call(T& target, void (T::*op)()) {
+  return [t = engine::Ref<T>(target), op] { ((*t).*op)(); };
+}
+
+/// One button of a panel: its object's name (the operation it calls, so that scripts and tests
+/// can press it), its label, its colour and the operation a click calls.
 struct PanelButton {
   std::string name;
   std::string label;
   glm::vec4 color = look::kInk;
+  Operation onClick;
 };
 
-/// A panel's parts, for the scene to wire.
+/// A dialog as the scene declares it: the object's name (the field that refers to it), the
+/// title, the body text, and up to three buttons in a row below them, left to right in the
+/// order given. The shade covers the whole parent under the card.
+struct PanelDescription {
+  std::string name;
+  std::string title;
+  std::string body;
+  std::vector<PanelButton> buttons;
+  glm::vec4 shade = look::kShade;
+};
+
+/// A built panel's parts, for the scene to hand to the components that show, hide or fill
+/// them; the buttons in the description's order. Nothing needs to find a part by name later.
 struct Panel {
-  engine::SceneObject* root = nullptr;
-  engine::SceneObject* card = nullptr;
-  engine::Text* title = nullptr;
-  engine::Text* message = nullptr;
-  std::array<engine::Button*, 3> buttons{};
+  engine::Ref<engine::SceneObject> root;
+  engine::Ref<engine::SceneObject> card;
+  engine::Ref<engine::Text> title;
+  engine::Ref<engine::Text> body;
+  std::vector<engine::Ref<engine::Button>> buttons;
 };
 
-/// A dialog: a shade over its whole parent, a card with a title, a line of text and up to three
-/// buttons in a row below them (in the order given, left to right). It starts hidden: the game
-/// shows it.
-Panel MakePanel(engine::Engine& e, engine::SceneObject& parent, std::string name, glm::vec4 shade,
-                std::string title, std::string line,
-                std::initializer_list<PanelButton> buttons = {});
+/// Builds the dialog `d` under `parent`: a shade over the whole parent, a card with the title,
+/// the body and the buttons, each button bound to its operation. It starts hidden: the game
+/// shows it. More than three buttons is a scene's error (std::invalid_argument).
+Panel MakePanel(engine::Engine& e, engine::SceneObject& parent, PanelDescription d);
 
 }  // namespace vorlix::kit

@@ -1,5 +1,6 @@
 #include "scenes/scene_list.h"
 
+#include "core/scene_names.h"
 #include "scenes/game_play_scene.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/splash_scene.h"
@@ -7,15 +8,15 @@
 namespace vorlix {
 
 void RegisterScenes(engine::Engine& engine) {
-  engine.RegisterScene("Splash", BuildSplash);
-  engine.RegisterScene("MainMenu", BuildMainMenu);
-  engine.RegisterScene("GamePlay", BuildGamePlay);
-  // A scene with nothing in it, for runs of the engine alone.
-  engine.RegisterScene("Empty", [](engine::Engine&) {});
+  using namespace Quorvel::ABC::SceneNames;
+  engine.RegisterScene(kSplash, BuildSplash);
+  engine.RegisterScene(kMainMenu, BuildMainMenu);
+  engine.RegisterScene(kGamePlay, BuildGamePlay);
+  engine.RegisterScene(kEmpty, [](engine::Engine&) {});
 }
 
 std::string FirstScene(const engine::Engine&) {
-  return "Splash";
+  return Quorvel::ABC::SceneNames::kSplash;
 }
 
 }  // namespace vorlix

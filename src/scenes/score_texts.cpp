@@ -2,6 +2,7 @@
 
 #include "core/pref_keys.h"
 #include "engine/core/engine.h"
+#include "engine/prefs/pref_store.h"
 #include "screens/ui_controller.h"
 
 namespace vorlix {

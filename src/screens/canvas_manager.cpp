@@ -1,13 +1,14 @@
 #include "screens/canvas_manager.h"
 
-#include <array>
 #include <string>
 
 #include "core/pref_keys.h"
+#include "core/progress.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/saturating.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tween_engine.h"
 #include "engine/ui/button.h"
@@ -23,32 +24,13 @@ namespace {
 constexpr float kShut = -43.f;
 constexpr float kOpen = 10.f;
 constexpr float kSlide = 0.3f;
-
-struct Mark {
-  int levelCount;
-  int achievement;
-};
-constexpr std::array<Mark, 9> kMarks = {{
-    {1, 1},
-    {5, 2},
-    {10, 3},
-    {25, 4},
-    {50, 5},
-    {75, 6},
-    {100, 7},
-    {125, 8},
-    {150, 9},
-}};
 }  // namespace
 
 // ---- Creation -----------------------------------------------------------------------------
 
 void CanvasManager::OnCreate() {
   engine().time().targetFrameRate = 60;
-  auto& prefs = engine().prefs();
-  if (!prefs.HasKey(PrefKeys::kLevelPlayed)) prefs.SetInt(PrefKeys::kLevelPlayed, 1);
-  if (!prefs.HasKey(PrefKeys::kLevel)) prefs.SetInt(PrefKeys::kLevel, 1);
-  prefs.Save();
+  Progress::Of(engine()).OpenLevelKeys();
   RegisterRoutine("StartTheGameCorout", [this] { return StartTheGameCorout(); });
   SetButtons();
   IntroMenuGO->SetActive(true);
@@ -88,11 +70,11 @@ engine::AudioSource* CanvasManager::music() {
 }
 
 int CanvasManager::maxLevel() const {
-  return object().engine().prefs().GetInt(PrefKeys::kLevel, 1);
+  return Progress::Of(object().engine()).levelReached();
 }
 
 int CanvasManager::lastLevel() const {
-  return object().engine().prefs().GetInt(PrefKeys::kLevelPlayed, 1);
+  return Progress::Of(object().engine()).levelPlayed();
 }
 
 // ---- Levels -------------------------------------------------------------------------------
@@ -108,20 +90,18 @@ engine::Routine CanvasManager::StartTheGameCorout() {
 
 void CanvasManager::PlayLevel(int level) {
   SetLevelText(level);
-  auto& prefs = engine().prefs();
-  if (maxLevel() < level) prefs.SetInt(PrefKeys::kLevel, level);
-  prefs.SetInt(PrefKeys::kLevelPlayed, level);
-  prefs.Save();
+  Progress::Of(engine()).StartLevel(level);
   GameEvents::CreateGame.RaiseIfSubscribed(level);
 }
 
 void CanvasManager::SetLevelText(int level) {
-  auto& prefs = engine().prefs();
-  prefs.SetInt(PrefKeys::kLevelCount, level);
+  Progress progress = Progress::Of(engine());
+  progress.ShowLevel(level);
   // The run ends with the final panel after level 250, so that is the end the label shows;
   // " / 150" would read "151 / 150" a level after Achievement9.
-  m_levelText->SetText("Level : " + std::to_string(level) + " / 250");
-  lifeCount->SetText("Life :  " + std::to_string(prefs.GetInt(PrefKeys::kLife)) + " / 3");
+  m_levelText->SetText("Level : " + std::to_string(level) + " / " +
+                       std::to_string(kFinalLevelCount));
+  lifeCount->SetText("Life :  " + std::to_string(progress.lives()) + " / 3");
 }
 
 void CanvasManager::OnFailComplete() {
@@ -129,7 +109,7 @@ void CanvasManager::OnFailComplete() {
 }
 
 void CanvasManager::OnSuccessComplete() {
-  if (engine().prefs().GetInt(PrefKeys::kLevelCount) >= 250) {
+  if (Progress::Of(engine()).levelCount() >= kFinalLevelCount) {
     levelComplete->SetActive(true);
     return;
   }
@@ -138,9 +118,7 @@ void CanvasManager::OnSuccessComplete() {
 }
 
 void CanvasManager::AchieUnlock() {
-  Achie = engine().prefs().GetInt(PrefKeys::kLevelCount);
-  for (const Mark& m : kMarks)
-    if (m.levelCount == Achie) engine().prefs().SetInt(PrefKeys::AchievementKey(m.achievement), 1);
+  Achie = Progress::Of(engine()).EarnLevelMark();
 }
 
 void CanvasManager::SlideToLevel(float out, float in, int level) {

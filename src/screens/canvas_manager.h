@@ -24,6 +24,10 @@ class InputTouch;
 /// and shows the final panel from level count 250 on. Levels are built by raising CreateGame.
 class CanvasManager : public SceneHelper {
  public:
+  /// The level count whose completion ends a run with the final panel: what a player gets of
+  /// the generated levels.
+  static constexpr int kFinalLevelCount = 250;
+
   using CreateGame = GameEvents::CreateGameHandler;
   // The event lives in core/game_events.h; these are its owner's operations.
   static void SubscribeCreateGame(engine::Delegate<CreateGame> h) {

@@ -10,19 +10,14 @@
 
 namespace Quorvel::ABC {
 
-engine::SceneObject* SceneHelper::introMenuObject() {
-  engine::Ref<IntroMenu> intro = introMenu();
-  return intro ? &intro->object() : nullptr;
-}
-
 void IntroMenu::OnCreate() {
   auto* canvas = GetComponent<engine::Canvas>();
   canvas->overrideSorting = true;
   canvas->pixelPerfect = false;
   canvas->sortingOrder = 100;
   canvasGroup = GetComponent<engine::CanvasGroup>();
-  panelHidder = object().FindChild("PanelHidder")->rectTransform();
-  container = object().FindChild("Container")->rectTransform();
+  panelHidder = object().FindChild("PanelHidder")->transformAs<engine::RectTransform>();
+  container = object().FindChild("Container")->transformAs<engine::RectTransform>();
 }
 
 float IntroMenu::HidderWidth() const {

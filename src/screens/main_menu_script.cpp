@@ -2,19 +2,24 @@
 
 #include <glm/vec3.hpp>
 
+#include "core/achievements.h"
 #include "core/dialog_button.h"
-#include "core/pref_keys.h"
+#include "core/progress.h"
+#include "core/scene_names.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/platform/application.h"
+#include "engine/prefs/pref_store.h"
 #include "services/facebook_ads.h"
 #include "services/gpg_demo.h"
 #include "services/settings.h"
 
 using Quorvel::ABC::ClickThen;
 using Quorvel::ABC::PlayClickSound;
+using Quorvel::ABC::Progress;
 using Quorvel::ABC::WaitThen;
-namespace keys = Quorvel::ABC::PrefKeys;
+namespace SceneNames = Quorvel::ABC::SceneNames;
 
 namespace {
 constexpr float kWait = 0.5f;
@@ -25,10 +30,10 @@ constexpr float kInterstitialWait = 2.f;
 
 void MainMenuScript::OnEnable() {
   StartWaitForShow();
-  engine::PrefStore& prefs = engine().prefs();
-  prefs.SetInt(keys::kIsFirstTime, 1);
-  for (int n = 1; n <= static_cast<int>(keys::kAchievements.size()); ++n)
-    if (prefs.GetInt(keys::AchievementKey(n)) >= 1) GpAchieve->UnlockAchievement(n);
+  Progress progress = Progress::Of(engine());
+  progress.MenuShown();
+  for (const Quorvel::ABC::Achievement& a : Quorvel::ABC::kAchievements)
+    if (progress.earned(a.mark)) GpAchieve->UnlockAchievement(a.mark);
   GpAchieve->OnAddScoreToLeaderBorad();
 }
 
@@ -49,13 +54,8 @@ void MainMenuScript::StartWaitForShow() {
 
 void MainMenuScript::OnPlayClick() {
   ClickThen(*this, *btnClickSound, "waitForPlayClick", kWait, [this] {
-    engine::PrefStore& prefs = engine().prefs();
-    const int from = prefs.GetInt(keys::kFromGamePlay);
-    if (from == 1 || from == 2) {
-      prefs.SetInt(keys::kLife, 1);
-      prefs.SetInt(keys::kFromGamePlay, 0);
-    }
-    engine().LoadScene("GamePlay");
+    Progress::Of(engine()).PlayFromMenu();
+    engine().LoadScene(SceneNames::kGamePlay);
   });
 }
 
@@ -65,7 +65,7 @@ void MainMenuScript::OnexitMenuYESClick() {
 
 void MainMenuScript::OnexitMenuNOClick() {
   ClickThen(*this, *btnClickSound, "waitForExitNoBtn", kWait,
-            [this] { engine().LoadScene("MainMenu"); });
+            [this] { engine().LoadScene(SceneNames::kMainMenu); });
 }
 
 void MainMenuScript::Twitter() {
@@ -96,13 +96,7 @@ void MainMenuScript::OnResartClick() {
 
 void MainMenuScript::OnRestartMenuYESClick() {
   ClickThen(*this, *btnClickSound, "waitForRestartYesBtn", 0.f, [this] {
-    // In memory, with no save between the steps: the store's file only ever changes by a
-    // whole atomic save, so it holds the old keys or these, never a part of the way.
-    engine::PrefStore& prefs = engine().prefs();
-    prefs.DeleteAll();
-    prefs.SetInt(keys::kLife, 3);
-    prefs.SetInt(keys::kVideoCount, 0);
-    prefs.SetInt(keys::kBackMain, 0);
+    Progress::Of(engine()).RestartAll();
     restartMenu->SetActive(false);
   });
 }
@@ -146,5 +140,8 @@ void MainMenuScript::OpenLink(std::string_view what, std::string_view address) {
     engine::Log::Info("{}: no address is set for this link in this build", what);
     return;
   }
-  engine().app().OpenURL(address);
+  // The platform says only whether it could hand the link on; when it could not, the press
+  // did nothing the player can see, so the log says it.
+  if (!engine().app().OpenURL(address))
+    engine::Log::Info("{}: the link {} could not be opened", what, address);
 }

@@ -70,7 +70,8 @@ class MainMenuScript : public engine::Component {
  private:
   /// Starts `waitforShow`: an interstitial request 2 s later.
   void StartWaitForShow();
-  /// Opens `address`, or logs that the build has none for `what`.
+  /// Opens `address`, or logs that the build has none for `what`, or that the platform could
+  /// not open it.
   void OpenLink(std::string_view what, std::string_view address);
   engine::Routine waitforinternetOkClick();
 };

@@ -85,6 +85,41 @@ char32_t Upper(char32_t c) {
   return static_cast<char32_t>(u);
 }
 
+// Characters that draw nothing, as closed ranges in ascending order.
+struct Range {
+  char32_t first, last;
+};
+constexpr Range kBlank[] = {
+    {0x0000, 0x0020},    // controls, space
+    {0x007F, 0x00A0},    // delete, the C1 controls, no-break space
+    {0x00AD, 0x00AD},    // soft hyphen
+    {0x034F, 0x034F},    // combining grapheme joiner
+    {0x061C, 0x061C},    // Arabic letter mark
+    {0x115F, 0x1160},    // Hangul fillers
+    {0x1680, 0x1680},    // Ogham space
+    {0x17B4, 0x17B5},    // Khmer inherent vowels
+    {0x180B, 0x180F},    // Mongolian variation selectors and vowel separator
+    {0x2000, 0x200F},    // spaces of every width, zero-width space and joiners, marks
+    {0x2028, 0x202F},    // line and paragraph separators, embeddings, narrow no-break space
+    {0x205F, 0x206F},    // medium space, word joiner, invisible operators, isolates
+    {0x2800, 0x2800},    // blank Braille pattern
+    {0x3000, 0x3000},    // ideographic space
+    {0x3164, 0x3164},    // Hangul filler
+    {0xFE00, 0xFE0F},    // variation selectors
+    {0xFEFF, 0xFEFF},    // zero-width no-break space
+    {0xFFA0, 0xFFA0},    // half-width Hangul filler
+    {0x1D173, 0x1D17A},  // musical formatting
+    {0xE0000, 0xE0FFF},  // tags, variation selectors supplement
+};
+
+bool Blank(char32_t c) {
+  for (const Range& r : kBlank) {
+    if (c < r.first) return false;
+    if (c <= r.last) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string UpperCase(std::string_view text) {
@@ -109,6 +144,15 @@ std::size_t Utf16Length(std::string_view text) {
     text.remove_prefix(d.length);
   }
   return units;
+}
+
+bool HasVisibleCharacter(std::string_view text) {
+  while (!text.empty()) {
+    const Decoded d = DecodeOne(text);
+    if (!d.valid || !Blank(d.code)) return true;
+    text.remove_prefix(d.length);
+  }
+  return false;
 }
 
 }  // namespace NameText

@@ -17,4 +17,11 @@ std::string UpperCase(std::string_view text);
 /// one beyond it (most emoji).
 std::size_t Utf16Length(std::string_view text);
 
+/// Whether `text` has a character that draws something: false when it holds only spaces of
+/// any width (the no-break ones too), zero-width characters and joiners, controls, direction
+/// marks and embeddings, variation selectors, fillers and tags, which all show as nothing, so
+/// that a name of them would be no name to see. Bytes that are not UTF-8 count as drawn (a
+/// decoder shows them as a replacement mark).
+bool HasVisibleCharacter(std::string_view text);
+
 }  // namespace NameText

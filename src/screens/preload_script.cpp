@@ -1,29 +1,36 @@
 #include "screens/preload_script.h"
 
 #include "core/dialog_button.h"
-#include "core/pref_keys.h"
+#include "core/progress.h"
+#include "core/scene_names.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/platform/application.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "screens/name_text.h"
 
 using Quorvel::ABC::ClickThen;
-namespace keys = Quorvel::ABC::PrefKeys;
 
 void PreloadScript::NameInCapital() {
   // Setting the text tells this handler again; the second time the text is already capitals,
   // so nothing changes and the field tells no one.
   editText->SetText(NameText::UpperCase(editText->text()));
   const std::size_t length = NameText::Utf16Length(editText->text());
-  nameDoneBtn->object().SetActive(length >= 3 && length <= 6);
+  nameDoneBtn->object().SetActive(length >= 3 && length <= 6 &&
+                                  NameText::HasVisibleCharacter(editText->text()));
 }
 
 void PreloadScript::onNextBtnNameClick() {
+  // The name is the field's text as Done found it: the field takes nothing more while Done
+  // waits (a tap on it gives it no focus, typing reaches it no more).
+  editText->DeactivateInputField();
+  editText->interactable = false;
   ClickThen(*this, *sound, "waitForNextBtn", 0.2f, [this] {
-    engine().prefs().SetString(keys::kPlayerName, editText->text());
+    Quorvel::ABC::Progress::Of(engine()).NameEntered(editText->text());
     nameEntry->SetActive(false);
-    engine().LoadScene("MainMenu");
+    engine().LoadScene(Quorvel::ABC::SceneNames::kMainMenu);
   });
 }
 

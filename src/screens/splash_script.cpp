@@ -1,12 +1,12 @@
 #include "screens/splash_script.h"
 
-#include "core/pref_keys.h"
+#include "core/progress.h"
+#include "core/scene_names.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
-
-namespace keys = Quorvel::ABC::PrefKeys;
+#include "engine/prefs/pref_store.h"
 
 void SplashScript::OnEnable() {
   engine::Log::Trace("routine waitForPreload started");
@@ -24,12 +24,6 @@ engine::Routine SplashScript::waitForPreload() {
   co_await engine::WaitSeconds{2.f};
   develop->SetActive(true);
   co_await engine::WaitSeconds{1.5f};
-  // The first run's keys; "IsFirstTime" itself is the main menu's to write.
-  engine::PrefStore& prefs = engine().prefs();
-  if (prefs.GetInt(keys::kIsFirstTime) <= 0) {
-    prefs.SetInt(keys::kLife, 3);
-    prefs.SetInt(keys::kVideoCount, 0);
-    prefs.SetInt(keys::kBackMain, 0);
-  }
-  engine().LoadScene("MainMenu");
+  Quorvel::ABC::Progress::Of(engine()).FirstRun();
+  engine().LoadScene(Quorvel::ABC::SceneNames::kMainMenu);
 }

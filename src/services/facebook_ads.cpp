@@ -17,13 +17,7 @@ void facebookAds::OnCreate() {
 void facebookAds::OnDestroy() {
   // Nothing else holds these: a real SDK would collect them with the scene.
   if (adView) adView->Dispose();
-  LetGo(interstitialAd);
-  if (shown_) shown_->Dispose();
-}
-
-void facebookAds::LetGo(engine::Ref<engine::InterstitialAd>& ad) {
-  if (ad && !ad->isShowing()) ad->Dispose();
-  ad.reset();
+  slot_.End(interstitialAd);
 }
 
 void facebookAds::LoadBanner() {
@@ -47,7 +41,7 @@ void facebookAds::LoadBanner() {
 void facebookAds::LoadInterstitial() {
   // The one held until now is no longer held; so its "loaded" can no longer stand for the
   // new one, which is still loading.
-  LetGo(interstitialAd);
+  FullScreenAdSlot<engine::InterstitialAd>::LetGo(interstitialAd);
   isLoaded = false;
   engine::Ref<engine::InterstitialAd> ad = engine::AdNetwork::Of(engine()).CreateInterstitial(
       std::string(Settings::kInterstitialPlacementId));
@@ -65,16 +59,13 @@ void facebookAds::LoadInterstitial() {
   // The ad that was shown, not whichever a reload has put in its place since.
   ad->onClosed = [this, ad] {
     Log::Info("Interstitial ad did close.");
-    if (ad) ad->Dispose();
-    if (shown_ == ad) shown_.reset();
+    slot_.Closed(ad);
   };
   ad->LoadAd();
 }
 
 void facebookAds::ShowInterstitial() {
-  if (isLoaded && interstitialAd) {
-    if (interstitialAd->Show()) shown_ = interstitialAd;
-    isLoaded = false;
+  if (slot_.Show(interstitialAd, isLoaded)) {
     StartRoutine(waitforLoad());
   } else {
     Log::Info("Interstitial Ad not loaded!");

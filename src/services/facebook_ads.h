@@ -5,16 +5,16 @@
 #include "engine/core/routine.h"
 #include "engine/platform/banner_view.h"
 #include "engine/platform/interstitial_ad.h"
+#include "services/full_screen_ad_slot.h"
 
 /// The scene's ads: a banner at the top of the screen, and one interstitial kept ready for the
 /// moments its callers choose (it decides nothing about when). Every notification of the ad
 /// network is written to the debug log with a fixed text. One sits in each scene that shows
 /// ads; each one starts its own banner and interstitial when it is created.
 ///
-/// Lifetimes: the network owns the ads; this component holds Refs to them. An ad that is no
-/// longer held (a banner or interstitial replaced by a new one, everything at the scene's end)
-/// is disposed, so that the network frees it, except an interstitial whose card is on screen:
-/// that one is disposed by its own "closed" notification, which never touches a newer one.
+/// Lifetimes: the network owns the ads; this component holds Refs to them. A banner no longer
+/// held (replaced by a new one, or at the scene's end) is disposed, so that the network frees
+/// it; the interstitials live as FullScreenAdSlot tells.
 class facebookAds : public engine::Component {
  public:
   /// The banner's size at the network: its standard banner, 50 units high.
@@ -42,9 +42,6 @@ class facebookAds : public engine::Component {
 
  private:
   engine::Routine waitforLoad();
-  /// Disposes an interstitial no longer held, unless its card is up (see the class comment).
-  static void LetGo(engine::Ref<engine::InterstitialAd>& ad);
 
-  /// The interstitial whose card was shown last, until its close disposes it.
-  engine::Ref<engine::InterstitialAd> shown_;
+  FullScreenAdSlot<engine::InterstitialAd> slot_;
 };

@@ -15,15 +15,13 @@ void RewardedVideoAdScene::OnCreate() {
 }
 
 void RewardedVideoAdScene::OnDestroy() {
-  if (rewardedVideoAd) rewardedVideoAd->Dispose();
-  if (shown_) shown_->Dispose();
+  slot_.End(rewardedVideoAd);
   Log::Info("RewardedVideoAdTest was destroyed!");
 }
 
 void RewardedVideoAdScene::LoadRewardedVideo() {
-  // The video held until now is let go, unless its screen is up (its close disposes it); the
-  // new one is not loaded yet, whatever the old one was.
-  if (rewardedVideoAd && !rewardedVideoAd->isShowing()) rewardedVideoAd->Dispose();
+  // The new video is not loaded yet, whatever the old one was.
+  FullScreenAdSlot<engine::RewardedVideoAd>::LetGo(rewardedVideoAd);
   isLoaded = false;
   engine::Ref<engine::RewardedVideoAd> ad = engine::AdNetwork::Of(engine()).CreateRewardedVideo(
       std::string(Settings::kRewardedVideoPlacementId));
@@ -47,8 +45,7 @@ void RewardedVideoAdScene::LoadRewardedVideo() {
   ad->onClosed = [this, ad] {
     Log::Info("Rewarded video ad did close.");
     didClose = true;
-    if (ad) ad->Dispose();
-    if (shown_ == ad) shown_.reset();
+    slot_.Closed(ad);
   };
   ad->onScreenDestroyed = [this] {
     if (didClose) {
@@ -62,12 +59,16 @@ void RewardedVideoAdScene::LoadRewardedVideo() {
 }
 
 void RewardedVideoAdScene::ShowRewardedVideo() {
-  if (isLoaded && rewardedVideoAd) {
-    if (rewardedVideoAd->Show()) shown_ = rewardedVideoAd;
-    isLoaded = false;
+  if (slot_.Show(rewardedVideoAd, isLoaded)) {
     StartRoutine(waitForLoad());
   } else {
     internetMessage->SetActive(true);
+    // A video on its way is kept: starting again would throw away the time it has loaded for
+    // (with slow fills and presses a few seconds apart, no video would ever arrive).
+    if (rewardedVideoAd && rewardedVideoAd->state() == engine::AdState::Loading) {
+      Log::Info("RewardedVideo ad still loading; the load goes on.");
+      return;
+    }
     LoadRewardedVideo();
   }
 }

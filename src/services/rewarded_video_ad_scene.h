@@ -4,6 +4,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/platform/rewarded_video_ad.h"
+#include "services/full_screen_ad_slot.h"
 
 namespace engine {
 class SceneObject;
@@ -14,9 +15,7 @@ class SceneObject;
 /// `rewardScreen` once the player has closed a watched video and its screen has gone. The
 /// reward comes with the close, not with the ad server's validation, which is only logged.
 ///
-/// Lifetimes: the network owns the ads; a video no longer held (replaced by a load, or at the
-/// component's end) is disposed, except one whose screen is up: that one is disposed by its
-/// own "closed" notification, which never touches a newer one a reload made meanwhile.
+/// Lifetimes: the network owns the ads; the videos live as FullScreenAdSlot tells.
 class RewardedVideoAdScene : public engine::Component {
  public:
   /// Seconds of game time from a shown video to the next load.
@@ -35,7 +34,8 @@ class RewardedVideoAdScene : public engine::Component {
 
   /// Creates, wires and loads a new video.
   void LoadRewardedVideo();
-  /// Shows the loaded video, or shows `internetMessage` and loads one.
+  /// Shows the loaded video, or shows `internetMessage` and loads one (unless one is loading
+  /// already: that load goes on).
   void ShowRewardedVideo();
 
  protected:
@@ -45,6 +45,5 @@ class RewardedVideoAdScene : public engine::Component {
  private:
   engine::Routine waitForLoad();
 
-  /// The video whose screen was opened last, until its close disposes it.
-  engine::Ref<engine::RewardedVideoAd> shown_;
+  FullScreenAdSlot<engine::RewardedVideoAd> slot_;
 };

@@ -6,7 +6,9 @@
 #include "engine/backend/presentation.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/os/atomic_file.h"
 #include "engine/platform/android_bridge.h"
+#include "engine/platform/application.h"
 #include "engine/platform/share_sheet.h"
 #include "engine/render/rgb_image.h"
 #include "services/settings.h"
@@ -53,12 +55,9 @@ engine::Routine shareApp::ShareScreenshotInAnroid() {
 
   // The frame just drawn, the share object on top, as 24-bit RGB of the screen's size.
   engine::Engine& e = engine();
-  const std::string path = (e.app().temporaryCachePath() / kFileName).string();
-  std::string error;
-  std::optional<engine::RgbImage> screen = engine::CaptureFrame(e, &error);
-  if (!screen || !engine::SavePng(*screen, path, &error))
-    Log::Info("shareApp: no screenshot written to '{}': {}", path, error);
-  screen.reset();
+  const std::filesystem::path folder = e.app().temporaryCachePath();
+  const std::string path = folder.empty() ? std::string() : (folder / kFileName).string();
+  if (!WritePicture(path)) e.app().NoteFailedWrite();
 
   engine::ShareRequest request;
   request.AddFile(path).SetSubject(kSheetSubject).SetText(shareMessage);
@@ -70,6 +69,24 @@ engine::Routine shareApp::ShareScreenshotInAnroid() {
   engine::WaitUntil focusBack{[this] { return isFocus; }};
   co_await focusBack;
   isProcessing = false;
+}
+
+bool shareApp::WritePicture(const std::string& path) {
+  if (path.empty()) {
+    Log::Info("shareApp: no screenshot written: there is no cache folder to put it in");
+    return false;
+  }
+  std::string error;
+  std::optional<engine::RgbImage> screen = engine::CaptureFrame(engine(), &error);
+  std::optional<std::string> png = screen ? engine::EncodePng(*screen, &error) : std::nullopt;
+  screen.reset();
+  // Written as the store is, through a private temporary and a rename; a link at the name is
+  // replaced, never followed.
+  if (!png || !engine::WriteFileAtomically(path, *png, &error, engine::LinkAtFile::Replace)) {
+    Log::Info("shareApp: no screenshot written to '{}': {}", path, error);
+    return false;
+  }
+  return true;
 }
 
 void shareApp::SendIntent(const std::string& path) {

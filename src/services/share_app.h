@@ -8,13 +8,17 @@
 /// Shares a screenshot of the game with a short text pointing to the game's store page. It is
 /// set off by being enabled: a share button shows the object that carries it, and the capture
 /// at the end of that frame shows that object on top of the screen. The picture is written as
-/// a PNG to the application's temporary cache folder, handed to the share sheet, and half a
-/// second later also sent through an Android send intent in a chooser.
+/// a PNG to the application's temporary cache folder and handed to the share sheet; the
+/// routine then waits half a second before it would send it through an Android send intent in
+/// a chooser.
 ///
 /// The component hides its own object 0.3 s after every change of application focus, so that
-/// the next press of the share button enables it again. A share is refused while one is
-/// running (`isProcessing`); hiding the object ends the running share and clears the flag, so
-/// that a share cut short by the hiding never blocks the later ones.
+/// the next press of the share button enables it again. A share sheet that takes the focus (as
+/// the desktop's does, and a phone's) therefore ends the share before the intent: the object
+/// is hidden 0.3 s after the focus went, inside the half-second wait, and the hiding ends the
+/// routine. The intent is sent only where the sheet leaves the focus alone for that long. A share
+/// is refused while one is running (`isProcessing`); hiding the object ends the running share and
+/// clears the flag, so that a share cut short by the hiding never blocks the later ones.
 class shareApp : public engine::Component {
  public:
   static constexpr const char* kFileName = "shared img.png";
@@ -52,4 +56,7 @@ class shareApp : public engine::Component {
   void ShareScreenshot();
   engine::Routine waitForScreenChange();
   void SendIntent(const std::string& path);
+  /// The frame just drawn as a PNG at `path` (empty: there is no cache folder); false, said
+  /// once, when it is not written.
+  bool WritePicture(const std::string& path);
 };

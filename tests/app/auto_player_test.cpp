@@ -6,8 +6,11 @@
 #include "app/auto_player.h"
 #include "core/pref_keys.h"
 #include "engine/platform/ad_network.h"
+#include "engine/prefs/pref_store.h"
 #include "play/game_manager.h"
+#include "support/cli_run.h"
 #include "support/game_fixture.h"
+#include "support/temp_folder.h"
 
 namespace vorlix_test {
 namespace {
@@ -60,6 +63,18 @@ TEST_F(AutoPlayerAdsTest, TheBotClosesTheInterstitialAndPlaysOn) {
   ASSERT_TRUE(StepUntil([&] { return bot.stats().shots > shots; }, 60 * 20)) << "no pin fired";
   EXPECT_EQ(game().currentLevel() ? prefs().GetInt(keys::kLevelPlayed) : 0, 2);
   EXPECT_TRUE(outcomes.failStart.empty());
+}
+
+// `vorlix --autoplay` from the first scene: through the splash, a name typed when the name
+// entry asks, play in the menu and on the intro, and levels played.
+TEST(AutoPlayerFirstSceneTest, TheBotPlaysFromTheSplash) {
+  TempFolder dir;
+  const std::string prefs = (dir.path() / "prefs.json").string();
+  const CliResult r = Cli({"--headless", "--autoplay", "--seconds", "30", "--prefs", prefs});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const engine::PrefStore store{std::filesystem::path(prefs)};
+  EXPECT_EQ(store.GetString(keys::kPlayerName), "BOT");
+  EXPECT_GE(store.GetInt(keys::kLevel), 3) << r.err;
 }
 
 }  // namespace

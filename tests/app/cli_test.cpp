@@ -249,6 +249,14 @@ TEST_F(CliTest, WithoutADisplayAWindowedRunSaysSoAndStops) {
   CliResult r = Cli({"--prefs", (dir / "prefs.json").string()});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "vorlix: no display: set DISPLAY or WAYLAND_DISPLAY, or run with --headless\n");
+
+  // Decided before any file is touched: a corrupt store stays where it is, no log is made.
+  Write("prefs.json", "{ corrupt");
+  const auto before = dir.Listing();
+  r = Cli({"--prefs", (dir / "prefs.json").string(), "--log", (dir / "run.log").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(CountOf(r.err, "\n"), 1) << r.err;
+  EXPECT_EQ(dir.Listing(), before);
 }
 
 // A windowed run (under the tests' dummy video driver) opens where the last one was left and
@@ -299,6 +307,18 @@ TEST_F(CliTest, HeadlessWithoutPrefsLeavesThePlayersStoreAlone) {
   for (const std::string& line : log.lines())
     if (line.find("preferences live in memory") != std::string::npos) ++said;
   EXPECT_EQ(said, 1);
+}
+
+// --version prints the project's version (the one the Debian package carries) as one line on
+// stdout and starts nothing.
+TEST_F(CliTest, VersionPrintsTheProjectVersionAndStartsNothing) {
+  std::ostringstream out;
+  std::streambuf* saved = std::cout.rdbuf(out.rdbuf());
+  CliResult r = Cli({"--version"});
+  std::cout.rdbuf(saved);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(out.str(), std::string("vorlix ") + VORLIX_VERSION + "\n");
+  EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ constexpr std::uint64_t kSeed = 7;
 constexpr double kSeconds = 60;
 // Its hashes. A change that draws or traces differently changes them: when that is meant,
 // put the printed values here (and say so in the change).
-constexpr std::uint64_t kGoldenPictures = 0x4f4cd8ce67b35c00;
-constexpr std::uint64_t kGoldenTrace = 0x112cac4cd8897bbf;
+constexpr std::uint64_t kGoldenPictures = 0x270d0073d3b1380c;
+constexpr std::uint64_t kGoldenTrace = 0xc7a9a8821dfb8d05;
 
 constexpr const char* kChildVariable = "VORLIX_DETERMINISM_CHILD";
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/cli.h"
+#include "support/temp_folder.h"
 
 namespace vorlix {
 namespace {
@@ -22,13 +23,6 @@ namespace fs = std::filesystem;
 // The command line's flags for the platform stand-ins: --ads, --services, --cache.
 class PlatformFlagsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("vorlix-platform-flags-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // Runs the command line in this process, with stderr captured; the status.
   int Cli(std::vector<std::string> args, std::string* err = nullptr) {
     args.insert(args.begin(), "vorlix");
@@ -42,7 +36,8 @@ class PlatformFlagsTest : public ::testing::Test {
     return status;
   }
 
-  fs::path dir;
+  vorlix_test::TempFolder temp;
+  const fs::path dir = temp.path();
 };
 
 TEST_F(PlatformFlagsTest, BadValuesGetAMessageAndStatusTwo) {

@@ -17,6 +17,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/cli.h"
 #include "engine/prefs/pref_store.h"
 #include "support/cli_run.h"
 #include "support/temp_folder.h"
@@ -52,7 +53,7 @@ bool WaitForText(const fs::path& file, const std::string& text, double seconds) 
   return false;
 }
 
-// SIGINT and SIGTERM end a run as a normal end does (the store is saved), in a window and
+// SIGINT, SIGTERM and SIGHUP end a run as a normal end does (the store is saved), in a window and
 // headless, with the shell's status for the signal: 128 + its number.
 TEST(RunEndTest, SigintAndSigtermEndTheRunCleanly) {
   struct Case {
@@ -64,6 +65,9 @@ TEST(RunEndTest, SigintAndSigtermEndTheRunCleanly) {
       {SIGTERM, 143, true},
       {SIGINT, 130, false},
       {SIGTERM, 143, false},
+      // A closed terminal ends the run as a stop does.
+      {SIGHUP, 129, true},
+      {SIGHUP, 129, false},
   };
   for (const Case& c : cases) {
     TempFolder dir;
@@ -93,6 +97,33 @@ TEST(RunEndTest, SigintAndSigtermEndTheRunCleanly) {
     ASSERT_TRUE(values.has_value()) << what << ": the store is saved on the way out";
     EXPECT_EQ(values->count("LEVEL_PLAYED"), 1u) << what;
   }
+}
+
+// With stderr on a pipe whose reader is gone, every line the game says fails to be written;
+// the game plays on to its end, and saves.
+TEST(RunEndTest, AClosedStderrNeverEndsTheGame) {
+  TempFolder dir;
+  const fs::path store = dir / "prefs.json";
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipeEnds[0]);  // the reader is gone before the first line
+    ::dup2(pipeEnds[1], STDERR_FILENO);
+    std::vector<std::string> args = {"vorlix", "--headless", "--scene",      "GamePlay", "--frames",
+                                     "120",    "--prefs",    store.string(), "--trace"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    ::_exit(vorlix::RunCli(static_cast<int>(argv.size()), argv.data()));
+  }
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
+  const int status = WaitFor(child, 30);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal "
+                                 << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(engine::PrefStore::Parse(TempFolder::Read(store)).has_value());
 }
 
 // In a child process: a mount namespace of its own, in which a mount is seen by no one else.

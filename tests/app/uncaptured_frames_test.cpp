@@ -13,6 +13,7 @@
 #include "engine/backend/presentation.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
 #include "scenes/scene_list.h"
 
 namespace vorlix {

@@ -9,6 +9,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
+#include "engine/input/input_state.h"
 #include "support/engine_fixture.h"
 
 namespace Quorvel::ABC {

@@ -10,8 +10,11 @@
 
 #include <fmt/format.h>
 
+#include "engine/backend/window_placement.h"
 #include "engine/core/engine.h"
 #include "engine/input/input_script.h"
+#include "engine/platform/application.h"
+#include "engine/platform/services_profile.h"
 #include "engine/prefs/pref_store.h"
 
 namespace vorlix_fuzz {
@@ -28,6 +31,47 @@ inline std::optional<std::string> CheckPrefStoreText(std::string_view text) {
   auto again = engine::PrefStore::Parse(saved, &problem);
   if (!again) return "its own save does not parse: " + problem;
   if (*again != *values) return "its own save reads back different values";
+  return std::nullopt;
+}
+
+/// The services profile's parser: a refusal says why; what it accepts is in range, and saves
+/// and reads back the same.
+inline std::optional<std::string> CheckServicesProfileText(std::string_view text) {
+  std::string problem;
+  auto profile = engine::ServicesProfile::Parse(text, &problem);
+  if (!profile) {
+    if (problem.empty()) return "refused without a reason";
+    return std::nullopt;
+  }
+  for (const auto& [id, p] : profile->achievements())
+    if (!std::isfinite(p.percent) || p.percent < 0 || p.percent > 100)
+      return fmt::format("achievement \"{}\": {} percent accepted", id, p.percent);
+  const std::string saved = profile->Serialize();
+  auto again = engine::ServicesProfile::Parse(saved, &problem);
+  if (!again) return "its own save does not parse: " + problem;
+  if (again->achievements() != profile->achievements() ||
+      again->leaderboards() != profile->leaderboards())
+    return "its own save reads back a different profile";
+  return std::nullopt;
+}
+
+/// The window file's parser: a refusal says why; what it accepts is a size above 0 within the
+/// bounds, and saves and reads back the same.
+inline std::optional<std::string> CheckWindowFileText(std::string_view text) {
+  std::string problem;
+  auto placement = engine::ParseWindowPlacement(text, &problem);
+  if (!placement) {
+    if (problem.empty()) return "refused without a reason";
+    return std::nullopt;
+  }
+  const engine::WindowPlacement& p = *placement;
+  if (p.width <= 0 || p.height <= 0 || p.width > 100000 || p.height > 100000 || p.x < -100000 ||
+      p.x > 100000 || p.y < -100000 || p.y > 100000)
+    return "a placement out of bounds accepted";
+  const std::string saved = fmt::format(R"({{"x": {}, "y": {}, "width": {}, "height": {}}})", p.x,
+                                        p.y, p.width, p.height);
+  auto again = engine::ParseWindowPlacement(saved, &problem);
+  if (!again || !(*again == p)) return "its own save reads back a different placement";
   return std::nullopt;
 }
 

@@ -15,13 +15,19 @@
 
 #include "core/pref_keys.h"
 #include "engine/core/log.h"
+#include "engine/input/input_state.h"
 #include "engine/platform/ad_network.h"
+#include "engine/platform/application.h"
+#include "engine/platform/share_sheet.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "play/game_manager.h"
 #include "play/input_touch.h"
 #include "play/level.h"
+#include "services/facebook_ads.h"
 #include "services/rewarded_video_ad_scene.h"
+#include "services/share_app.h"
 #include "support/game_fixture.h"
 
 namespace vorlix_test {
@@ -64,6 +70,13 @@ class GameDialogsTest : public GameFixture {
   void ShowGameOver() {
     Obj("gameOver").SetActive(true);
     Obj("inputTouch").GetComponent<InputTouch>()->set_enabled(false);
+  }
+  /// A share card up without its share (its share component off), so that no share sheet
+  /// takes the back key: the game's own rule for Back over a card, as it is in the 0.3 s
+  /// between the sheet's closing and the card's hiding.
+  void ShowCardAlone(std::string_view card) {
+    Obj(card).GetComponent<shareApp>()->set_enabled(false);
+    Obj(card).SetActive(true);
   }
   /// Closes the share sheet that a share card opened, as the player would.
   void CloseShareSheet() {
@@ -157,18 +170,24 @@ TEST_F(GameDialogsTest, TheContinueLeavesTwoLivesWhateverBefore) {
   }
 }
 
-// Pressed twice, the button starts two routines; both act, and the store stays whole.
+// Pressed twice, the button starts two routines; both act, each after its own wait, and the
+// store stays whole.
 TEST_F(GameDialogsTest, TheContinuePressedTwiceActsTwiceHarmlessly) {
   StartPlaying();
   prefs().SetInt(keys::kLife, 0);
   ShowGameOver();
   Obj("rewardedScreen").SetActive(true);
-  engine::Log::SetTracing(true);
-  engine::Log::Capture log;
   Press("OnRewardedBtnClick");
   Press("OnRewardedBtnClick");
-  engine::Log::SetTracing(false);
-  EXPECT_EQ(LinesWith(log, "routine waitForRewardedBtnClick started"), 2);
+  ASSERT_TRUE(StepUntil([&] { return !Shown("rewardedScreen"); }, 60)) << "the first acts";
+  EXPECT_EQ(prefs().GetInt(keys::kLife), 2);
+  // The game over again before the second press's wait ends: the second continue acts too.
+  prefs().SetInt(keys::kLife, 0);
+  ShowGameOver();
+  Obj("rewardedScreen").SetActive(true);
+  const auto second = SecondsUntil([&] { return !Shown("rewardedScreen"); }, 10);
+  ASSERT_TRUE(second) << "the second press acts as well";
+  EXPECT_NEAR(*second, 2 * kFrame, kOneFrame) << "two frames after the first, as pressed";
   StepSeconds(0.5);
   EXPECT_EQ(prefs().GetInt(keys::kLife), 2);
   EXPECT_EQ(prefs().GetInt(keys::kFromGamePlay), 0);
@@ -290,7 +309,7 @@ TEST_F(GameDialogsTest, TheBackKeyActsOnlyOverAShareCard) {
   StartPlaying();
   for (const char* card : {"", "sharegameOver", "shareImage2"}) {
     SCOPED_TRACE(*card ? card : "no share card");
-    if (*card) Obj(card).SetActive(true);
+    if (*card) ShowCardAlone(card);
     Step();
     engine::Log::Capture log;
     engine.input().InjectKey(engine::Key::Escape, true);
@@ -304,12 +323,40 @@ TEST_F(GameDialogsTest, TheBackKeyActsOnlyOverAShareCard) {
   }
 }
 
+// A share card shows the share sheet over the game: Back closes the sheet, and the game under
+// it neither opens its exit menu nor asks for an interstitial. An interstitial over the sheet
+// keeps the game paused until the sheet, the last screen, is gone too.
+TEST_F(GameDialogsTest, TheShareSheetTakesBackAndKeepsTheGamePausedUnderAnAd) {
+  QuickAds();
+  StartPlaying();
+  engine::Log::Capture log;
+  Obj("sharegameOver").SetActive(true);
+  ASSERT_TRUE(StepUntil([&] { return engine::ShareSheet::Of(engine).showing(); }, 10));
+  Step();
+  EXPECT_EQ(engine.time().timeScale, 0.f);
+  game().inter->ShowInterstitial();
+  Step();
+  ASSERT_NE(ads().showing(), nullptr);
+  CloseCard();
+  Step(2);
+  EXPECT_EQ(engine.time().timeScale, 0.f) << "the sheet is still up";
+  engine.input().InjectKey(engine::Key::Escape, true);
+  Step(3);
+  engine.input().InjectKey(engine::Key::Escape, false);
+  Step();
+  EXPECT_FALSE(engine::ShareSheet::Of(engine).showing());
+  EXPECT_FALSE(Shown("exitMenu"));
+  EXPECT_EQ(ads().showing(), nullptr);
+  EXPECT_EQ(LinesWith(log, kNotLoaded), 0);
+  EXPECT_EQ(engine.time().timeScale, 1.f);
+}
+
 // Escape held for ten seconds over a share card, with ads on: a request in every frame, and
 // the ad objects that are no longer held are freed, so their count stays flat.
 TEST_F(GameDialogsTest, HoldingBackOverAShareCardKeepsTheAdsFlat) {
   QuickAds();
   StartPlaying();
-  Obj("sharegameOver").SetActive(true);
+  ShowCardAlone("sharegameOver");
   engine.input().InjectKey(engine::Key::Escape, true);
   std::size_t most = 0;
   for (int frame = 0; frame < 600; ++frame) {
@@ -402,15 +449,29 @@ TEST_F(GameDialogsTest, TheShareButtonsShowTheirCards) {
   EXPECT_TRUE(Shown("shareImage2"));
 }
 
-// A dialog routine still waiting when a level is built never acts: the build stops every
-// routine of GameManager.
-TEST_F(GameDialogsTest, ALevelBuildCancelsAWaitingDialog) {
+// A press on a dialog button that is shown and enabled is never lost: the level build that
+// comes while its routine waits (the replay after the fail) stops the level's routines only.
+TEST_F(GameDialogsTest, ALevelBuildLeavesAPressedDialogToAct) {
   LoseTheLastLife();
   ASSERT_TRUE(StepUntil([&] { return !outcomes.failComplete.empty(); }, 60));
   Press("onMainMenuClick");  // the replay's build comes 0.3 s after the fail's end
   StepSeconds(1);
-  EXPECT_EQ(engine.sceneName(), "GamePlay");
-  EXPECT_FALSE(prefs().HasKey(keys::kBackMain));
+  EXPECT_EQ(engine.sceneName(), "MainMenu");
+  EXPECT_EQ(prefs().GetInt(keys::kBackMain), 1);
+}
+
+// The reward panel's button pressed just before the failed attempt's replay is built: the
+// continue happens all the same.
+TEST_F(GameDialogsTest, TheContinuePressedBeforeTheReplayIsNotLost) {
+  LoseTheLastLife();
+  ASSERT_TRUE(StepUntil([&] { return !outcomes.failComplete.empty(); }, 60));
+  Obj("rewardedScreen").SetActive(true);  // as a video closed meanwhile would leave it
+  Press("OnRewardedBtnClick");
+  StepSeconds(1);
+  EXPECT_EQ(prefs().GetInt(keys::kLife), 2);
+  EXPECT_FALSE(Shown("rewardedScreen"));
+  EXPECT_FALSE(Shown("gameOver"));
+  EXPECT_TRUE(TouchOn());
 }
 
 // ---- The share card's picture -------------------------------------------------------------
@@ -441,8 +502,10 @@ TEST_F(DrawnDialogsTest, TheSharedPictureShowsTheCard) {
 
 // ---- Pause and quit -----------------------------------------------------------------------
 
-// Pausing stops game time and saves nothing; resuming restarts it at 60 frames a second; both
-// drop the unused cached pictures. Quitting saves the store.
+// Pausing stops game time; resuming restarts it at 60 frames a second; both drop the unused
+// cached pictures. The game itself saves nothing on pause, but the platform's pause, as it
+// comes, saves the store: a phone may end an app in the background without another word.
+// Quitting saves the store.
 TEST_F(GameDialogsTest, PauseStopsTimeAndQuitSaves) {
   const std::filesystem::path file = cache.path() / "prefs.json";
   engine.SetPrefs(engine::PrefStore(file));
@@ -451,18 +514,23 @@ TEST_F(GameDialogsTest, PauseStopsTimeAndQuitSaves) {
   engine.time().targetFrameRate = 30;
   engine::Log::SetTracing(true);
   engine::Log::Capture log;
-  engine.NotifyPause(true);
+  prefs().SetInt(keys::kLife, 1);
+  engine.app().Post(engine::Application::Notice::Pause);
+  Step();
   EXPECT_EQ(engine.time().timeScale, 0.f);
-  EXPECT_FALSE(std::filesystem::exists(file)) << "the game saves nothing on pause";
+  ASSERT_TRUE(std::filesystem::exists(file)) << "the platform's pause saves the store";
+  EXPECT_EQ(engine::PrefStore(file).GetInt(keys::kLife), 1);
+  std::filesystem::remove(file);
   const double t = engine.time().time;
   Step(30);
   EXPECT_EQ(engine.time().time, t);
-  engine.NotifyPause(false);
+  engine.app().Post(engine::Application::Notice::Resume);
+  Step();
   engine::Log::SetTracing(false);
   EXPECT_EQ(engine.time().timeScale, 1.f);
   EXPECT_EQ(engine.time().targetFrameRate, 60);
   EXPECT_EQ(LinesWith(log, "unused assets unloaded"), 2);
-  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(std::filesystem::exists(file)) << "resuming saves nothing";
 
   prefs().SetInt(keys::kLife, 2);
   engine.NotifyQuit();

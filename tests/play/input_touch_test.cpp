@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/delegate.h"
+#include "engine/input/input_state.h"
 #include "support/engine_fixture.h"
 
 namespace Quorvel::ABC {

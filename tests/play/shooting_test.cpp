@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "core/pref_keys.h"
+#include "engine/input/input_state.h"
 #include "engine/physics/collider2d.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tween_engine.h"
 #include "engine/ui/text.h"

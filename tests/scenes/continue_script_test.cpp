@@ -15,6 +15,7 @@
 #include "engine/core/random.h"
 #include "engine/input/input_script.h"
 #include "engine/platform/ad_network.h"
+#include "engine/platform/application.h"
 #include "play/game_manager.h"
 #include "support/game_fixture.h"
 

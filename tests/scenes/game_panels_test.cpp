@@ -1,18 +1,20 @@
 // The game scene's panels as drawn: each one covers the game with its card, and each of its
-// buttons is on top where a press would land, bound to the operation of its name. With
-// VORLIX_PANEL_SHOTS set to a folder, the pictures are also written there, one PNG per panel.
+// buttons is on top where a press would land; a press there does what the operation of the
+// button's name does. With VORLIX_PANEL_SHOTS set to a folder, the pictures are also written
+// there, one PNG per panel.
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/pref_keys.h"
 #include "engine/backend/presentation.h"
 #include "engine/backend/ui_locator.h"
-#include "engine/core/log.h"
 #include "engine/platform/share_sheet.h"
 #include "engine/render/rgb_image.h"
 #include "engine/ui/image.h"
@@ -23,15 +25,9 @@
 namespace vorlix_test {
 namespace {
 
-/// A button of a panel and the routine its operation starts.
-struct Bound {
-  const char* button;
-  const char* routine;
-};
-
 struct PanelCase {
   const char* name;
-  std::vector<Bound> buttons;
+  std::vector<const char*> buttons;
   std::vector<const char*> under;  // shown first, as the game shows them
   const char* via = nullptr;       // the button that shows the panel, if pressed for it
 };
@@ -79,54 +75,103 @@ TEST_P(GamePanelsTest, ThePanelCoversTheGameWithItsButtonsOnTop) {
   EXPECT_EQ(picture.at(80, 340), kPaper);
   const glm::ivec3 shade = picture.at(20, 940);
   EXPECT_NE(shade, bare) << "the game under the panel is shaded";
-  for (Bound b : c.buttons) {
-    SCOPED_TRACE(b.button);
-    auto at = engine::LocateUIObject(engine, b.button);
+  for (const char* b : c.buttons) {
+    SCOPED_TRACE(b);
+    auto at = engine::LocateUIObject(engine, b);
     ASSERT_TRUE(at) << "not on screen";
     // Below the label, the button's face in its own colour: nothing covers it.
     const glm::ivec3 face = picture.at(static_cast<int>(at->x), 960 - static_cast<int>(at->y) + 24);
-    const glm::vec4 own = engine.Find(b.button)->GetComponent<engine::Image>()->color();
+    const glm::vec4 own = engine.Find(b)->GetComponent<engine::Image>()->color();
     const glm::ivec3 want = glm::ivec3(glm::vec3(own) * 255.f + 0.5f);
     EXPECT_LE(std::abs(face.x - want.x) + std::abs(face.y - want.y) + std::abs(face.z - want.z), 6)
         << "face (" << face.x << "," << face.y << "," << face.z << ")";
-  }
-
-  // A press where each button shows clicks that button, and it is bound to its operation.
-  if (auto* sheet = engine.GetSystem<engine::ShareSheet>()) sheet->Close();
-  Step();
-  for (Bound b : c.buttons) {
-    SCOPED_TRACE(b.button);
-    engine::Log::SetTracing(true);
-    engine::Log::Capture log;
-    Press(b.button);
-    engine::Log::SetTracing(false);
-    EXPECT_TRUE(log.Contains(std::string("routine ") + b.routine + " started"));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Panels, GamePanelsTest,
     ::testing::Values(
-        PanelCase{"gameOver",
-                  // The video's button last: with no video, its message box covers the rest.
-                  {{"onMainMenuClick", "waitForMainMenu"},
-                   {"onshareGameOverClick", "waitForshareGameOverClick"},
-                   {"toGetLife", "waitForToGetLife"}},
-                  {}},
-        PanelCase{"levelComplete",
-                  {{"LevelCompleteonMainMenuClick", "waitForlevelComplete"},
-                   {"LevelCompleteonShareClick", "waitForlevelCompleteShareClick"}},
-                  {}},
+        PanelCase{"gameOver", {"onMainMenuClick", "onshareGameOverClick", "toGetLife"}, {}},
         PanelCase{
-            "rewardedScreen", {{"OnRewardedBtnClick", "waitForRewardedBtnClick"}}, {"gameOver"}},
-        PanelCase{"messageBox", {{"OnmessageBoxClick", "waitFormessageBoxClick"}}, {"gameOver"}},
+            "levelComplete", {"LevelCompleteonMainMenuClick", "LevelCompleteonShareClick"}, {}},
+        PanelCase{"rewardedScreen", {"OnRewardedBtnClick"}, {"gameOver"}},
+        PanelCase{"messageBox", {"OnmessageBoxClick"}, {"gameOver"}},
         PanelCase{"sharegameOver", {}, {"gameOver"}, "onshareGameOverClick"},
         PanelCase{"shareImage2", {}, {"levelComplete"}, "LevelCompleteonShareClick"},
         PanelCase{"exitMenu",
-                  {{"OnexitMenuYESClick", "waitForExitYesBtn"},
-                   {"OnexitMenuNOClick", "waitForExitNoBtn"}},
+                  {"OnexitMenuYESClick", "OnexitMenuNOClick"},
                   {"gameOver", "sharegameOver"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+/// A button of a panel, the panels shown for it (the panel itself last), and what the player
+/// sees once its operation has acted.
+struct ButtonCase {
+  const char* button;
+  std::vector<const char*> shown;
+  std::function<bool(engine::Engine&)> done;
+};
+
+class PanelButtonTest : public GameFixture, public ::testing::WithParamInterface<ButtonCase> {};
+
+/// The panel `name` is shown (finding by name sees shown objects only).
+bool Active(engine::Engine& e, const char* name) {
+  return e.Find(name) != nullptr;
+}
+
+// A press where the button shows lands on it and does what its operation does: each button
+// is bound to the operation of its name and to no other.
+TEST_P(PanelButtonTest, APressDoesTheOperationOfItsName) {
+  const ButtonCase& c = GetParam();
+  StartPlaying();
+  game().inputTouch->GetComponent<Quorvel::ABC::InputTouch>()->set_enabled(false);
+  for (const char* name : c.shown) FindAny(name)->SetActive(true);
+  Step();
+  // A share card opens the share sheet over everything; the player closes it first.
+  if (auto* sheet = engine.GetSystem<engine::ShareSheet>()) sheet->Close();
+  Step();
+  Press(c.button);
+  EXPECT_TRUE(StepUntil([&] { return c.done(engine); }, 60));
+}
+
+bool InTheMenu(engine::Engine& e) {
+  return e.sceneName() == "MainMenu";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, PanelButtonTest,
+    ::testing::Values(
+        // With ads off no video is loaded: the message box says so.
+        ButtonCase{
+            "toGetLife", {"gameOver"}, [](engine::Engine& f) { return Active(f, "messageBox"); }},
+        ButtonCase{"onMainMenuClick",
+                   {"gameOver"},
+                   [](engine::Engine& f) {
+                     return InTheMenu(f) &&
+                            f.prefs().GetInt(Quorvel::ABC::PrefKeys::kFromGamePlay) == 1;
+                   }},
+        ButtonCase{"onshareGameOverClick",
+                   {"gameOver"},
+                   [](engine::Engine& f) { return Active(f, "sharegameOver"); }},
+        ButtonCase{"LevelCompleteonMainMenuClick", {"levelComplete"}, InTheMenu},
+        ButtonCase{"LevelCompleteonShareClick",
+                   {"levelComplete"},
+                   [](engine::Engine& f) { return Active(f, "shareImage2"); }},
+        ButtonCase{"OnRewardedBtnClick",
+                   {"gameOver", "rewardedScreen"},
+                   [](engine::Engine& f) {
+                     return !Active(f, "rewardedScreen") && !Active(f, "gameOver") &&
+                            f.prefs().GetInt(Quorvel::ABC::PrefKeys::kLife) == 2;
+                   }},
+        ButtonCase{"OnmessageBoxClick",
+                   {"gameOver", "messageBox"},
+                   [](engine::Engine& f) { return !Active(f, "messageBox"); }},
+        ButtonCase{"OnexitMenuYESClick", {"gameOver", "sharegameOver", "exitMenu"}, InTheMenu},
+        ButtonCase{"OnexitMenuNOClick",
+                   {"gameOver", "sharegameOver", "exitMenu"},
+                   [](engine::Engine& f) {
+                     return !Active(f, "exitMenu") && !Active(f, "sharegameOver");
+                   }}),
+    [](const auto& info) { return std::string(info.param.button); });
 
 }  // namespace
 }  // namespace vorlix_test

@@ -12,6 +12,7 @@
 #include "engine/backend/letterbox.h"
 #include "engine/backend/ui_locator.h"
 #include "engine/core/delegate.h"
+#include "engine/input/input_state.h"
 #include "engine/ui/button.h"
 #include "play/game_manager.h"
 #include "play/input_touch.h"

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 #include "core/object_pooling_manager.h"
 #include "core/pref_keys.h"
+#include "engine/platform/house_ad_cards.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tween_engine.h"
 #include "engine/ui/text.h"
@@ -231,6 +233,18 @@ INSTANTIATE_TEST_SUITE_P(Marks, LevelCountTest,
 
 // The whole way through level 250 itself: its count comes from the level text, and its
 // completion shows the final panel and leaves "LEVEL_PLAYED" at 250.
+// What the game's own ads promise is what a run gives: levels up to the final panel's count.
+TEST(HouseAdsTest, EveryCountOfLevelsTheCardsNameIsTheOneARunGives) {
+  const std::regex count("([0-9]+) levels");
+  int named = 0;
+  for (int card = 0; card < engine::house_ads::CardCount(); ++card) {
+    const std::string& line = engine::house_ads::CardLine(card);
+    for (std::sregex_iterator m(line.begin(), line.end(), count), end; m != end; ++m, ++named)
+      EXPECT_EQ(std::stoi((*m)[1]), Quorvel::ABC::CanvasManager::kFinalLevelCount) << line;
+  }
+  EXPECT_GT(named, 0);
+}
+
 TEST_F(LevelFlowTest, CompletingLevel250ShowsTheFinalPanelAndStartsNothing) {
   prefs().SetInt(keys::kLevelPlayed, 250);
   prefs().SetInt(keys::kLevel, 250);

@@ -6,18 +6,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "core/pref_keys.h"
+#include "engine/input/input_state.h"
+#include "engine/platform/application.h"
 #include "engine/platform/share_sheet.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/ui/text.h"
 #include "screens/main_menu_script.h"
 #include "screens/menu_fixture.h"
 #include "services/gpgs_ids.h"
@@ -301,6 +308,88 @@ TEST_F(MainMenuTest, ShareShowsTheShareCardAfterHalfASecondWhichShares) {
   EXPECT_TRUE(engine::ShareSheet::Of(engine).showing());
 }
 
+// A link the platform cannot open is said in the log.
+TEST_F(MainMenuTest, ALinkThatCannotBeOpenedIsLogged) {
+  OpenMenu();
+  engine.app().SetUrlOpener([](std::string_view) { return false; });
+  Press("OnRateClick");
+  Press("MoreGames");
+  StepSeconds(0.55);
+  EXPECT_EQ(Count("could not be opened"), 2);
+  EXPECT_TRUE(log.Contains(std::string(Settings::kStorePageUrl)));
+}
+
+// Offline the no-internet panel comes back every frame; the exit panel and the restart
+// question are drawn over it, so that a tap on their buttons reaches them.
+TEST_F(MainMenuTest, OfflineTheExitPanelAndTheRestartQuestionStayAnswerable) {
+  OpenMenu();
+  Press("OnResartClick");
+  StepSeconds(0.55);
+  ASSERT_TRUE(Shown("restartMenu"));
+  engine.app().SetReachability(engine::Reachability::NotReachable);
+  Step();
+  ASSERT_TRUE(Shown("internetMenu"));
+  Press("OnRestartMenuNOClick");  // a tap at its centre: what is on top there takes it
+  StepSeconds(0.55);
+  EXPECT_FALSE(Shown("restartMenu"));
+
+  HoldBack(1);
+  ASSERT_TRUE(Shown("exitMenu"));
+  Press("OnexitMenuYESClick");
+  StepSeconds(0.55);
+  EXPECT_TRUE(engine.app().quitRequested());
+  EXPECT_TRUE(Shown("internetMenu")) << "it still comes back every frame";
+}
+
+// After the restart of all progress, the texts that show stored values show the new ones.
+TEST_F(MainMenuTest, TheTextsOfStoredValuesFollowARestart) {
+  prefs().SetInt(keys::kLevel, 42);
+  prefs().SetInt(keys::kLevelPlayed, 41);
+  prefs().SetString(keys::kPlayerName, "ZOE");
+  OpenMenu();
+  auto text = [&](std::string_view object) {
+    engine::SceneObject* o = FindAny(object);
+    if (o && !o->GetComponent<engine::Text>()) o = o->FindChild("Text");
+    return o ? o->GetComponent<engine::Text>()->text() : std::string("(none)");
+  };
+  auto shareLine = [&] {
+    std::vector<engine::Text*> texts;
+    FindAny("shareImage")->GetComponentsInChildren(texts, true);
+    for (engine::Text* t : texts)
+      if (t->object().name() == "Message") return t->text();
+    return std::string("(none)");
+  };
+  EXPECT_NE(text("playerNameButton").find("ZOE"), std::string::npos);
+  EXPECT_EQ(text("scoreIngame"), "Level 41");
+  Press("OnResartClick");
+  StepSeconds(0.55);
+  Press("OnRestartMenuYESClick");
+  Step(2);
+  ASSERT_FALSE(prefs().HasKey(keys::kLevel));
+  EXPECT_EQ(text("playerNameButton").find("ZOE"), std::string::npos) << text("playerNameButton");
+  EXPECT_EQ(text("scoreIngame"), "Level 1");
+  Press("shareClick");
+  StepSeconds(0.55);
+  ASSERT_TRUE(Shown("shareImage"));
+  EXPECT_EQ(shareLine(), "I reached level 1. Beat that!");
+}
+
+// The leaderboard is over the menu: Back closes it, and the menu under it hears nothing (no
+// exit panel, no interstitial request), neither while it is up nor once it has closed.
+TEST_F(MainMenuTest, BackOnTheLeaderboardClosesItAndTheMenuHearsNothing) {
+  OpenMenu();
+  StepSeconds(2.5);  // past the menu's own request
+  Press("OnShowLeaderBoard");
+  ASSERT_TRUE(StepUntil([&] { return services().screenShowing(); }, 5));
+  Step();
+  const int requests = Count("routine waitforShow started");
+  HoldBack(5);
+  StepSeconds(2.5);
+  EXPECT_FALSE(services().screenShowing());
+  EXPECT_FALSE(Shown("exitMenu"));
+  EXPECT_EQ(Count("routine waitforShow started"), requests);
+}
+
 TEST_F(MainMenuTest, ServicesButtonsOpenTheirScreens) {
   OpenMenu();
   Press("OnShowLeaderBoard");
@@ -313,29 +402,44 @@ TEST_F(MainMenuTest, ServicesButtonsOpenTheirScreens) {
   EXPECT_TRUE(log.Contains("achievements screen"));
 }
 
-TEST_F(MainMenuTest, EveryButtonIsNamedForItsOperationAndStartsItsRoutine) {
+// A press on each button, named for its operation, does what that operation does once its
+// wait is over: what the player sees, what is stored, the scene loaded, the link opened.
+TEST_F(MainMenuTest, EveryButtonIsNamedForItsOperationAndDoesIt) {
+  const auto opened = [this](std::string_view url) {
+    const auto& urls = engine.app().openedUrls();
+    return std::find(urls.begin(), urls.end(), url) != urls.end();
+  };
+  int loads = 0;
   struct Case {
     const char* panel;  // shown first, if any
     const char* button;
-    const char* routine;
+    std::function<bool()> done;
   } cases[] = {
-      {nullptr, "OnResartClick", "waitForRestartClick"},
-      {nullptr, "shareClick", "waitForShareClick"},
-      {nullptr, "OnRateClick", "waitForRate"},
-      {nullptr, "MoreGames", "waitForMoreGames"},
-      {nullptr, "playerNameButton", "waitForNameClick"},
-      {"restartMenu", "OnRestartMenuNOClick", "waitForRestartNoBtn"},
-      {"restartMenu", "OnRestartMenuYESClick", "waitForRestartYesBtn"},
-      {"exitMenu", "OnexitMenuNOClick", "waitForExitNoBtn"},
-      {"exitMenu", "OnexitMenuYESClick", "waitForExitYesBtn"},
-      {nullptr, "OnPlayClick", "waitForPlayClick"},
+      {nullptr, "OnResartClick", [&] { return Shown("restartMenu"); }},
+      {nullptr, "shareClick", [&] { return Shown("shareImage"); }},
+      {nullptr, "OnRateClick", [&] { return opened(Settings::kStorePageUrl); }},
+      {nullptr, "MoreGames", [&] { return opened(Settings::kMoreGamesUrl); }},
+      {nullptr, "playerNameButton", [&] { return Shown("nameEntry"); }},
+      {"restartMenu", "OnRestartMenuNOClick", [&] { return !Shown("restartMenu"); }},
+      {"restartMenu", "OnRestartMenuYESClick",
+       [&] {
+         return !Shown("restartMenu") &&
+                prefs().values() ==
+                    engine::PrefStore::Values{{"Life", 3}, {"videoCount", 0}, {"backMain", 0}};
+       }},
+      {"exitMenu", "OnexitMenuNOClick", [&] { return engine.sceneLoadCount() > loads; }},
+      {"exitMenu", "OnexitMenuYESClick", [&] { return engine.app().quitRequested(); }},
+      {nullptr, "OnPlayClick", [&] { return engine.sceneName() == "GamePlay"; }},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
     OpenMenu();
     if (c.panel) FindAny(c.panel)->SetActive(true);
-    const int before = Count(std::string("routine ") + c.routine + " started");
+    loads = engine.sceneLoadCount();
     Press(c.button);
-    EXPECT_EQ(Count(std::string("routine ") + c.routine + " started"), before + 1) << c.button;
+    EXPECT_TRUE(StepUntil(c.done, 60));
+    // The share opens the share sheet over everything; the player closes it.
+    if (engine::ShareSheet::Of(engine).showing()) engine::ShareSheet::Of(engine).Close();
   }
 }
 

@@ -4,8 +4,9 @@
 #include <string_view>
 
 #include "engine/core/log.h"
-#include "engine/platform/ad_network.h"
-#include "engine/platform/game_services.h"
+#include "engine/input/input_state.h"
+#include "engine/platform/house_ad_network.h"
+#include "engine/platform/local_game_services.h"
 #include "engine/ui/input_field.h"
 #include "support/game_fixture.h"
 
@@ -41,8 +42,8 @@ class MenuFixture : public GameFixture {
     engine.input().InjectText(text);
     Step();
   }
-  engine::AdNetwork& ads() { return engine::AdNetwork::Of(engine); }
-  engine::GameServices& services() { return engine::GameServices::Of(engine); }
+  engine::HouseAdNetwork& ads() { return *engine.GetSystem<engine::HouseAdNetwork>(); }
+  engine::LocalGameServices& services() { return *engine.GetSystem<engine::LocalGameServices>(); }
   engine::InputField& field() { return *FindAny("editText")->GetComponent<engine::InputField>(); }
   bool Shown(std::string_view name) const {
     engine::SceneObject* o = FindAny(name);

@@ -9,6 +9,8 @@
 
 #include "core/pref_keys.h"
 #include "engine/audio/audio_source.h"
+#include "engine/input/input_state.h"
+#include "engine/platform/application.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "screens/menu_fixture.h"
@@ -97,6 +99,7 @@ TEST_F(SplashTest, AFreshInstallHasThreeLivesWhenTheMenuOpens) {
 
 using NameEntryTest = MenuFixture;
 
+// The field takes six characters at most and shows them all; Done follows the UTF-16 length.
 TEST_F(NameEntryTest, TheFieldShowsCapitalsAndDoneShowsForThreeToSixCodeUnits) {
   struct Case {
     const char* typed;
@@ -106,9 +109,10 @@ TEST_F(NameEntryTest, TheFieldShowsCapitalsAndDoneShowsForThreeToSixCodeUnits) {
       {"ab", "AB", false},
       {"abc", "ABC", true},
       {"abcdef", "ABCDEF", true},
-      {"abcdefg", "ABCDEFG", false},
+      {"abcdefg", "ABCDEF", true},  // the seventh is not taken
       {"zoé", "ZOÉ", true},
-      {"ñandúes", "ÑANDÚES", false},
+      {"ñandúes", "ÑANDÚE", true},
+      {"abcdefghijklmnop", "ABCDEF", true},
       {"😀a", "😀A", true},       // a surrogate pair and one: three units
       {"😀😀😀😀", "😀😀😀😀", false},  // four characters, eight units
       {"e\u0301e\u0301", "E\u0301E\u0301", true},
@@ -121,15 +125,39 @@ TEST_F(NameEntryTest, TheFieldShowsCapitalsAndDoneShowsForThreeToSixCodeUnits) {
     Type(c.typed);
     EXPECT_EQ(field().text(), c.shown) << c.typed;
     EXPECT_EQ(Shown("nameDoneBtn"), c.done) << c.typed;
+    EXPECT_EQ(field().textComponent->text(), c.shown) << "the whole name shows: " << c.typed;
   }
   // Backspace takes a character and the rule follows.
   field().SetText("");
-  Type("abcdefg");
+  Type("abc");
   engine.input().InjectKey(engine::Key::Backspace, true);
   Step();
   engine.input().InjectKey(engine::Key::Backspace, false);
   Step();
-  EXPECT_EQ(field().text(), "ABCDEF");
+  EXPECT_EQ(field().text(), "AB");
+  EXPECT_FALSE(Shown("nameDoneBtn"));
+}
+
+// A name must have something to see: spaces of any kind, zero-width characters, controls and
+// direction marks make no name, however many of them there are, and Done stays hidden.
+TEST_F(NameEntryTest, ANameOfCharactersThatDrawNothingIsNoName) {
+  const char* blanks[] = {
+      "   ",                 // spaces
+      "\u00A0\u00A0\u00A0",  // no-break spaces
+      "\u200B\u200B\u200B",  // zero-width spaces
+      "\u200E\u200F\u202E",  // direction marks and an override
+      "\u2003\u3000\uFEFF",  // an em space, an ideographic space, a zero-width no-break
+      "\u3164\u3164\u3164",  // Hangul fillers
+      " \u200D\u2060 ",      // a joiner and a word joiner between spaces
+  };
+  Open("MainMenu");
+  for (const char* b : blanks) {
+    field().SetText(b);
+    Step();
+    EXPECT_FALSE(Shown("nameDoneBtn")) << ::testing::PrintToString(std::string(b));
+  }
+  field().SetText(" a\u00A0b ");  // blanks around letters: a name
+  Step();
   EXPECT_TRUE(Shown("nameDoneBtn"));
 }
 
@@ -138,37 +166,51 @@ TEST_F(NameEntryTest, DoneStoresTheFieldAsItIsAfterItsWaitAndReloadsTheMenu) {
   Type("zoé");
   const int loads = engine.sceneLoadCount();
   Press("nameDoneBtn");
-  EXPECT_EQ(Count("routine waitForNextBtn started"), 1);
-  Type("x");  // typed during the wait: the name is what the field holds when the wait ends
+  Type("x");  // a tap on the field and a key during the wait: the field takes neither
   StepSeconds(0.1);
   EXPECT_FALSE(prefs().HasKey(keys::kPlayerName)) << "stored after 0.2 s, not before";
   ASSERT_TRUE(StepUntil([&] { return engine.sceneLoadCount() > loads; }, 30));
-  EXPECT_EQ(prefs().GetString(keys::kPlayerName), "ZOÉX");
+  EXPECT_EQ(prefs().GetString(keys::kPlayerName), "ZOÉ");
   EXPECT_EQ(engine.sceneName(), "MainMenu");
   Step();
+  StepSeconds(0.3);
+  EXPECT_EQ(engine.sceneLoadCount(), loads + 1) << "one press, one load of the menu";
   EXPECT_FALSE(Shown("nameEntry")) << "a name is stored now";
   auto* label = FindAny("playerNameButton")->FindChild("Text")->GetComponent<engine::Text>();
-  EXPECT_NE(label->text().find("ZOÉX"), std::string::npos) << label->text();
+  EXPECT_NE(label->text().find("ZOÉ"), std::string::npos) << label->text();
 }
 
+// A paste of any length gives its first six characters, in capitals; one during Done's wait
+// gives nothing.
 TEST_F(NameEntryTest, AnyTextIsTakenAndStoredInCapitals) {
   std::string pasted;
   for (int i = 0; i < 5000; ++i) pasted += "é😀x ";
   Open("MainMenu");
   Type(pasted);
-  EXPECT_FALSE(Shown("nameDoneBtn"));
-  EXPECT_EQ(field().text().size(), pasted.size()) << "all of it, capitals of the same size";
+  EXPECT_EQ(field().text(), "É😀X É😀") << "six characters, capitals of the same size";
+  EXPECT_FALSE(Shown("nameDoneBtn")) << "eight UTF-16 code units";
   field().SetText("");
   Type("abc");
   Press("nameDoneBtn");
-  Type(pasted);  // pasted during Done's wait: stored as the field holds it
+  Type(pasted);
   ASSERT_TRUE(StepUntil([&] { return prefs().HasKey(keys::kPlayerName); }, 30));
-  const std::string stored = prefs().GetString(keys::kPlayerName);
-  EXPECT_EQ(stored.substr(0, 10), "ABCÉ😀X");
-  EXPECT_EQ(stored.size(), 3 + pasted.size());
+  EXPECT_EQ(prefs().GetString(keys::kPlayerName), "ABC");
   Step(2);
   auto* label = FindAny("playerNameButton")->FindChild("Text")->GetComponent<engine::Text>();
-  EXPECT_LT(label->text().size(), 60u) << "the name button shows the start of a long name";
+  EXPECT_NE(label->text().find("ABC"), std::string::npos) << label->text();
+}
+
+// Typing while the menu's interstitial covers the name entry reaches the field no more.
+TEST_F(NameEntryTest, TextTypedUnderAnAdStaysOutOfTheHiddenField) {
+  ads().settings().fill = engine::AdFill::On;
+  Open("MainMenu");
+  Type("ab");
+  ASSERT_TRUE(StepUntil([&] { return ads().showing() != nullptr; }, 60 * 4)) << "no ad came";
+  Step();
+  engine.input().InjectText("cdefgh");
+  Step(2);
+  EXPECT_EQ(field().text(), "AB");
+  EXPECT_FALSE(Shown("nameDoneBtn"));
 }
 
 TEST_F(NameEntryTest, BackKeyShowsTheExitPanelNoHidesItAndYesQuits) {

@@ -16,6 +16,7 @@
 #include "engine/ui/layout_element.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_object.h"
 #include "support/engine_fixture.h"
 
 namespace Quorvel::UI {
@@ -33,16 +34,16 @@ class UIControllerTest : public vorlix_test::EngineFixture {
   }
 
   engine::RectTransform& Element(const std::string& name) {
-    return *engine.CreateUIObject(name).rectTransform();
+    return *engine::CreateUIObject(engine, name).transformAs<engine::RectTransform>();
   }
   engine::Text& Label(const std::string& name) {
-    return engine.CreateUIObject(name).AddComponent<engine::Text>();
+    return engine::CreateUIObject(engine, name).AddComponent<engine::Text>();
   }
 
   /// A controller with `top` and `sides` elements, its events counted with their times.
   UIController& Make(int top, int sides) {
     engine::Engine::BuildScope scene(engine);  // created once the fields are set, as in a scene
-    engine::SceneObject& o = engine.CreateUIObject("UIController");
+    engine::SceneObject& o = engine::CreateUIObject(engine, "UIController");
     auto& ui = o.AddComponent<UIController>();
     ui.scoreIngame = &Label("scoreIngame");
     ui.textBest = &Label("textBest");
@@ -197,7 +198,7 @@ TEST_F(UIControllerTest, TwoCallsKeepTheirOwnFlagsAndEachEndsOnce) {
 }
 
 TEST_F(UIControllerTest, LayoutComponentsAreSwitchedOffAtCreationAndByTheInAnimation) {
-  engine::SceneObject& o = engine.CreateUIObject("Layout");
+  engine::SceneObject& o = engine::CreateUIObject(engine, "Layout");
   auto& group = o.AddComponent<engine::GridLayoutGroup>();
   auto& fitter = o.AddComponent<engine::ContentSizeFitter>();
   auto& element = o.AddComponent<engine::LayoutElement>();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# `make install` into a temporary prefix: the game, its desktop entry and its icons land in the
-# freedesktop places, and the entry passes desktop-file-validate.
+# `make install` into a temporary prefix: the game, its desktop entry, its icons, its AppStream
+# metadata and its manual page land in the freedesktop places, and the entry passes
+# desktop-file-validate.
 #   usage: install_test.sh CMAKE BUILD_DIR
 set -euo pipefail
 cmake="$1"
@@ -21,7 +22,10 @@ command -v desktop-file-validate >/dev/null || fail "desktop-file-validate is mi
 out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
 [ -z "$out" ] || fail "desktop-file-validate warns: $out"
 
-grep -qx 'Exec=vorlix' "$entry" || fail "the entry does not run the installed 'vorlix'"
+# The entry names the installed program by its absolute path: a menu's PATH may lack its folder.
+for key in Exec TryExec; do
+  grep -qx "$key=$prefix/bin/vorlix" "$entry" || fail "the entry's $key is not $prefix/bin/vorlix"
+done
 icon=$(sed -n 's/^Icon=//p' "$entry")
 for size in 48 128 256; do
   png="$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png"
@@ -31,5 +35,12 @@ for size in 48 128 256; do
   dims=$(od -An -tu1 -j16 -N8 "$png" | tr -s ' ' | sed 's/^ //')
   want="0 0 $((size >> 8)) $((size & 255)) 0 0 $((size >> 8)) $((size & 255))"
   [ "$dims" = "$want" ] || fail "$png is not ${size}x${size} (header: $dims)"
+done
+[ -f "$prefix/share/metainfo/com.quorvel.vorlix.metainfo.xml" ] || fail "no AppStream metadata in share/metainfo"
+man="$prefix/share/man/man6/vorlix.6.gz"
+[ -f "$man" ] || fail "no manual page share/man/man6/vorlix.6.gz"
+gzip -dc "$man" | grep -q '^\.TH VORLIX 6 ' || fail "$man is not the game's manual page"
+for doc in copyright changelog.gz; do
+  [ -f "$prefix/share/doc/vorlix/$doc" ] || fail "no share/doc/vorlix/$doc"
 done
 echo "ok"

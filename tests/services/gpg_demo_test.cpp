@@ -11,8 +11,9 @@
 #include "engine/audio/audio_clips.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
-#include "engine/platform/game_services.h"
+#include "engine/platform/local_game_services.h"
 #include "engine/platform/services_catalogue.h"
+#include "engine/prefs/pref_store.h"
 #include "services/gpgs_ids.h"
 #include "services/services_fixture.h"
 
@@ -31,7 +32,7 @@ class GPGDemoTest : public ServicesFixture {
     demo->sound = &click->object();
   }
 
-  engine::GameServices& services() { return engine::GameServices::Of(engine); }
+  engine::LocalGameServices& services() { return *engine.GetSystem<engine::LocalGameServices>(); }
   const engine::ServicesProfile::Board& Board() {
     return services().profile().leaderboards()[std::string(GPGSIds::leaderboard_level)];
   }
@@ -111,6 +112,7 @@ TEST_F(GPGDemoTest, AchievementsAreReportedByNumberSignedInOrNot) {
 }
 
 TEST_F(GPGDemoTest, TheLevelCountIsSubmittedOnlyWhileSignedIn) {
+  engine.prefs().SetString(keys::kPlayerName, "ABC");
   engine.prefs().SetInt(keys::kLevelCount, 37);
   demo->OnAddScoreToLeaderBorad();
   Step(3);  // signs in meanwhile
@@ -129,6 +131,27 @@ TEST_F(GPGDemoTest, TheLevelCountIsSubmittedOnlyWhileSignedIn) {
   demo->OnAddScoreToLeaderBorad();
   Step();
   EXPECT_TRUE(log.Contains("Update Score Fail"));
+}
+
+// "Player", the name of someone who has typed none, never gets a row; once a name is stored the
+// signed-in player follows it, and the score goes under the new name.
+TEST_F(GPGDemoTest, ThePlaceholderGetsNoRowAndTheSignInFollowsTheName) {
+  engine.prefs().SetInt(keys::kLevelCount, 0);
+  Step(3);  // signed in as the placeholder
+  ASSERT_EQ(services().userName(), "Player");
+  demo->OnAddScoreToLeaderBorad();
+  Step();
+  EXPECT_TRUE(Board().empty()) << "no row \"Player 0\"";
+  EXPECT_TRUE(log.Contains("Update Score Fail"));
+
+  engine.prefs().SetString(keys::kPlayerName, "ZOE");  // the name entry's Done
+  engine.prefs().SetInt(keys::kLevelCount, 4);
+  demo->OnAddScoreToLeaderBorad();
+  Step();
+  EXPECT_EQ(services().userName(), "ZOE");
+  ASSERT_EQ(Board().size(), 1u);
+  EXPECT_EQ(Board().begin()->first, "ZOE");
+  EXPECT_EQ(Board().begin()->second.score, 4);
 }
 
 TEST_F(GPGDemoTest, LogOutSignsThePlayerOut) {

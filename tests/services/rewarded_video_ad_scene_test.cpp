@@ -115,6 +115,27 @@ TEST_F(RewardedVideoAdSceneTest, ARequestWithNothingLoadedShowsTheMessageAndLoad
   EXPECT_EQ(r.rewardedVideoAd->state(), engine::AdState::Loading);
 }
 
+// A request while a video is still loading keeps that load: with slow fills (12 s) and a press
+// every 8 s, the video still arrives, 12 s after its load began.
+TEST_F(RewardedVideoAdSceneTest, ARequestWhileAVideoLoadsKeepsThatLoad) {
+  ads().settings().fill = engine::AdFill::Slow;
+  RewardedVideoAdScene& r = Make();
+  Step();
+  const engine::Ref<engine::RewardedVideoAd> loading = r.rewardedVideoAd;
+  ASSERT_EQ(loading->state(), engine::AdState::Loading);
+  for (int press = 0; press < 2; ++press) {
+    StepSeconds(8);
+    if (r.isLoaded) break;
+    r.ShowRewardedVideo();
+    EXPECT_TRUE(message->activeSelf()) << "no video yet: the message";
+    message->SetActive(false);
+    EXPECT_EQ(r.rewardedVideoAd.get(), loading.get()) << "the same load goes on";
+  }
+  EXPECT_TRUE(r.isLoaded) << "the video has come";
+  r.ShowRewardedVideo();
+  EXPECT_NE(ads().showing(), nullptr);
+}
+
 // The component's end disposes its video and says so.
 TEST_F(RewardedVideoAdSceneTest, TheEndDisposesTheVideo) {
   RewardedVideoAdScene& r = Make();

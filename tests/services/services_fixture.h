@@ -8,8 +8,9 @@
 #include "app/engine_setup.h"
 #include "engine/backend/ui_locator.h"
 #include "engine/core/engine.h"
-#include "engine/platform/ad_network.h"
+#include "engine/platform/house_ad_network.h"
 #include "engine/platform/stand_ins.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/render/camera.h"
 #include "support/stepping.h"
 #include "support/temp_folder.h"
@@ -28,14 +29,14 @@ class ServicesFixture : public ::testing::Test {
     engine::StandInOptions platform;
     platform.cacheFolder = cache.path();
     vorlix::InstallEngineSystems(engine, /*headless=*/true, 540, 960, /*draw=*/true, platform);
-    network_ = engine.GetSystem<engine::AdNetwork>();
+    network_ = engine.GetSystem<engine::HouseAdNetwork>();
     engine::SceneObject& cam = engine.CreateObject("Main Camera");
     cam.transform().SetPosition({0.f, 0.f, -10.f});
     camera = &cam.AddComponent<engine::Camera>();
     camera->orthographicSize = 20.f;
   }
 
-  engine::AdNetwork& ads() { return *network_; }
+  engine::HouseAdNetwork& ads() { return *network_; }
   double now() const { return engine.time().realtimeSinceStartup; }
 
   void Step(int frames = 1) { StepFrames(engine, frames); }
@@ -48,7 +49,7 @@ class ServicesFixture : public ::testing::Test {
 
   TempFolder cache;
   engine::Engine engine;
-  engine::AdNetwork* network_ = nullptr;
+  engine::HouseAdNetwork* network_ = nullptr;
   engine::Camera* camera = nullptr;
 };
 

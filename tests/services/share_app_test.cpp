@@ -9,10 +9,12 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/android_bridge.h"
-#include "engine/platform/share_sheet.h"
+#include "engine/platform/application.h"
+#include "engine/platform/desktop_share_sheet.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_object.h"
 #include "services/services_fixture.h"
 #include "services/settings.h"
 #include "services/share_app.h"
@@ -24,8 +26,8 @@ class ShareAppTest : public ServicesFixture {
  protected:
   ShareAppTest() {
     // The share object: a card of one colour over the whole screen, hidden until shown.
-    card = &engine.CreateUIObject("shareImage");
-    card->rectTransform()->Fill();
+    card = &engine::CreateUIObject(engine, "shareImage");
+    card->transformAs<engine::RectTransform>()->Fill();
     card->AddComponent<engine::Canvas>().sortingOrder = 5;
     image = &card->AddComponent<engine::Image>();
     image->SetColor({1.f, 0.f, 0.f, 1.f});
@@ -70,7 +72,7 @@ TEST_F(ShareAppTest, ShowingTheObjectSharesTheFrameItShowsIn) {
   EXPECT_EQ(png->height, engine.screen().height);
   EXPECT_EQ(png->at(png->width / 2, png->height / 2), glm::ivec3(255, 0, 0));
 
-  const engine::ShareRequest& sent = engine::ShareSheet::Of(engine).request();
+  const engine::ShareRequest& sent = engine.GetSystem<engine::DesktopShareSheet>()->request();
   EXPECT_EQ(sent.file(), File());
   EXPECT_EQ(sent.subject(), "Tap the square");
   EXPECT_EQ(sent.text(), share->shareMessage);
@@ -139,6 +141,9 @@ TEST_F(ShareAppTest, AFocusChangeHidesTheObjectAndTheNextShowSharesAgain) {
     card->SetActive(true);
     Step();
     ASSERT_TRUE(share->isProcessing);
+    // The sheet's opening takes the focus; its closing gives it back (what the platform says
+    // of the window while the sheet is up is not the game's to hear).
+    if (gained) engine::ShareSheet::Of(engine).Close();
     Focus(gained);
     EXPECT_EQ(share->isFocus, gained);
     const double changed = engine.time().time;

@@ -1,12 +1,14 @@
 // The monkey soak: every scene of the game played for many simulated minutes by a seeded
 // random stream of input (taps, presses and releases, every named button, keys, text, focus
-// and pause, scene changes, long frames, restarts from the saved store).
+// and pause, scene changes, long frames, restarts from the saved store). The text includes
+// bytes that are not UTF-8, control characters and long pastes; stores are edited up to near
+// their size limit; the services keep their profile beside the store.
 //
 //   monkey_soak [--minutes N] [--seed S]     (defaults: 10 minutes, a seed from the clock)
 //
 // Fails (exit status 1, or the sanitizer's abort) on a sanitizer report, a dead handle, an
-// exception out of a frame, or a store file that does not parse. The seed is printed first,
-// so that a failure can be replayed with --seed; the same seed replays the same run.
+// exception out of a frame, or a store or profile file that does not parse. The seed is printed
+// first, so that a failure can be replayed with --seed; the same seed replays the same run.
 //
 // The actions are a table (kActions): a new kind of input is one more row.
 
@@ -35,7 +37,10 @@
 #include "engine/backend/ui_locator.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/read_file.h"
+#include "engine/input/input_state.h"
+#include "engine/os/read_file.h"
+#include "engine/platform/application.h"
+#include "engine/platform/services_profile.h"
 #include "engine/platform/stand_ins.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"
@@ -73,6 +78,7 @@ class Monkey {
   void Start() {
     engine_.reset();
     CheckStore("at a start");
+    CheckProfile("at a start");
     engine_ = std::make_unique<engine::Engine>();
     engine_->random().Seed(rng_());
     engine_->SetPrefs(engine::PrefStore(store_));
@@ -86,6 +92,7 @@ class Monkey {
     platform.ads = fills[Between(0, 4)];
     platform.services = Between(0, 3) != 0;
     platform.cacheFolder = store_.parent_path() / "cache";
+    platform.servicesFile = engine::ServicesFileBeside(store_);
     vorlix::InstallEngineSystems(*engine_, /*headless=*/true, kWidth, kHeight, /*draw=*/true,
                                  platform);
     vorlix::RegisterScenes(*engine_);
@@ -119,6 +126,20 @@ class Monkey {
       Fail("the store could not be saved");
     CheckStore("at the end");
     engine_.reset();
+  }
+
+  /// The profile on disk is a profile, or too large to be read (the next start sets it aside).
+  void CheckProfile(const char* when) const {
+    const fs::path file = engine::ServicesFileBeside(store_);
+    engine::FileRead read = engine::ReadRegularFile(file, engine::ServicesProfile::kMaxFileBytes);
+    if (read.status == engine::FileRead::Status::Missing ||
+        read.status == engine::FileRead::Status::TooLarge)
+      return;
+    std::string problem = read.problem;
+    if (read.status == engine::FileRead::Status::Ok &&
+        engine::ServicesProfile::Parse(read.text, &problem))
+      return;
+    Fail(fmt::format("the profile file does not parse {}: {}", when, problem));
   }
 
   /// The file on disk is always a store: written whole, or not at all.
@@ -158,15 +179,23 @@ struct Action {
 };
 
 // Text a player could type, and some no keyboard makes.
-const std::string kTexts[] = {"A",
-                              "ABC",
-                              "zz top",
-                              "\xc3\xa9t\xc3\xa9",
-                              "\xf0\x9f\x8e\xaf",
-                              "\xff\xfe broken",
-                              "",
-                              std::string(300, 'W'),
-                              "0123456789"};
+const std::string kTexts[] = {"A", "ABC", "zz top", "\xc3\xa9t\xc3\xa9", "\xf0\x9f\x8e\xaf",
+                              "\xff\xfe broken", "", std::string(300, 'W'), "0123456789",
+                              // A terminal's title and colour, a forged log line, a direction
+                              // override: shown and logged, never obeyed.
+                              "\x1b]0;owned\x07\x1b[31mred",
+                              "two\nlines\r\t[frame 1 t=0.000] forged",
+                              "\xe2\x80\xae"
+                              "evil\xc2\x9b",
+                              // A long paste.
+                              std::string(20000, 'P')};
+
+// A paste of random bytes, most of them not UTF-8 in any order.
+std::string RandomBytes(std::mt19937_64& rng, std::size_t n) {
+  std::string out(n, '\0');
+  for (char& c : out) c = static_cast<char>(rng() & 0xFF);
+  return out;
+}
 
 const Action kActions[] = {
     {"tap", 30, [](Monkey& m) { m.engine().input().InjectTap(m.Point()); }},
@@ -214,6 +243,11 @@ const Action kActions[] = {
      [](Monkey& m) {
        const int n = static_cast<int>(std::size(kTexts));
        m.engine().input().InjectText(kTexts[m.Between(0, n - 1)]);
+     }},
+    {"paste random bytes", 1,
+     [](Monkey& m) {
+       m.engine().input().InjectText(
+           RandomBytes(m.rng(), static_cast<std::size_t>(m.Between(1, 4000))));
      }},
     {"focus toggle", 2,
      [](Monkey& m) {
@@ -266,6 +300,22 @@ const Action kActions[] = {
            prefs.SetInt(key, ints[m.Between(0, static_cast<int>(std::size(ints)) - 1)]);
        }
        if (!prefs.Save()) Fail("the edited store could not be saved");
+       m.Start();
+     }},
+    // A store grown to near its size limit by one long value (the player's name among them).
+    {"fill the store near its limit and restart", 1,
+     [](Monkey& m) {
+       m.engine().Shutdown();
+       auto& prefs = m.engine().prefs();
+       const std::string_view keys[] = {Quorvel::ABC::PrefKeys::kPlayerName, "Filler"};
+       // Room left for the other keys and the edits' texts (at most 4 of 20,000 bytes).
+       const std::size_t room = engine::PrefStore::kMaxFileBytes - (128 << 10);
+       for (std::string_view key : keys) prefs.DeleteKey(key);
+       prefs.SetString(
+           keys[m.Between(0, 1)],
+           // Random bytes take some 2.6 bytes each once written (replacement characters, escapes).
+           m.Coin() ? std::string(room, 'N') : RandomBytes(m.rng(), room / 4));
+       if (!prefs.Save()) Fail("the filled store could not be saved");
        m.Start();
      }},
 };
@@ -336,6 +386,7 @@ int main(int argc, char** argv) {
       m.Frames(m.Between(1, 12));
     }
     m.Finish();
+    m.CheckProfile("at the end");
     std::printf("monkey_soak: %lld frames, %.1f simulated minutes, no failure\n",
                 static_cast<long long>(m.frames()), m.simulated() / 60);
     for (const auto& [name, count] : done) std::printf("  %-24s %lld\n", name.c_str(), count);

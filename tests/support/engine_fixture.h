@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/prefs/pref_store.h"
 
 namespace vorlix_test {
 

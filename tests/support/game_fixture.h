@@ -10,7 +10,9 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/platform/house_ad_network.h"
 #include "engine/platform/stand_ins.h"
+#include "engine/prefs/pref_store.h"
 #include "support/temp_folder.h"
 
 namespace engine {
@@ -89,7 +91,7 @@ class GameFixture : public ::testing::Test {
   explicit GameFixture(DrawnTarget target);
 
   engine::PrefStore& prefs() { return engine.prefs(); }
-  engine::AdNetwork& ads() { return *standIns.ads; }
+  engine::HouseAdNetwork& ads() { return *engine.GetSystem<engine::HouseAdNetwork>(); }
 
   // Frames.
   void Step(int frames = 1);

@@ -146,10 +146,22 @@ async function firstSession(page, how, prefix) {
   await waitFor(page, () => window.vorlix.stored(), undefined, 5000);
 }
 
+// Nothing leaves the machine: a request elsewhere than the page's server is noted in the
+// returned list and cut.
+async function keepLocal(context, url) {
+  const outside = [];
+  await context.route((u) => !u.href.startsWith(url), (route) => {
+    outside.push(route.request().url());
+    route.abort();
+  });
+  return outside;
+}
+
 async function phone(browser, url) {
   const context = await browser.newContext({
     viewport: {width: 412, height: 915}, deviceScaleFactor: 2.625, hasTouch: true, isMobile: true,
   });
+  await keepLocal(context, url);
   const page = await context.newPage();
   page.on('console', (m) => { fs.appendFileSync(path.join(outDir, 'phone-console.log'), m.text() + '\n'); });
   page.on('pageerror', (e) => check(false, `phone: no error in the page (${e.message})`));
@@ -184,11 +196,22 @@ async function phone(browser, url) {
   await sleep(1200);
   await closeAdIfShown(page);
   await shot(page, 'phone-8-menu-after-reload');
+
+  // Turned sideways: the canvas follows the screen, the game's area letterboxed in it.
+  await page.setViewportSize({width: 915, height: 412});
+  const turned = await waitFor(page, () => {
+    const c = document.getElementById('canvas');
+    return Math.abs(c.width - 915 * 2.625) <= 2 && Math.abs(c.height - 412 * 2.625) <= 2 && [c.width, c.height];
+  }, undefined, 3000);
+  check(turned !== null, `phone: turned sideways, the canvas follows (${turned})`);
+  await sleep(300);
+  await shot(page, 'phone-9-sideways');
   await context.close();
 }
 
 async function desktop(browser, url) {
   const context = await browser.newContext({viewport: {width: 1280, height: 800}});
+  const outside = await keepLocal(context, url);
   const page = await context.newPage();
   page.on('pageerror', (e) => check(false, `desktop: no error in the page (${e.message})`));
   await page.goto(url);
@@ -226,7 +249,9 @@ async function secondVisit(context, page, url) {
   const popup = context.waitForEvent('page', {timeout: 5000}).catch(() => null);
   await press(page, 'OnRateClick');
   const opened = await popup;
-  check(opened !== null, `desktop: a link opens in a new tab (${opened ? opened.url() : 'none'})`);
+  await sleep(800);
+  check(opened !== null && outside.some((u) => u.startsWith('https://play.google.com/store/apps/details')),
+        `desktop: the rate link opens in a new tab (${outside.join(', ') || 'nothing asked for'})`);
   if (opened) await opened.close();
   await sleep(600);
 

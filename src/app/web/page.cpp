@@ -22,7 +22,6 @@ namespace vorlix::web {
 namespace {
 
 // clang-format off
-EM_JS(int, BrowserOnline, (), { return navigator.onLine ? 1 : 0; });
 // A coarse pointer is a finger: the phone build's rule for touches holds there.
 EM_JS(int, CoarsePointer, (), {
   return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0;
@@ -47,7 +46,6 @@ WebPage::WebPage(const std::filesystem::path& folder)
   engine_.SetPrefs(engine::PrefStore(prefsFile_));
   InstallEngineSystems(engine_, /*headless=*/false, 540, 960, /*draw=*/true, {}, std::nullopt);
   engine_.input().SetMobilePlatform(CoarsePointer() != 0);
-  engine_.app().SetTemporaryCachePath("/tmp/vorlix-cache");
   RegisterScenes(engine_);
   engine_.LoadScene(FirstScene(engine_));
   prefsStamp_ = Stamp(prefsFile_);
@@ -78,8 +76,6 @@ bool WebPage::Frame(double nowMs) {
   const double delta =
       lastMs_ < 0 ? 0.0 : std::min((nowMs - lastMs_) / 1000.0, kLongestFrameSeconds);
   lastMs_ = nowMs;
-  engine_.app().SetReachability(BrowserOnline() ? engine::Reachability::ReachableViaLocalAreaNetwork
-                                                : engine::Reachability::NotReachable);
   const double start = emscripten_get_now();
   engine_.Frame(delta);
   frameMs_ += emscripten_get_now() - start;

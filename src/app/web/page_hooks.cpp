@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/backend/ui_locator.h"
+#include "engine/input/input_state.h"
 #include "engine/prefs/pref_store.h"
 
 namespace vorlix::web {

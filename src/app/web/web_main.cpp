@@ -1,6 +1,7 @@
 // The web page's entry: the persistent folder is loaded from the browser's storage, then the
 // game starts and the browser's animation frames step it. When the game quits, the page says
 // goodbye (the shell's farewell) and the frames stop.
+#include <filesystem>
 #include <memory>
 
 #include <emscripten.h>
@@ -8,11 +9,12 @@
 #include "app/web/page.h"
 #include "app/web/page_hooks.h"
 #include "app/web/persistent_folder.h"
+#include "engine/os/os_driver.h"
 
 namespace {
 
-constexpr const char* kPersistentFolder = "/persistent";
-
+// The data folder of the web driver, which the browser keeps.
+std::filesystem::path g_folder;
 std::unique_ptr<vorlix::web::WebPage> g_page;
 
 // clang-format off
@@ -30,7 +32,7 @@ void StepFrame() {
 }
 
 void StartGame() {
-  g_page = std::make_unique<vorlix::web::WebPage>(kPersistentFolder);
+  g_page = std::make_unique<vorlix::web::WebPage>(g_folder);
   vorlix::web::SetHookedPage(g_page.get());
   // 0 frames a second: the browser's animation frames, at the display's rate.
   emscripten_set_main_loop(StepFrame, 0, 0);
@@ -39,6 +41,7 @@ void StartGame() {
 }  // namespace
 
 int main() {
-  vorlix::web::MountPersistentFolder(kPersistentFolder, StartGame);
+  g_folder = engine::Os().userDataFolder("Quorvel", "Vorlix");
+  vorlix::web::MountPersistentFolder(g_folder, StartGame);
   return 0;
 }

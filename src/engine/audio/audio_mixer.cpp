@@ -9,7 +9,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/quiet_stderr.h"
+#include "engine/os/quiet_stderr.h"
 
 namespace engine {
 

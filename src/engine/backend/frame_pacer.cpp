@@ -2,11 +2,20 @@
 
 #include <thread>
 
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
+
 namespace engine {
 
 FramePacer::FramePacer()
     : FramePacer([] { return Clock::now(); },
-                 [](Clock::duration d) { std::this_thread::sleep_for(d); }) {}
+                 [](Clock::duration d) { std::this_thread::sleep_for(d); }) {
+#if defined(__linux__)
+  // Sleeps end up to the slack (50 us by default) late, which would eat the spin's margin.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
+}
 
 FramePacer::FramePacer(NowFn now, SleepFn sleep) : now_(std::move(now)), sleep_(std::move(sleep)) {}
 

@@ -6,16 +6,20 @@
 namespace engine {
 
 /// Holds the windowed loop to a target frame rate when the display gives no vsync: sleeps
-/// until one millisecond before the frame's deadline (sleeping is coarse), then spins the
-/// rest. Deadlines follow each other by one period, so small oversleeps do not add up; a frame
-/// that ran late by more than a period starts a fresh schedule instead of rushing to catch up.
+/// until a twentieth of a millisecond before the frame's deadline, then spins the rest, so an
+/// idle loop costs next to nothing and a frame ends within a few microseconds of its deadline
+/// (the real pacer asks the system to wake its thread without the usual timer slack, so the
+/// sleep is rarely late by more than the spin). Deadlines follow each other by one period, so
+/// small oversleeps do not add up; a frame that ran late by more than a period starts a fresh
+/// schedule instead of rushing to catch up.
 class FramePacer {
  public:
   using Clock = std::chrono::steady_clock;
   using NowFn = std::function<Clock::time_point()>;
   using SleepFn = std::function<void(Clock::duration)>;
 
-  /// The real clock and std::this_thread::sleep_for.
+  /// The real clock and std::this_thread::sleep_for; the calling thread's timer slack is set
+  /// to a microsecond where the system has one (Linux).
   FramePacer();
   /// An injected clock and sleep (tests).
   FramePacer(NowFn now, SleepFn sleep);
@@ -25,7 +29,7 @@ class FramePacer {
   void Wait(int framesPerSecond);
 
   /// How long before the deadline sleeping stops and spinning begins.
-  static constexpr std::chrono::milliseconds kSpin{1};
+  static constexpr std::chrono::microseconds kSpin{50};
 
  private:
   NowFn now_;

@@ -43,7 +43,8 @@ void OffscreenFrame::Drop() {
   software_ = nullptr;
   pixels_ = nullptr;
   texture_ = nullptr;
-  unshown_ = lastRedraw_ = {};
+  unshown_ = lastRedraw_ = shownAt_ = {};
+  shown_ = false;
   plain_.clear();
 }
 
@@ -62,6 +63,7 @@ bool OffscreenFrame::Record(Engine& engine, int width, int height) {
       return false;
     }
     scene_ = std::make_unique<SceneRenderer>(software_, pixels_);
+    scene_->SetRedrawWhole(redrawWhole_);
     error_.clear();
   }
   scene_->Record(engine);
@@ -74,17 +76,45 @@ bool OffscreenFrame::recorded() const {
 
 void OffscreenFrame::Rasterise() {
   if (!recorded()) return;
-  lastRedraw_ = scene_->Rasterise();
+  if (!display_) {
+    lastRedraw_ = scene_->Rasterise();
+    return;
+  }
+  lastRedraw_ = ChangedPart(scene_->Rasterise(&before_));
   Grow(unshown_, lastRedraw_);
-  if (display_) FindPlainTiles();
+  FindPlainTiles(lastRedraw_);
 }
 
-void OffscreenFrame::FindPlainTiles() {
+SDL_Rect OffscreenFrame::ChangedPart(const SDL_Rect& redrawn) const {
+  if (Empty(redrawn)) return {};
+  const std::size_t w = static_cast<std::size_t>(redrawn.w);
+  int top = -1, bottom = -1, left = redrawn.w, right = -1;
+  for (int y = 0; y < redrawn.h; ++y) {
+    const Uint32* was = before_.data() + static_cast<std::size_t>(y) * w;
+    const auto* now = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels_->pixels) +
+                                                      static_cast<std::ptrdiff_t>(redrawn.y + y) *
+                                                          pixels_->pitch) +
+                      redrawn.x;
+    if (std::memcmp(was, now, w * 4) == 0) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    int x = 0;
+    while (was[x] == now[x]) ++x;
+    left = std::min(left, x);
+    x = redrawn.w - 1;
+    while (was[x] == now[x]) --x;
+    right = std::max(right, x);
+  }
+  if (top < 0) return {};
+  return {redrawn.x + left, redrawn.y + top, right - left + 1, bottom - top + 1};
+}
+
+void OffscreenFrame::FindPlainTiles(const SDL_Rect& changed) {
   const int cols = (pixels_->w + kTile - 1) / kTile, rows = (pixels_->h + kTile - 1) / kTile;
   SDL_Color c{};
   const bool hasBase = scene_->drawList().BackdropColor({0, 0, pixels_->w, pixels_->h}, &c);
   const Uint32 base = hasBase ? SDL_MapRGBA(pixels_->format, c.r, c.g, c.b, 255) : 0;
-  SDL_Rect check = lastRedraw_;
+  SDL_Rect check = changed;
   if (plain_.size() != static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows) ||
       !hasBase || base != base_) {
     plain_.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), 0);
@@ -108,8 +138,27 @@ void OffscreenFrame::FindPlainTiles() {
   }
 }
 
+bool OffscreenFrame::ChangedSinceShown(const SDL_Rect& rect) {
+  if (!recorded()) return !shown_ || !SDL_RectEquals(&rect, &shownAt_);
+  Rasterise();
+  return !shown_ || !texture_ || !Empty(unshown_) || !SDL_RectEquals(&rect, &shownAt_);
+}
+
+void OffscreenFrame::SetRedrawWhole(bool on) {
+  redrawWhole_ = on;
+  if (scene_) scene_->SetRedrawWhole(on);
+}
+
+void OffscreenFrame::DisplayReset() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  shown_ = false;
+}
+
 void OffscreenFrame::Show(const SDL_Rect& rect) {
   if (!display_) return;
+  shown_ = true;
+  shownAt_ = rect;
   if (!recorded() || Empty(rect)) {
     SDL_SetRenderDrawColor(display_, 0, 0, 0, 255);
     SDL_RenderClear(display_);

@@ -43,21 +43,33 @@ class OffscreenFrame {
   /// Rasterise, then the pixels on the display's renderer, in `rect` of its output (pixels;
   /// black around it). Needs a display.
   void Show(const SDL_Rect& rect);
+  /// Rasterise, then whether the display would get another picture from Show(rect) than the
+  /// one it was last given: the pixels changed since, or `rect` did, or nothing was shown yet.
+  bool ChangedSinceShown(const SDL_Rect& rect);
+  /// Every frame drawn is drawn whole (SceneRenderer::SetRedrawWhole).
+  void SetRedrawWhole(bool on);
+  /// The display's renderer lost its textures (a device reset): the next Show makes the
+  /// texture again and uploads the whole picture.
+  void DisplayReset();
   /// Rasterise, then the pixels as 24-bit RGB.
   std::optional<RgbImage> Capture(std::string* error);
   /// Frees the scene's cached rasters and pictures that its frames do not use (see
   /// SceneRenderer::DropUnusedRasters); returns how many.
   std::size_t DropUnusedRasters();
 
-  /// The part of the pixels the last Rasterise redrew (empty: none).
+  /// The part of the pixels the last Rasterise redrew (empty: none); with a display, only
+  /// where the pixels came out different.
   const SDL_Rect& lastRedraw() const { return lastRedraw_; }
   const SceneRenderer* scene() const { return scene_.get(); }
   const std::string& error() const { return error_; }
 
  private:
   void Drop();
-  /// Marks which tiles of the part just redrawn show only the backdrop colour.
-  void FindPlainTiles();
+  /// Marks which tiles of `changed` (pixels just redrawn) show only the backdrop colour.
+  void FindPlainTiles(const SDL_Rect& changed);
+  /// The part of `redrawn` whose pixels differ from those kept in before_: a redraw that
+  /// changes nothing on screen (a change hidden under something opaque) shows nothing new.
+  SDL_Rect ChangedPart(const SDL_Rect& redrawn) const;
 
   SDL_Renderer* display_;
   SDL_Surface* pixels_ = nullptr;
@@ -66,10 +78,14 @@ class OffscreenFrame {
   SDL_Texture* texture_ = nullptr;  // on display_, as big as pixels_
   SDL_Rect unshown_{};              // redrawn since the last upload
   SDL_Rect lastRedraw_{};
+  SDL_Rect shownAt_{};  // where Show last put the picture
+  bool shown_ = false;
+  bool redrawWhole_ = false;  // Show has put a picture on the display since the pixels were made
   // Which tiles of the pixels are all backdrop (base_): the display fills those itself.
   std::vector<char> plain_;
   Uint32 base_ = 0;
   std::vector<Uint32> baseRow_;
+  std::vector<Uint32> before_;            // the pixels of the part redrawn last, as they were
   std::vector<SDL_Rect> runs_;            // Show's scratch
   std::vector<std::size_t> open_, next_;  // Show's scratch
   std::string error_;

@@ -6,7 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/quiet_stderr.h"
+#include "engine/os/quiet_stderr.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_event_system.h"
 
@@ -68,6 +68,25 @@ WindowPlacement OnADisplay(WindowPlacement p) {
 }
 
 }  // namespace
+
+std::optional<std::string> NoDisplayReason() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (NoSessionNamed()) return "no display: set DISPLAY or WAYLAND_DISPLAY, or run with --headless";
+  bool ready = false;
+  {
+    QuietStderr quiet;
+    ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  std::optional<std::string> why;
+  if (!ready)
+    why = std::string("no window (SDL video does not start: ") + SDL_GetError() +
+          "); run with --headless";
+  else if (ShowsNothing(SDL_GetCurrentVideoDriver()) && !DriverNamed())
+    why = std::string("no display (SDL would use its '") + SDL_GetCurrentVideoDriver() +
+          "' driver); run with --headless";
+  if (ready) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return why;
+}
 
 PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions& options)
     : headless_(options.headless) {
@@ -181,7 +200,38 @@ void PresentationSystem::PollEvents(Engine& engine) {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
       UpdateArea(engine);
+    NoteDisplayEvent(e);
     mapper_.Map(e, engine);
+  }
+}
+
+void PresentationSystem::NoteDisplayEvent(const SDL_Event& e) {
+  if (e.type == SDL_RENDER_DEVICE_RESET) {
+    if (frame_) frame_->DisplayReset();
+    showAgain_ = true;
+    return;
+  }
+  if (e.type == SDL_RENDER_TARGETS_RESET) {
+    showAgain_ = true;
+    return;
+  }
+  if (e.type != SDL_WINDOWEVENT) return;
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+#endif
+      showAgain_ = true;
+      break;
+    default:
+      break;
   }
 }
 
@@ -193,8 +243,13 @@ void PresentationSystem::Render(Engine& engine) {
 
 void PresentationSystem::Present(Engine& engine) {
   if (!ok() || headless_) return;
-  frame_->Show({area_.x, area_.y, area_.width, area_.height});
-  SDL_RenderPresent(renderer_);
+  const SDL_Rect at{area_.x, area_.y, area_.width, area_.height};
+  if (frame_->ChangedSinceShown(at) || showAgain_) {
+    frame_->Show(at);
+    SDL_RenderPresent(renderer_);
+    ++presented_;
+    showAgain_ = false;
+  }
   // Vsync, where there is any, only sets a floor on the frame's length: a virtual display
   // claims it and runs at its own rate, a fast monitor runs faster. The pacer holds the rate.
   pacer_.Wait(engine.time().targetFrameRate);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -52,6 +53,12 @@ inline constexpr int kMinWindowHeight = 480;
 /// "software". Either way the game area is drawn in software (OffscreenFrame), so pictures are
 /// the same on every machine; headless, a frame is drawn only when it is captured (or with
 /// SetDrawEveryFrame). engine.screen() follows the game area's size in pixels.
+///
+/// A window is given a new picture only when there is something new to see: the frame's
+/// pixels or the game area changed, or the window was exposed, shown, restored, resized, moved
+/// to another display or gained or lost focus (the system may have drawn over it), or the
+/// renderer was reset. A still screen presents nothing, so it costs only the frame's update,
+/// its recording and the pacer's sleep.
 class PresentationSystem : public EngineSystem {
  public:
   /// Opens SDL; on failure `ok()` is false, `error()` says why, and every phase does nothing.
@@ -73,6 +80,8 @@ class PresentationSystem : public EngineSystem {
   /// Replaces the pacer (tests give one with their own clock).
   void SetPacer(FramePacer pacer) { pacer_ = std::move(pacer); }
   const GameRect& gameArea() const { return area_; }
+  /// How many pictures the window has been given (presents), since it opened.
+  std::int64_t presentedFrames() const { return presented_; }
 
   void PollEvents(Engine& engine) override;
   void Render(Engine& engine) override;
@@ -85,21 +94,32 @@ class PresentationSystem : public EngineSystem {
   std::optional<RgbImage> Capture(std::string* error) const;
   /// Headless: draw every frame, not only those captured (benchmarks measure the drawing).
   void SetDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+  /// Every frame drawn is drawn whole, never only where it changed (benchmarks).
+  void SetRedrawWhole(bool on) {
+    if (frame_) frame_->SetRedrawWhole(on);
+  }
 
   /// Maps one event as PollEvents would (tests push events through SDL or call this).
-  void HandleEvent(const SDL_Event& event, Engine& engine) { mapper_.Map(event, engine); }
+  void HandleEvent(const SDL_Event& event, Engine& engine) {
+    NoteDisplayEvent(event);
+    mapper_.Map(event, engine);
+  }
 
   const SceneRenderer* sceneRenderer() const { return frame_ ? frame_->scene() : nullptr; }
   const OffscreenFrame* frame() const { return frame_.get(); }
 
  private:
   void UpdateArea(Engine& engine);
+  /// Notes the window events after which the window must be given its picture again.
+  void NoteDisplayEvent(const SDL_Event& e);
 
   bool headless_;
   bool videoReady_ = false;
   bool vsync_ = false;
   bool drawEveryFrame_ = false;
   bool noDisplay_ = false;
+  bool showAgain_ = false;  // the window lost or may have lost what it was shown
+  std::int64_t presented_ = 0;
   std::string error_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // the window's
@@ -119,6 +139,12 @@ PresentationSystem& InstallPresentation(Engine& engine, const PresentationOption
 /// Screen capture: the game area of the frame drawn in this frame (call it after the render
 /// phase, e.g. from a routine waiting for the end of the frame), as 24-bit RGB.
 std::optional<RgbImage> CaptureFrame(Engine& engine, std::string* error);
+
+/// Why a window could not be shown here, or nothing when it can: no session named (neither
+/// DISPLAY nor WAYLAND_DISPLAY, no driver asked for), SDL's video not starting, or only a
+/// driver that shows nothing. Asked before a windowed run touches any file; starts SDL's video
+/// for the question and stops it again.
+std::optional<std::string> NoDisplayReason();
 
 /// CaptureFrame, written as a PNG file (folders are not created). False, with a reason in
 /// `error` when given, when there is no frame or the file cannot be written.

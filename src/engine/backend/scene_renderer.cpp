@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/fast_cast.h"
+#include "engine/geometry/fast_round.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
@@ -17,7 +20,7 @@ namespace engine {
 namespace {
 
 Uint8 Byte(float v) {
-  return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+  return static_cast<Uint8>(FastRound(std::clamp(v, 0.f, 1.f) * 255.f));
 }
 
 // The tint a button's state gives its graphic.
@@ -127,7 +130,7 @@ void SceneRenderer::Record(Engine& engine) {
     for (auto& o : engine.objects()) {
       if (!o->alive() || !o->activeInHierarchy()) continue;
       for (auto& c : o->components())
-        if (auto* s = dynamic_cast<SpriteRenderer*>(c.get()); s && s->isActiveAndEnabled())
+        if (auto* s = FastCast<SpriteRenderer*>(c.get()); s && s->isActiveAndEnabled())
           items.push_back({s->sortingOrder, 0, seq++, s, nullptr});
     }
     for (const UITree::Batch& b : ui_.worldBatches())
@@ -150,13 +153,22 @@ void SceneRenderer::Record(Engine& engine) {
   for (const UITree::Batch& b : ui_.screenBatches()) DrawBatch(list, b, flip);
 }
 
-SDL_Rect SceneRenderer::Rasterise() {
+SDL_Rect SceneRenderer::Rasterise(std::vector<Uint32>* before) {
   if (!recorded_ || current_ == inTarget_) return {};
   DrawList& list = lists_[current_];
   list.Prepare(frame_);
   const SDL_Rect whole{0, 0, target_->w, target_->h};
-  const SDL_Rect damage = inTarget_ < 0 ? whole : DrawList::Damage(lists_[inTarget_], list, whole);
+  const SDL_Rect damage =
+      inTarget_ < 0 || redrawWhole_ ? whole : DrawList::Damage(lists_[inTarget_], list, whole);
   if (damage.w > 0 && damage.h > 0) {
+    if (before) {
+      before->resize(static_cast<std::size_t>(damage.w) * static_cast<std::size_t>(damage.h));
+      for (int y = 0; y < damage.h; ++y)
+        std::memcpy(before->data() + static_cast<std::size_t>(y) * damage.w,
+                    static_cast<const Uint8*>(target_->pixels) +
+                        static_cast<std::ptrdiff_t>(damage.y + y) * target_->pitch + damage.x * 4,
+                    static_cast<std::size_t>(damage.w) * 4);
+    }
     SDL_RenderSetViewport(renderer_, nullptr);
     list.Submit(renderer_, &damage);
     SDL_RenderFlush(renderer_);
@@ -193,30 +205,30 @@ void SceneRenderer::DrawBatch(DrawList& list, const UITree::Batch& batch, const 
     color.a *= n.alpha;
     if (color.a <= 0.f) continue;
     const Affine2 m = flip * n.toGame;
-    if (auto* image = dynamic_cast<Image*>(g)) {
+    if (auto* image = FastCast<Image*>(g)) {
       list.AddShape(image->shape, n.rect.min, n.rect.size, m, color, image->ringThickness,
                     image->cornerRadius);
       continue;
     }
-    if (auto* raw = dynamic_cast<RawImage*>(g)) {
+    if (auto* raw = FastCast<RawImage*>(g)) {
       if (raw->pixels())
         if (const Picture* p = PictureOf(raw->pixels()))
           list.AddPicture(p->texture, p->id, n.rect.min, n.rect.size, m, color);
       continue;
     }
-    auto* text = dynamic_cast<Text*>(g);
+    auto* text = FastCast<Text*>(g);
     if (!text) continue;
     TextCache::Key key;
     key.text = text->text() + text->displaySuffix();
     if (key.text.empty()) continue;
     const float scale = n.canvasScale;  // raster pixels per reference unit
-    key.pixelSize = static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale));
+    key.pixelSize = static_cast<int>(FastRound(static_cast<float>(text->fontSize) * scale));
     // A best-fit text's size is found when it is drawn (measuring needs the fonts): from its
     // own size down to its smallest, in a box of the rectangle's raster pixels.
     TextFit fit;
     if (text->resizeTextForBestFit) {
       fit.smallest = std::max(
-          1, static_cast<int>(std::lround(static_cast<float>(text->resizeTextMinSize) * scale)));
+          1, static_cast<int>(FastRound(static_cast<float>(text->resizeTextMinSize) * scale)));
       fit.box = n.rect.size * scale;
     } else if (text->horizontalOverflow == Text::Overflow::Wrap) {
       key.wrapWidth = std::max(1, static_cast<int>(std::floor(n.rect.size.x * scale)));

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <SDL.h>
 
@@ -36,10 +37,14 @@ class SceneRenderer {
   /// Records what the engine shows now. Nothing is drawn yet.
   void Record(Engine& engine);
   /// Draws the frame recorded last into the target, unless it is there already. Returns the
-  /// part of the target redrawn: empty when nothing was.
-  SDL_Rect Rasterise();
+  /// part of the target redrawn: empty when nothing was. With `before`, the target's pixels in
+  /// that part are first copied there, row after row (to tell what the redraw changed).
+  SDL_Rect Rasterise(std::vector<Uint32>* before = nullptr);
   /// A frame has been recorded.
   bool recorded() const { return recorded_; }
+  /// Every frame drawn redraws the whole target, not only where it differs from the one
+  /// before (benchmarks time whole frames this way).
+  void SetRedrawWhole(bool on) { redrawWhole_ = on; }
 
   /// Frees what the frames on hand do not use, and returns how many went: the shape rasters
   /// and pictures that the frame recorded last did not take (those are taken as it is
@@ -75,6 +80,7 @@ class SceneRenderer {
   int current_ = 0;    // the list recorded last
   int inTarget_ = -1;  // the list whose pixels the target holds; -1: none yet
   bool recorded_ = false;
+  bool redrawWhole_ = false;
   std::int64_t frame_ = 0;      // of the frame recorded last
   std::int64_t drawn_ = -1;     // of the frame drawn last; -1: none yet
   std::int64_t lastSweep_ = 0;  // when the text cache was last swept

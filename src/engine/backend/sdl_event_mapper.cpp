@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/input/input_state.h"
+#include "engine/platform/application.h"
 
 namespace engine {
 

@@ -1,14 +1,10 @@
 #include "engine/backend/window_placement.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-#include <system_error>
+#include <set>
+#include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
-
-#include "engine/core/log.h"
 
 namespace engine {
 
@@ -22,49 +18,72 @@ fs::path WindowPlacementFile(const fs::path& prefsFile) {
   return p;
 }
 
-std::optional<WindowPlacement> LoadWindowPlacement(const fs::path& file) {
-  std::ifstream in(file);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  const json doc = json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-  if (!doc.is_object()) return std::nullopt;
+KeptFile KeptWindowFile(const fs::path& file) {
+  return KeptFile(file, "window placement", kMaxWindowFileBytes);
+}
+
+std::optional<WindowPlacement> ParseWindowPlacement(std::string_view text, std::string* problem) {
+  auto refuse = [&](std::string why) -> std::optional<WindowPlacement> {
+    if (problem) *problem = std::move(why);
+    return std::nullopt;
+  };
+  // A key given twice is a file edited by hand or by two writers: which one is meant is unknown.
+  std::vector<std::set<std::string>> open;
+  std::string twice;
+  const json::parser_callback_t keys = [&](int, json::parse_event_t event, json& parsed) {
+    if (event == json::parse_event_t::object_start) {
+      open.emplace_back();
+    } else if (event == json::parse_event_t::object_end) {
+      if (!open.empty()) open.pop_back();
+    } else if (event == json::parse_event_t::key && !open.empty() && parsed.is_string()) {
+      if (!open.back().insert(parsed.get<std::string>()).second && twice.empty())
+        twice = parsed.get<std::string>();
+    }
+    return true;
+  };
+  const json doc = json::parse(text, keys, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) return refuse("it is not valid JSON");
+  if (!twice.empty()) return refuse(fmt::format("\"{}\" is given twice", twice));
+  if (!doc.is_object()) return refuse("it is not a JSON object");
   WindowPlacement p;
   for (auto [key, field] : {std::pair{"x", &p.x}, std::pair{"y", &p.y},
                             std::pair{"width", &p.width}, std::pair{"height", &p.height}}) {
     auto it = doc.find(key);
-    if (it == doc.end() || !it->is_number_integer()) return std::nullopt;
-    const long long v = it->get<long long>();
-    if (v < -100000 || v > 100000) return std::nullopt;
-    *field = static_cast<int>(v);
+    if (it == doc.end() || !it->is_number_integer())
+      return refuse(fmt::format("\"{}\" is not a whole number", key));
+    // Unsigned numbers as such: read as signed, 2^64 - 1 would pass as -1.
+    if (it->is_number_unsigned()
+            ? it->get<std::uint64_t>() > 100000
+            : (it->get<std::int64_t>() < -100000 || it->get<std::int64_t>() > 100000))
+      return refuse(fmt::format("\"{}\" is {}, beyond 100000", key, it->dump()));
+    *field = static_cast<int>(it->get<std::int64_t>());
   }
-  if (p.width <= 0 || p.height <= 0) return std::nullopt;
+  if (p.width <= 0 || p.height <= 0) return refuse("the size is not above 0");
   return p;
 }
 
-bool SaveWindowPlacement(const fs::path& file, const WindowPlacement& p) {
+std::optional<WindowPlacement> LoadWindowPlacement(KeptFile& file) {
+  std::optional<std::string> text = file.Read();
+  if (!text) return std::nullopt;
+  std::string problem;
+  std::optional<WindowPlacement> p = ParseWindowPlacement(*text, &problem);
+  if (!p) file.Reject(problem);
+  return p;
+}
+
+std::optional<WindowPlacement> LoadWindowPlacement(const fs::path& file) {
+  KeptFile kept = KeptWindowFile(file);
+  return LoadWindowPlacement(kept);
+}
+
+bool SaveWindowPlacement(KeptFile& file, const WindowPlacement& p) {
   const json doc = {{"x", p.x}, {"y", p.y}, {"width", p.width}, {"height", p.height}};
-  // Written beside and renamed over, so a crash leaves the old placement or the new one.
-  fs::path temp = file;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << doc.dump(2) << "\n";
-    if (!out.flush()) {
-      Log::Info("window placement not saved to '{}': {}", file.string(), std::strerror(errno));
-      std::error_code ec;
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, file, ec);
-  if (ec) {
-    Log::Info("window placement not saved to '{}': {}", file.string(), ec.message());
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
+  return file.Write(doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
+}
+
+bool SaveWindowPlacement(const fs::path& file, const WindowPlacement& p) {
+  KeptFile kept = KeptWindowFile(file);
+  return SaveWindowPlacement(kept, p);
 }
 
 }  // namespace engine

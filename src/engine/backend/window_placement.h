@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/prefs/kept_file.h"
 
 namespace engine {
 
@@ -21,11 +26,27 @@ struct WindowPlacement {
 /// "prefs.json" -> "prefs.window.json".
 std::filesystem::path WindowPlacementFile(const std::filesystem::path& prefsFile);
 
-/// The placement saved in `file`; nothing when it is missing, unreadable or of the wrong shape
-/// (a fresh window then opens where the system puts it).
+/// A window file larger than this is not read (a real one is some 60 bytes).
+constexpr std::size_t kMaxWindowFileBytes = 4096;
+
+/// The window file `file`, kept as the store is (KeptFile): never a FIFO or device read, an
+/// unreadable one held and never written, a bad one set aside, saves atomic.
+KeptFile KeptWindowFile(const std::filesystem::path& file);
+
+/// The placement of a window file's text, `{"x": 0, "y": 0, "width": 540, "height": 960}`;
+/// nothing, with the reason in `problem` when given, when it is not one (not JSON, a key
+/// twice, a number missing or beyond 100000, a size that is not above 0).
+std::optional<WindowPlacement> ParseWindowPlacement(std::string_view text,
+                                                    std::string* problem = nullptr);
+
+/// The placement saved in `file`; nothing when it is missing or unusable (said once, and a bad
+/// file set aside: a fresh window then opens where the system puts it).
+std::optional<WindowPlacement> LoadWindowPlacement(KeptFile& file);
 std::optional<WindowPlacement> LoadWindowPlacement(const std::filesystem::path& file);
 
-/// Writes `placement` to `file` (replacing it whole); false, with a log line, when it cannot.
+/// Writes `placement` to `file` (replacing it whole, atomically); false, with a log line once,
+/// when it cannot or when the file is held.
+bool SaveWindowPlacement(KeptFile& file, const WindowPlacement& placement);
 bool SaveWindowPlacement(const std::filesystem::path& file, const WindowPlacement& placement);
 
 }  // namespace engine

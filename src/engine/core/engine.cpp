@@ -30,7 +30,6 @@ void CollectAll(SceneObject& root, std::vector<SceneObject*>& out) {
 
 Engine::Engine() {
   Log::AttachClock(time_);
-  app_ = &AddSystem(std::make_unique<Application>());
 }
 
 Engine::~Engine() {
@@ -44,17 +43,14 @@ Engine::~Engine() {
   for (SceneObject* r : roots) Destroy(*r);
   DestroyQueued();
   systems_.clear();
+  for (auto& part : parts_) part.reset();
   Log::DetachClock(time_);
 }
 
 // ---- Objects ------------------------------------------------------------------------------
 
-SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
-  return CreateObjectWith(std::move(name), parent, nullptr);
-}
-
-SceneObject& Engine::CreateObjectWith(std::string name, SceneObject* parent,
-                                      TransformMaker makeTransform) {
+SceneObject& Engine::CreateObject(std::string name, SceneObject* parent,
+                                  TransformMaker makeTransform) {
   objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name), makeTransform));
   SceneObject& o = *objects_.back();
   if (parent) o.transform().SetParent(&parent->transform(), false);

@@ -1,27 +1,33 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/engine_system.h"
+#include "engine/core/fast_cast.h"
 #include "engine/core/random.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
-#include "engine/input/input_state.h"
-#include "engine/platform/application.h"
-#include "engine/prefs/pref_store.h"
 
 namespace engine {
+
+// The engine's own parts that folders above core define; the engine knows them by name only.
+class InputState;   // engine/input/input_state.h
+class PrefStore;    // engine/prefs/pref_store.h
+class Application;  // engine/platform/application.h
 
 /// Builds a scene's objects into the engine. Field values are set here, before creation runs.
 using SceneBuilder = std::function<void(Engine&)>;
@@ -31,6 +37,13 @@ using SceneBuilder = std::function<void(Engine&)>;
 /// scenes and systems. Each engine owns its services; nothing reaches them but through it (a
 /// component through `engine()`, a system through the engine it was added to).
 /// One frame is `Frame(realDelta)`; its order is written down in frame_loop.cpp.
+///
+/// The ground floor: this folder includes and links nothing of the engine's other folders.
+/// The input state, the store and the application services are defined above it and are
+/// engine systems kept in fixed slots: each is made, with its defaults, the first time anyone
+/// asks for it, by the code that asks (which includes its header; the template parameter only
+/// defers the body to that code), and does its frame work through its EngineSystem hooks.
+/// Until then nothing is there to read or save, which is what a fresh one would give.
 class Engine {
  public:
   Engine();
@@ -43,21 +56,39 @@ class Engine {
   Random& random() { return random_; }
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
-  InputState& input() { return input_; }
-  const InputState& input() const { return input_; }
-  PrefStore& prefs() { return prefs_; }
+  template <class T = InputState>
+  T& input() {
+    static_assert(std::is_same_v<T, InputState>, "the template parameter only defers the body");
+    return Part<T>(kInputPart);
+  }
+  template <class T = InputState>
+  const T& input() const {
+    static_assert(std::is_same_v<T, InputState>, "the template parameter only defers the body");
+    return Part<T>(kInputPart);
+  }
+  template <class T = PrefStore>
+  T& prefs() {
+    static_assert(std::is_same_v<T, PrefStore>, "the template parameter only defers the body");
+    return Part<T>(kPrefsPart);
+  }
   /// Replaces the store (the app opens the file, tests give a temporary one).
-  void SetPrefs(PrefStore store) { prefs_ = std::move(store); }
-  Application& app() { return *app_; }
+  template <class T = PrefStore>
+  void SetPrefs(T store) {
+    prefs<T>() = std::move(store);
+  }
+  template <class T = Application>
+  T& app() {
+    static_assert(std::is_same_v<T, Application>, "the template parameter only defers the body");
+    return Part<T>(kApplicationPart);
+  }
   RoutineScheduler& routines() { return routines_; }
   bool headless = true;
 
   // Objects.
-  /// A new active root (or child of `parent`) object.
-  SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
-  /// As CreateObject, with a RectTransform (a UI object). Defined by the UI layer
-  /// (engine/ui/rect_transform.cpp), which owns RectTransform.
-  SceneObject& CreateUIObject(std::string name, SceneObject* parent = nullptr);
+  /// A new active root (or child of `parent`) object, with the transform `makeTransform` makes
+  /// (none: a plain Transform; the UI's objects are made by CreateUIObject in ui/).
+  SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr,
+                            TransformMaker makeTransform = nullptr);
   /// Builds an object by `recipe` and remembers the recipe, so that the object can be copied.
   SceneObject& CreateFromRecipe(Recipe recipe);
   /// A copy of `original`, made by running its recipe again: its children, components and
@@ -140,9 +171,14 @@ class Engine {
   friend class SceneObject;
   friend class Component;
 
-  /// CreateObject with the transform `makeTransform` makes (none: a plain Transform).
-  SceneObject& CreateObjectWith(std::string name, SceneObject* parent,
-                                TransformMaker makeTransform);
+  /// The slots of the parts, in the order their hooks run, all before the added systems': the
+  /// application first, so that its notices come before any other service's.
+  enum PartSlot : std::size_t { kApplicationPart, kInputPart, kPrefsPart, kPartCount };
+  template <class T>
+  T& Part(PartSlot slot) const;
+  /// Calls `f` for every part made so far, then for every added system, in hook order.
+  template <class F>
+  void ForEachSystem(F&& f);
 
   // Lifecycle, used by SceneObject and Component.
   void Attached(Component& c);
@@ -165,9 +201,6 @@ class Engine {
   Time time_;
   Random random_;
   Screen screen_;
-  InputState input_;
-  PrefStore prefs_;
-  Application* app_;  // the first of systems_
   RoutineScheduler routines_{time_};
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
@@ -183,10 +216,32 @@ class Engine {
   int sceneLoads_ = 0;
 
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  // Made on first use (Part), even through a const engine; they go after the systems, which
+  // may hold onto them (input holds, the store's last save).
+  mutable std::array<std::unique_ptr<EngineSystem>, kPartCount> parts_;
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;
   bool quitNotified_ = false;
 };
+
+template <class T>
+T& Engine::Part(PartSlot slot) const {
+  static_assert(std::is_base_of_v<EngineSystem, T>, "a part of the engine is an engine system");
+  auto& part = parts_[slot];
+  if (!part) {
+    part = std::make_unique<T>();
+    part->Added(const_cast<Engine&>(*this));
+  }
+  return static_cast<T&>(*part);
+}
+
+template <class F>
+void Engine::ForEachSystem(F&& f) {
+  // By index: a part may be made, or a system added, by a hook of this very walk.
+  for (std::size_t i = 0; i < kPartCount; ++i)
+    if (parts_[i]) f(*parts_[i]);
+  for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+}
 
 template <class T>
 T* Engine::FindFirst() const {
@@ -202,7 +257,7 @@ void Engine::FindAll(std::vector<T*>& out, bool includeInactive) const {
   for (auto& o : objects_) {
     if (!o->alive() || (!includeInactive && !o->activeInHierarchy())) continue;
     for (auto& c : o->components())
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = FastCast<T*>(c.get())) out.push_back(t);
   }
 }
 
@@ -217,7 +272,7 @@ T& Engine::AddSystem(std::unique_ptr<T> system) {
 template <class T>
 T* Engine::GetSystem() const {
   for (auto& s : systems_)
-    if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    if (auto* t = FastCast<T*>(s.get())) return t;
   return nullptr;
 }
 

@@ -7,8 +7,9 @@ namespace engine {
 class Engine;
 
 /// A part of the engine with work in the frame loop (physics, tweens, audio, rendering, the
-/// platform backend). Owned by the Engine; called in the phases its hooks name, in the order
-/// the systems were added.
+/// platform backend, and the engine's own parts: the application services, the input state,
+/// the store). Owned by the Engine; called in the phases its hooks name, the engine's own
+/// parts first, then the added systems in the order they were added.
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
@@ -17,6 +18,8 @@ class EngineSystem {
   virtual void Added(Engine&) {}
   /// Phase 1: platform events into the input state and notifications.
   virtual void PollEvents(Engine&) {}
+  /// Phase 1, after every PollEvents: the queued input takes effect (the input state).
+  virtual void ApplyInput(Engine&) {}
   /// Phase 1, once the input of this frame is in place: UI clicks and the like.
   virtual void AfterInput(Engine&) {}
   /// Phase 1, last: the notifications the system queued since the last frame (platform
@@ -35,6 +38,9 @@ class EngineSystem {
   virtual void EndOfFrame(Engine&) {}
   /// Phase 13: show the frame.
   virtual void Present(Engine&) {}
+  /// Outside the phases, at a normal end of the process (Engine::Shutdown), after the quit
+  /// notification: what must reach the disk gets there (the store saves and flushes).
+  virtual void Shutdown(Engine&) {}
   /// Outside the phases, when the game asks the runtime to unload unused assets: free what
   /// the system caches and nothing on screen uses now (it is made again when needed). Returns
   /// how many cached things went.

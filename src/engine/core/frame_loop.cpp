@@ -1,9 +1,10 @@
 // The frame loop, written once. One frame runs, in this order:
 //
-//  1. Poll platform events into the input state (systems' PollEvents, then the input's
-//     BeginFrame, then AfterInput for UI clicks); then every system delivers the notices it
-//     queued (DeliverNotices): the application's focus / pause / quit first, then the other
-//     platform services' (ads, game services, share sheet), in the order they were added.
+//  1. Poll platform events into the input state (systems' PollEvents, then ApplyInput, where
+//     the input state applies them, then AfterInput for UI clicks); then every system
+//     delivers the notices it queued (DeliverNotices): the application's focus / pause / quit
+//     first, then the other platform services' (ads, game services, share sheet), in the
+//     order they were added.
 //  2. If a scene load was requested: destroy every object not kept across loads, build the
 //     new scene, run its creation (all OnCreate) and enabling (all OnEnable).
 //  3. Advance the clocks: unscaled delta = real elapsed, at most 1/3 s; scaled delta = that x
@@ -54,10 +55,10 @@ void Engine::Frame(double realDelta) {
   ++time_.frameCount;
 
   // 1
-  for (auto& s : systems_) s->PollEvents(*this);
-  input_.BeginFrame();
-  for (auto& s : systems_) s->AfterInput(*this);
-  for (auto& s : systems_) s->DeliverNotices(*this);
+  ForEachSystem([this](EngineSystem& s) { s.PollEvents(*this); });
+  ForEachSystem([this](EngineSystem& s) { s.ApplyInput(*this); });
+  ForEachSystem([this](EngineSystem& s) { s.AfterInput(*this); });
+  ForEachSystem([this](EngineSystem& s) { s.DeliverNotices(*this); });
   // 2
   if (loadRequested_) PerformSceneLoad();
   // 3
@@ -71,18 +72,18 @@ void Engine::Frame(double realDelta) {
   // 7
   routines_.ResumeUpdateWaits();
   // 8
-  for (auto& s : systems_) s->Advance(*this);
+  ForEachSystem([this](EngineSystem& s) { s.Advance(*this); });
   // 9
   RunHook(lateUpdateList_, Component::kHookLateUpdate, &Component::OnLateUpdate);
   // 10
   DestroyQueued();
   // 11
-  for (auto& s : systems_) s->Render(*this);
+  ForEachSystem([this](EngineSystem& s) { s.Render(*this); });
   // 12
   routines_.ResumeEndOfFrameWaits();
-  for (auto& s : systems_) s->EndOfFrame(*this);
+  ForEachSystem([this](EngineSystem& s) { s.EndOfFrame(*this); });
   // 13
-  for (auto& s : systems_) s->Present(*this);
+  ForEachSystem([this](EngineSystem& s) { s.Present(*this); });
 }
 
 void Engine::NotifyQuit() {
@@ -101,13 +102,12 @@ void Engine::NotifyFocus(bool focused) {
 
 void Engine::Shutdown() {
   NotifyQuit();
-  prefs_.Save();
-  prefs_.Flush();
+  ForEachSystem([this](EngineSystem& s) { s.Shutdown(*this); });
 }
 
 std::size_t Engine::UnloadUnusedAssets() {
   std::size_t freed = 0;
-  for (auto& s : systems_) freed += s->UnloadUnusedAssets(*this);
+  ForEachSystem([&](EngineSystem& s) { freed += s.UnloadUnusedAssets(*this); });
   Log::Trace("unused assets unloaded: {} cached rasters freed", freed);
   return freed;
 }
@@ -130,7 +130,7 @@ void Engine::RunFixedSteps() {
     fixedAccumulator_ -= step;
     time_.fixedTime += step;
     RunHook(fixedUpdateList_, Component::kHookFixedUpdate, &Component::OnFixedUpdate);
-    for (auto& s : systems_) s->FixedStep(*this, time_.fixedDeltaTime);
+    ForEachSystem([this](EngineSystem& s) { s.FixedStep(*this, time_.fixedDeltaTime); });
   }
   if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 }

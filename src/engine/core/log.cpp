@@ -1,8 +1,5 @@
 #include "engine/core/log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -11,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log_escape.h"
 #include "engine/core/time.h"
+#include "engine/os/os_driver.h"
 
 namespace engine {
 
@@ -65,7 +64,9 @@ void Log::Write(std::string_view message) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   std::string line = StampLocked(s);
-  line.append(message);
+  // One line of the log whatever a message carries (a stored name, a file name): no forged
+  // lines, no terminal control.
+  line.append(EscapeForLog(message));
   if (s.capture) {
     s.capture->lines_.push_back(line);
   } else if (s.toStderr) {
@@ -110,22 +111,9 @@ bool Log::OpenFile(const std::filesystem::path& path, std::string* error) {
     if (error) *error = std::strerror(err);
     return false;
   };
-  // Non-blocking for the open only: a FIFO with no reader fails at once instead of waiting.
-  int fd =
-      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-  if (fd < 0) return fail(errno);
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return fail(err);
-  }
-  std::FILE* f = ::fdopen(fd, "a");
-  if (!f) {
-    const int err = errno;
-    ::close(fd);
-    return fail(err);
-  }
+  int err = 0;
+  std::FILE* f = Os().openAppendFile(path, &err);
+  if (!f) return fail(err);
   std::lock_guard lock(s.mutex);
   if (s.file) std::fclose(s.file);
   s.file = f;

@@ -13,7 +13,8 @@ struct Time;
 
 /// The debug log. Every line goes to stderr (unless silenced) and, when set, to a log file, and
 /// starts with its stamp, `[frame 123 t=2.050] `: the frame count and the scaled time since
-/// start, so that other tools can read timings from it. Thread-safe.
+/// start, so that other tools can read timings from it. A message is escaped (EscapeForLog):
+/// whatever text it carries, it stays one line and never drives the terminal. Thread-safe.
 ///
 /// Process-wide on purpose: stderr, the `--log` file and a test's capture are one per process,
 /// and every part of the program writes to them without being handed anything. What belongs to

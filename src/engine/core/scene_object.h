@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/fast_cast.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 
@@ -14,14 +15,14 @@ namespace engine {
 
 class Component;
 class Engine;
-class RectTransform;
 
 /// What rebuilds an object: a scene builder's function that makes the object (with its
 /// children and components) and returns it. Objects made by a recipe can be copied.
 using Recipe = std::function<SceneObject&(Engine&)>;
 
 /// Makes the transform of a new object. The UI layer gives the maker of its RectTransform
-/// (see Engine::CreateUIObject); without one an object gets a plain Transform.
+/// (CreateUIObject in engine/ui/rect_transform.h); without one an object gets a plain
+/// Transform.
 using TransformMaker = std::unique_ptr<Transform> (*)(SceneObject& object);
 
 /// A named node of a scene: active flag, transform, components. Owned by the engine's world;
@@ -36,9 +37,12 @@ class SceneObject : public Object {
   void set_name(std::string name) { name_ = std::move(name); }
 
   Transform& transform() const { return *transform_; }
-  /// The transform as a RectTransform, or nullptr for plain objects. Defined by the UI layer
-  /// (engine/ui/rect_transform.cpp), which owns RectTransform.
-  RectTransform* rectTransform() const;
+  /// The transform as the kind the object was made with (a RectTransform for a UI object), or
+  /// nullptr when it is another kind.
+  template <class T>
+  T* transformAs() const {
+    return FastCast<T*>(transform_.get());
+  }
 
   /// The object's own flag.
   bool activeSelf() const { return activeSelf_; }
@@ -106,7 +110,7 @@ T& SceneObject::AddComponent(Args&&... args) {
 template <class T>
 T* SceneObject::GetComponent() const {
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = FastCast<T*>(c.get())) return t;
   return nullptr;
 }
 
@@ -130,7 +134,7 @@ template <class T>
 void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = FastCast<T*>(c.get())) out.push_back(t);
   for (Transform* child : transform_->children())
     child->object().GetComponentsInChildren<T>(out, includeInactive);
 }

@@ -11,6 +11,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/from_chars_double.h"
 #include "engine/core/log.h"
+#include "engine/core/utf8_text.h"
+#include "engine/platform/application.h"
 
 namespace engine {
 
@@ -100,7 +102,7 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(std::string_view text,
                                 kind, kScriptPositionLimit, kScriptPositionLimit));
     } else if (kind == "press") {
       ev.kind = ScriptEvent::Kind::Press;
-      ev.name = std::string(Trim(rest));
+      ev.name = ValidUtf8(Trim(rest));
       if (ev.name.empty()) return fail("'press' needs the name of a UI object");
     } else if (kind == "key") {
       ev.kind = ScriptEvent::Kind::Key;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/utf8_text.h"
+
 namespace engine {
 
 namespace {
@@ -34,14 +36,29 @@ Key KeyFromName(std::string_view name) {
   return Key::Count;
 }
 
-bool InputState::GetMouseButtonDown(int b, PointerReader r) const {
-  return ValidButton(b) && buttonsDown_[b] && (r == PointerReader::UI || !buttonWithheld_[b]);
+bool InputState::GetMouseButtonDown(int b, InputReader r) const {
+  return ValidButton(b) && buttonsDown_[b] && (r == InputReader::UI || !buttonWithheld_[b]);
 }
-bool InputState::GetMouseButton(int b, PointerReader r) const {
-  return ValidButton(b) && buttons_[b] && (r == PointerReader::UI || !buttonWithheld_[b]);
+bool InputState::GetMouseButton(int b, InputReader r) const {
+  return ValidButton(b) && buttons_[b] && (r == InputReader::UI || !buttonWithheld_[b]);
 }
-bool InputState::GetMouseButtonUp(int b, PointerReader r) const {
-  return ValidButton(b) && buttonsUp_[b] && (r == PointerReader::UI || !buttonWithheld_[b]);
+bool InputState::GetMouseButtonUp(int b, InputReader r) const {
+  return ValidButton(b) && buttonsUp_[b] && (r == InputReader::UI || !buttonWithheld_[b]);
+}
+
+bool InputState::GetKey(Key key, InputReader r) const {
+  const std::size_t k = Index(key);
+  if (k >= keys_.size() || !keys_[k]) return false;
+  return r == InputReader::UI || (!withholding_ && !keyWithheld_[k]);
+}
+bool InputState::GetKeyDown(Key key, InputReader r) const {
+  const std::size_t k = Index(key);
+  if (k >= keys_.size() || !keysDown_[k]) return false;
+  return r == InputReader::UI || (!withholding_ && !keyWithheld_[k]);
+}
+const std::string& InputState::textTyped(InputReader r) const {
+  static const std::string kNone;
+  return r == InputReader::UI || !withholding_ ? text_ : kNone;
 }
 
 glm::vec2 InputState::pointerPosition() const {
@@ -68,7 +85,8 @@ void InputState::InjectKey(Key key, bool down) {
   if (key != Key::Count) queue_.push_back({Kind::KeyChange, static_cast<int>(key), down, {}, {}});
 }
 void InputState::InjectText(std::string utf8) {
-  queue_.push_back({Kind::Text, 0, false, {}, std::move(utf8)});
+  // Typed, pasted or scripted text is made valid UTF-8 here, where it enters.
+  queue_.push_back({Kind::Text, 0, false, {}, ValidUtf8(utf8)});
 }
 
 void InputState::InjectTap(glm::vec2 p) {
@@ -87,10 +105,13 @@ void InputState::InjectTap(glm::vec2 p) {
 }
 
 void InputState::BeginFrame() {
-  withholding_ = holds_ > 0;
+  withholding_ = !holds_.empty();
+  topHold_ = withholding_ ? holds_.back() : 0;
   // A withheld press stays withheld through the frame of its release, then is forgotten.
   for (int b = 0; b < 3; ++b)
     if (!buttons_[b]) buttonWithheld_[b] = false;
+  for (std::size_t k = 0; k < keys_.size(); ++k)
+    if (!keys_[k]) keyWithheld_[k] = false;
   for (const Touch& t : touches_)
     if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
       std::erase(withheldFingers_, t.fingerId);
@@ -172,6 +193,7 @@ void InputState::BeginFrame() {
           if (!keys_[k]) {
             keys_[k] = true;
             keysDown_[k] = true;
+            keyWithheld_[k] = withholding_;
           }
         } else if (keysDown_[k]) {
           waits = true;

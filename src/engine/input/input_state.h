@@ -9,6 +9,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/core/engine_system.h"
+
 namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
@@ -73,11 +75,11 @@ enum class Key {
 /// Key by its script name ("escape", "back", "space", "a", "0", ...); Count when unknown.
 Key KeyFromName(std::string_view name);
 
-/// Who reads the pointers (mouse buttons and touches). A modal screen of the platform (a
-/// full-screen ad, the services' screens, the share sheet) takes the pointers while it is up:
-/// the game's polling does not see them, the UI's input pass does (it clicks that screen's
-/// buttons). See InputState::PointerHold.
-enum class PointerReader { Game, UI };
+/// Who reads the input. A modal screen of the platform (a full-screen ad, the services'
+/// screens, the share sheet) takes every pointer, key and typed text while it is up: the game
+/// (its polling, its back-key checks, its text fields) does not see them, the UI's input pass
+/// and the screen itself do (the pass clicks that screen's buttons). See InputState::InputHold.
+enum class InputReader { Game, UI };
 
 /// The input of one frame, as components read it, and the queue that fills it.
 ///
@@ -88,33 +90,38 @@ enum class PointerReader { Game, UI };
 /// seen as a press in that frame and a release in the next, so no tap is lost. A frame costs
 /// the events it applies, however long the backlog behind them.
 ///
-/// Withholding: while a PointerHold lives, every press that begins (a mouse button going down,
-/// a touch beginning) is withheld from the Game reader for its whole life, down to and
-/// including the frame of its release, even when the hold ends meanwhile; presses that began
-/// before the hold stay visible. A hold counts from the next BeginFrame on, and so does its
-/// end: the frame in which a modal screen opens or closes keeps the view it began with.
-class InputState {
+/// Withholding: while an InputHold lives, every press that begins (a mouse button going down,
+/// a touch beginning, a key going down) is withheld from the Game reader for its whole life,
+/// down to and including the frame of its release, even when the hold ends meanwhile; pointer
+/// presses that began before the hold stay visible. While a hold is in place the Game reader
+/// sees no key held at all and no typed text. A hold counts from the next BeginFrame on, and
+/// so does its end: the frame in which a modal screen opens or closes keeps the view it began
+/// with. Holds nest; the one made last is on top, and the back key is its own (backPressed).
+///
+/// Each engine owns one (Engine::input()), an engine system whose ApplyInput is BeginFrame.
+class InputState : public EngineSystem {
  public:
   InputState() = default;
   InputState(const InputState&) = delete;
   InputState& operator=(const InputState&) = delete;
 
   // Reading, for components. The game reads the default view; the UI's input pass reads all.
-  int touchCount(PointerReader reader = PointerReader::Game) const {
+  int touchCount(InputReader reader = InputReader::Game) const {
     return static_cast<int>(Touches(reader).size());
   }
-  const Touch& GetTouch(int index, PointerReader reader = PointerReader::Game) const {
+  const Touch& GetTouch(int index, InputReader reader = InputReader::Game) const {
     return Touches(reader).at(static_cast<std::size_t>(index));
   }
   /// Button 0 is primary, 1 secondary, 2 middle.
-  bool GetMouseButtonDown(int button, PointerReader reader = PointerReader::Game) const;
-  bool GetMouseButton(int button, PointerReader reader = PointerReader::Game) const;
-  bool GetMouseButtonUp(int button, PointerReader reader = PointerReader::Game) const;
+  bool GetMouseButtonDown(int button, InputReader reader = InputReader::Game) const;
+  bool GetMouseButton(int button, InputReader reader = InputReader::Game) const;
+  bool GetMouseButtonUp(int button, InputReader reader = InputReader::Game) const;
   glm::vec2 mousePosition() const { return mousePosition_; }
-  bool GetKey(Key key) const { return keys_[static_cast<std::size_t>(key)]; }
-  bool GetKeyDown(Key key) const { return keysDown_[static_cast<std::size_t>(key)]; }
-  /// Text typed in this frame (UTF-8), for input fields.
-  const std::string& textTyped() const { return text_; }
+  bool GetKey(Key key, InputReader reader = InputReader::Game) const;
+  bool GetKeyDown(Key key, InputReader reader = InputReader::Game) const;
+  /// Text typed in this frame (UTF-8), for input fields; none for the Game reader while a hold
+  /// is in place.
+  const std::string& textTyped(InputReader reader = InputReader::Game) const;
   bool mobilePlatform() const { return mobile_; }
   void SetMobilePlatform(bool mobile) { mobile_ = mobile; }
   /// A text field has the focus: keys are typing, not presses (the UI's input pass says so
@@ -140,38 +147,51 @@ class InputState {
 
   /// Applies the queued events: called once at the start of every frame.
   void BeginFrame();
+  void ApplyInput(Engine&) override { BeginFrame(); }
 
-  /// Keeps new pointer presses from the game's polling while it lives (see the class comment).
-  /// Move-only; holds nest. Must not outlive the input state (the engine's members outlive
-  /// its systems and objects, which are the holders).
-  class [[nodiscard]] PointerHold {
+  /// Keeps new presses, keys and text from the game while it lives (see the class comment).
+  /// Move-only; holds nest. Must not outlive the input state (the engine's own parts
+  /// outlive its added systems and its objects, which are the holders).
+  class [[nodiscard]] InputHold {
    public:
-    PointerHold() = default;
-    explicit PointerHold(InputState& input) : input_(&input) { ++input_->holds_; }
-    PointerHold(PointerHold&& o) noexcept : input_(std::exchange(o.input_, nullptr)) {}
-    PointerHold& operator=(PointerHold&& o) noexcept {
+    InputHold() = default;
+    explicit InputHold(InputState& input) : input_(&input), id_(++input.lastHold_) {
+      input.holds_.push_back(id_);
+    }
+    InputHold(InputHold&& o) noexcept
+        : input_(std::exchange(o.input_, nullptr)), id_(std::exchange(o.id_, 0)) {}
+    InputHold& operator=(InputHold&& o) noexcept {
       if (this != &o) {
         Release();
         input_ = std::exchange(o.input_, nullptr);
+        id_ = std::exchange(o.id_, 0);
       }
       return *this;
     }
-    ~PointerHold() { Release(); }
+    ~InputHold() { Release(); }
     void Release() {
-      if (input_) --std::exchange(input_, nullptr)->holds_;
+      if (input_) std::erase(std::exchange(input_, nullptr)->holds_, id_);
+      id_ = 0;
     }
     explicit operator bool() const { return input_ != nullptr; }
 
    private:
+    friend class InputState;
     InputState* input_ = nullptr;
+    unsigned long long id_ = 0;
   };
-  PointerHold HoldPointer() { return PointerHold(*this); }
-  /// A hold is in place for this frame's presses (as of the last BeginFrame).
-  bool pointerWithheld() const { return withholding_; }
+  InputHold HoldInput() { return InputHold(*this); }
+  /// A hold is in place for this frame's input (as of the last BeginFrame).
+  bool inputWithheld() const { return withholding_; }
+  /// The back key (Escape) went down in this frame and `hold` was the topmost hold as of the
+  /// last BeginFrame: one press of Back is for the screen on top, and for no other.
+  bool backPressed(const InputHold& hold) const {
+    return hold && hold.id_ == topHold_ && keysDown_[static_cast<std::size_t>(Key::Escape)];
+  }
 
  private:
-  const std::vector<Touch>& Touches(PointerReader r) const {
-    return r == PointerReader::UI ? touches_ : gameTouches_;
+  const std::vector<Touch>& Touches(InputReader r) const {
+    return r == InputReader::UI ? touches_ : gameTouches_;
   }
   enum class Kind { TouchDown, TouchMove, TouchUp, MouseMove, MouseButton, KeyChange, Text };
   struct Event {
@@ -187,7 +207,10 @@ class InputState {
   std::vector<Touch> gameTouches_;        // touches_ without the withheld fingers
   std::vector<int> withheldFingers_;      // fingers whose touch began under a hold
   std::array<bool, 3> buttonWithheld_{};  // buttons whose press began under a hold
-  int holds_ = 0;
+  std::array<bool, static_cast<std::size_t>(Key::Count)> keyWithheld_{};  // likewise for keys
+  std::vector<unsigned long long> holds_;  // the live holds' ids, the topmost last
+  unsigned long long lastHold_ = 0;
+  unsigned long long topHold_ = 0;  // the topmost hold as of the last BeginFrame; 0: none
   bool withholding_ = false;
   std::array<bool, 3> buttons_{};
   std::array<bool, 3> buttonsDown_{};

@@ -31,9 +31,9 @@ class AdKey {
   AdKey() = default;
 };
 
-/// One ad of the house ad network (AdNetwork): a banner view, an interstitial or a rewarded
-/// video, made for a placement id. Owned by the network, as a real SDK owns its native ads;
-/// the game holds a Ref, which tests false from `Dispose` on ("is one held").
+/// One ad of an ad network (AdNetwork; the house network today): a banner view, an interstitial or
+/// a rewarded video, made for a placement id. Owned by the network, as a real SDK owns its native
+/// ads; the game holds a Ref, which tests false from `Dispose` on ("is one held").
 ///
 /// Notifications are the std::function members below, set by the game. They run on the main
 /// thread, in phase 1 of a frame after the event (never inside the call that caused it), and

@@ -7,10 +7,10 @@ namespace engine {
 
 /// How the house ad network answers loads (`--ads on|off|fail|slow`).
 enum class AdFill {
-  On,    // fills after AdNetwork::Settings::loadDelay
+  On,    // fills after HouseAdNetwork::Settings::loadDelay
   Off,   // every load fails at once (next frame) with "ads disabled"
-  Fail,  // every load fails after AdNetwork::Settings::loadDelay with "no fill"
-  Slow   // fills after AdNetwork::Settings::slowLoadDelay
+  Fail,  // every load fails after HouseAdNetwork::Settings::loadDelay with "no fill"
+  Slow   // fills after HouseAdNetwork::Settings::slowLoadDelay
 };
 
 /// Parses "on", "off", "fail", "slow"; nothing for anything else.

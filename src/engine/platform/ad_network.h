@@ -1,117 +1,65 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/platform/ad.h"
-#include "engine/platform/ad_fill.h"
 #include "engine/platform/banner_view.h"
 #include "engine/platform/interstitial_ad.h"
-#include "engine/platform/modal_screen.h"
-#include "engine/platform/platform_service.h"
 #include "engine/platform/rewarded_video_ad.h"
 
 namespace engine {
 
-/// What an ad's notice is; the network queues them and delivers them in phase 1.
-enum class AdEvent {
-  Loaded,
-  FailedToLoad,
-  Impression,
-  Clicked,
-  Closed,
-  RewardValidated,
-  RewardNotValidated,
-  ScreenDestroyed
-};
+class Engine;
 
-struct AdNotice {
-  std::uint64_t ad = 0;  // Ad::id()
-  AdEvent event = AdEvent::Loaded;
-  std::string error;  // FailedToLoad
-};
-
-/// The stand-in for the advertising SDK: a local "house" ad network whose fills advertise the
-/// game itself. Banner views, interstitials and rewarded videos (ad.h and the kinds' headers
-/// tell each one's cycle and notifications) are made here, owned here, and handed out as Refs.
+/// The advertising SDK as the game sees it: it makes banner views, interstitials and rewarded
+/// videos for placements (ad.h and the kinds' headers tell each one's cycle and notifications),
+/// owns them, and hands them out as Refs. The house network (house_ad_network.h) is today's
+/// implementation; the platform's table (platform_drivers.h) picks the one a run gets.
+///
+/// An implementation is also the engine system that delivers the ads' notices: on the main
+/// thread, in phase 1 of a frame after the event, never inside the call that caused it, and
+/// only while the ad's registered object lives. It changes an ad's state only through the
+/// helpers below, so the ads' invariants stay in ad.h.
 ///
 /// Finding it: `AdNetwork::Of(engine)` (or `engine.GetSystem<AdNetwork>()`, nullptr when the
-/// run has no ads installed); InstallPlatformStandIns (stand_ins.h) adds it.
-///
-/// Timing: every delay runs on the engine's real-time clock (Time::realtimeSinceStartup), which
-/// headless runs advance by whole frames, so runs and tests are deterministic, and which a
-/// paused game (time scale 0, as the game does on the pause a full-screen ad causes) does not
-/// stop. Deadlines are checked in phase 8 of each frame (Advance); what falls due is queued and
-/// delivered in phase 1 of the next frame. The cards and countdowns are redrawn in phase 8 too.
-///
-/// Tests script the network through `settings()` (fill mode and delays, read at each LoadAd),
-/// drive frames, and press the cards' buttons by name (`adCloseButton`, the card itself
-/// `adCard`, the banner `adBanner`) through the input or with Button::Click.
-class AdNetwork : public PlatformService<AdNotice> {
+/// run has no ads installed).
+class AdNetwork {
  public:
-  struct Settings {
-    AdFill fill = AdFill::On;
-    double loadDelay = 1.0;       // seconds from LoadAd to loaded (On) or failed (Fail)
-    double slowLoadDelay = 12.0;  // Slow
-    double interstitialCloseDelay = 2.0;
-    double videoLength = 5.0;
-    double videoSkipDelay = 1.0;
-  };
-
-  AdNetwork();
-  ~AdNetwork() override;
+  virtual ~AdNetwork() = default;
 
   /// The engine's network; stops the program with a message when none was installed.
   static AdNetwork& Of(Engine& engine);
 
-  Settings& settings() { return settings_; }
-  const Settings& settings() const { return settings_; }
+  /// The SDK's start-up call; ads may work without it.
+  virtual void Initialize() = 0;
 
-  /// The SDK's start-up call; logs once. Ads work without it (the house network needs none).
-  void Initialize();
+  virtual Ref<BannerView> CreateBanner(std::string placementId,
+                                       BannerSize size = BannerSize::Standard50) = 0;
+  virtual Ref<InterstitialAd> CreateInterstitial(std::string placementId) = 0;
+  virtual Ref<RewardedVideoAd> CreateRewardedVideo(std::string placementId) = 0;
 
-  // Making ads (each one logged with its id and placement).
-  Ref<BannerView> CreateBanner(std::string placementId, BannerSize size = BannerSize::Standard50);
-  Ref<InterstitialAd> CreateInterstitial(std::string placementId);
-  Ref<RewardedVideoAd> CreateRewardedVideo(std::string placementId);
-
-  /// Every ad not disposed, oldest first (tests).
-  std::vector<Ref<Ad>> liveAds() const;
   /// The full-screen ad whose card is up, or nullptr.
-  FullScreenAd* showing() const;
-
-  // EngineSystem.
-  void Added(Engine& engine) override { engine_ = &engine; }
-  void Advance(Engine& engine) override;
+  virtual FullScreenAd* showing() const = 0;
 
  protected:
-  void Deliver(Engine& engine, const AdNotice& notice) override;
-
- private:
   friend class Ad;
   friend class FullScreenAd;
   friend class BannerView;
-  struct Impl;
 
-  // Called by the ads.
-  void StartLoad(Ad& ad);
-  bool ShowFullScreen(FullScreenAd& ad);
-  bool ShowBanner(BannerView& ad, BannerPosition position);
-  /// The card goes (the player closed it): resume and focus, then its notices.
-  void CloseCard();
-  /// Countdown, progress bar, the rim's turn, the video's end.
-  void UpdateCard();
-  void HideBanner(BannerView& ad);
-  void Disposed(Ad& ad);
+  // Called by the ads (their LoadAd, Show, Hide and Dispose).
+  virtual void StartLoad(Ad& ad) = 0;
+  virtual bool ShowFullScreen(FullScreenAd& ad) = 0;
+  virtual bool ShowBanner(BannerView& ad, BannerPosition position) = 0;
+  virtual void HideBanner(BannerView& ad) = 0;
+  virtual void Disposed(Ad& ad) = 0;
 
-  Engine* engine_ = nullptr;
-  Settings settings_;
-  std::unique_ptr<Impl> impl_;
+  // What an implementation may do to its ads.
+  static AdKey Key() { return {}; }
+  static void SetState(Ad& ad, AdState state) { ad.state_ = state; }
+  static void SetPosition(BannerView& ad, BannerPosition position) { ad.position_ = position; }
+  static void MarkDisposed(Ad& ad) { ad.MarkDisposed(); }
+  static const Ref<SceneObject>& RegisteredObject(const Ad& ad) { return ad.registered_; }
 };
 
 }  // namespace engine

@@ -1,24 +1,18 @@
 #include "engine/platform/application.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <sys/socket.h>
-
-#include <cstdlib>
-
-#include <SDL.h>
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/os/cache_folder.h"
+#include "engine/os/os_driver.h"
+#include "engine/prefs/pref_store.h"
 
 namespace engine {
 
 bool Application::OpenURL(std::string_view url) {
   opened_.emplace_back(url);
   if (opener_) return opener_(url);
-  std::string u(url);
-  // SDL only reports whether it could hand the link to the system, not whether it opened.
-  return SDL_OpenURL(u.c_str()) == 0;
+  const std::string u(url);
+  return Os().openUrl(u.c_str());
 }
 
 Reachability Application::internetReachability() const {
@@ -26,60 +20,63 @@ Reachability Application::internetReachability() const {
   const auto now = std::chrono::steady_clock::now();
   if (now < nextLook_) return lastSeen_;
   nextLook_ = now + std::chrono::seconds(1);
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return lastSeen_ = Reachability::NotReachable;
-  bool up = false;
-  for (ifaddrs* a = list; a; a = a->ifa_next) {
-    if (!a->ifa_addr) continue;
-    int family = a->ifa_addr->sa_family;
-    if (family != AF_INET && family != AF_INET6) continue;
-    unsigned flags = a->ifa_flags;
-    if ((flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK)) {
-      up = true;
-      break;
-    }
-  }
-  freeifaddrs(list);
-  return lastSeen_ = up ? Reachability::ReachableViaLocalAreaNetwork : Reachability::NotReachable;
+  return lastSeen_ = Os().networkUp() ? Reachability::ReachableViaLocalAreaNetwork
+                                      : Reachability::NotReachable;
 }
 
 std::filesystem::path Application::temporaryCachePath() const {
-  std::filesystem::path p = cachePath_;
-  if (p.empty()) {
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
-      p = std::filesystem::path(xdg) / "vorlix";
-    else if (const char* home = std::getenv("HOME"); home && *home)
-      p = std::filesystem::path(home) / ".cache" / "vorlix";
-    else
-      p = std::filesystem::temp_directory_path() / "vorlix";
+  const bool chosen = !cachePath_.empty();
+  const std::filesystem::path p = chosen ? cachePath_ : Os().cacheFolder("vorlix");
+  std::string why;
+  if (!OpenCacheFolder(p, /*own=*/!chosen, &why)) {
+    Log::Info("no cache folder: {}", why);
+    return {};
   }
-  std::error_code ec;
-  std::filesystem::create_directories(p, ec);
-  if (ec) Log::Info("cache folder '{}' could not be created: {}", p.string(), ec.message());
   return p;
 }
 
 void Application::Deliver(Engine& engine, const Notice& n) {
+  auto pause = [&engine] {
+    engine.NotifyPause(true);
+    engine.prefs().Save();
+    // A process in the background may be ended without another word (a phone does that):
+    // the save is on disk before the notice is done, not left queued for the writer.
+    engine.prefs().Flush();
+  };
+  const bool covered = screensUp_ > 0;
   switch (n) {
     case Notice::Pause:
-      engine.NotifyPause(true);
-      engine.prefs().Save();
-      // A process in the background may be ended without another word (a phone does that):
-      // the save is on disk before the notice is done, not left queued for the writer.
-      engine.prefs().Flush();
+      if (covered) {
+        engine.prefs().Save();
+        engine.prefs().Flush();
+      } else {
+        pause();
+      }
       break;
     case Notice::Resume:
-      engine.NotifyPause(false);
+      if (!covered) engine.NotifyPause(false);
       break;
     case Notice::FocusGained:
-      engine.NotifyFocus(true);
+      if (!covered) engine.NotifyFocus(true);
       break;
     case Notice::FocusLost:
-      engine.NotifyFocus(false);
+      if (!covered) engine.NotifyFocus(false);
       break;
     case Notice::Quit:
       engine.NotifyQuit();
       Quit();
+      break;
+    case Notice::ScreenOpened:
+      if (++screensUp_ == 1) {
+        engine.NotifyFocus(false);
+        pause();
+      }
+      break;
+    case Notice::ScreenClosed:
+      if (screensUp_ > 0 && --screensUp_ == 0) {
+        engine.NotifyPause(false);
+        engine.NotifyFocus(true);
+      }
       break;
   }
 }

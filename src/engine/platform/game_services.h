@@ -1,131 +1,57 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/core/ref.h"
-#include "engine/platform/modal_screen.h"
-#include "engine/platform/platform_service.h"
-#include "engine/platform/services_catalogue.h"
-#include "engine/platform/services_profile.h"
 
 namespace engine {
+
+class Engine;
 
 /// A result that arrives later: called on the main thread with true or false.
 using ServicesResult = std::function<void(bool)>;
 
-/// A queued result of the game services, for the main thread: what the service records when
-/// the answer arrives (`effect`, always run), then the caller's handler with the value (only
-/// while `owner` lives, when one was given).
-struct ServicesNotice {
-  std::function<void()> effect;
-  ServicesResult handler;
-  bool value = false;
-  Ref<Object> owner;
-  bool guarded = false;
-  std::string what;  // for the log: "sign-in", "score 37 on vorlix.board.level"
-};
-
-/// The stand-in for the game-services SDK: a local profile for the player of this machine.
+/// The game-services SDK as the game sees it: sign-in, achievements' progress, scores on
+/// leaderboards, and the SDK's own screens for both. The local profile (local_game_services.h)
+/// is today's implementation; the platform's table (platform_drivers.h) picks the one a run
+/// gets.
+///
+/// Every result comes later, never inside the call: on the main thread, in phase 1 of a later
+/// frame, and only while `owner` (when one is given: the calling component, whose members the
+/// handler uses) is alive. Nothing succeeds silently: every call and every result is logged.
 ///
 /// Finding it: `GameServices::Of(engine)` (or `engine.GetSystem<GameServices>()`, nullptr when
-/// none is installed); InstallPlatformStandIns (stand_ins.h) adds it.
-///
-/// Results (sign-in, progress, score) come through the notice queue: never inside the call,
-/// always in phase 1 of the next frame, on the main thread, and only while `owner` (when one
-/// is given: the calling component, whose members the handler uses) is alive. Every call and
-/// every result is written to the log ("game services: ..."), so nothing succeeds silently.
-///
-/// - Sign-in signs in the local player, named by the store's "PlayerName" when set, else
-///   "Player"; the result is true unless the services are off (`--services off`; then false,
-///   logged "not signed in").
-/// - Progress for an achievement id: stored with the time it first reached 100 %; a reached
-///   one reported again changes nothing (true); the empty id and ids the catalogue does not
-///   know are rejected (false). Progress is not tied to sign-in, as the game reports marks
-///   before it signs in.
-/// - Scores: a 64-bit score for a leaderboard id; the local board keeps each player's best
-///   with its date; false when not signed in or the board is unknown.
-/// - Screens: the leaderboard screen (rank, name, best level) and the achievements screen (the
-///   catalogue's rows: title, description, reached or not, date), full-screen through a
-///   ModalScreen (focus lost and pause when it opens, resume and focus gained when it closes),
-///   with a close button `servicesCloseButton`. Signed out, they say so and show the stored
-///   profile all the same.
-/// - The profile is saved after every change that it keeps.
-///
-/// Tests script it through `settings()` (on/off), `SetProfile` (a profile in a temporary
-/// folder) and `SetClock` (a fixed date), and close the screens by pressing
-/// `servicesCloseButton`.
-class GameServices : public PlatformService<ServicesNotice> {
+/// none is installed).
+class GameServices {
  public:
-  struct Settings {
-    bool enabled = true;  // --services on|off
-  };
-  using Clock = std::function<std::chrono::system_clock::time_point()>;
-
-  GameServices();
-  ~GameServices() override;
+  virtual ~GameServices() = default;
 
   /// The engine's game services; stops the program with a message when none was installed.
   static GameServices& Of(Engine& engine);
 
-  Settings& settings() { return settings_; }
-  const ServicesCatalogue& catalogue() const { return *catalogue_; }
-  void SetCatalogue(const ServicesCatalogue& catalogue) { catalogue_ = &catalogue; }
-  ServicesProfile& profile() { return profile_; }
-  void SetProfile(ServicesProfile profile) { profile_ = std::move(profile); }
-  void SetClock(Clock clock) { clock_ = std::move(clock); }
-
-  // The SDK's operations.
   /// Writes every call to the log in more detail (the SDK's debug logging).
-  void SetDebugLog(bool on);
-  /// Makes these services the platform's social service; logs once. The other calls work
-  /// without it.
-  void Activate();
-  void Authenticate(ServicesResult done, Ref<Object> owner = {});
-  bool authenticated() const { return signedIn_; }
+  virtual void SetDebugLog(bool on) = 0;
+  /// Makes these services the platform's social service. The other calls work without it.
+  virtual void Activate() = 0;
+  virtual void Authenticate(ServicesResult done, Ref<Object> owner = {}) = 0;
+  virtual bool authenticated() const = 0;
   /// The signed-in player's name; empty when signed out.
-  const std::string& userName() const { return player_; }
-  void ReportProgress(std::string_view achievementId, double percent, ServicesResult done = {},
-                      Ref<Object> owner = {});
-  void ReportScore(std::int64_t score, std::string_view leaderboardId, ServicesResult done = {},
-                   Ref<Object> owner = {});
-  /// Opens the leaderboard screen for `leaderboardId` (an unknown board shows as empty).
-  void ShowLeaderboardUI(std::string_view leaderboardId);
-  void ShowAchievementsUI();
-  void SignOut();
-
-  /// A services screen is up now.
-  bool screenShowing() const { return screen_.isOpen(); }
-  /// Closes the screen that is up, as its close button does.
-  void CloseScreen();
-
-  // EngineSystem.
-  void Added(Engine& engine) override { engine_ = &engine; }
-
- protected:
-  void Deliver(Engine& engine, const ServicesNotice& notice) override;
-
- private:
-  void Answer(std::string what, bool value, ServicesResult done, Ref<Object> owner,
-              std::function<void()> effect = {});
-  /// The clock's local date ("YYYY-MM-DD"), with the time ("YYYY-MM-DD HH:MM") when asked.
-  std::string Now(bool withTime) const;
-  void OpenScreen(bool leaderboard, std::string board);
-
-  Engine* engine_ = nullptr;
-  Settings settings_;
-  const ServicesCatalogue* catalogue_;
-  ServicesProfile profile_;
-  Clock clock_;
-  ModalScreen screen_;
-  std::string player_;
-  bool signedIn_ = false;
-  bool debugLog_ = false;
-  bool activated_ = false;
+  virtual const std::string& userName() const = 0;
+  /// Progress of an achievement, in percent (100: reached).
+  virtual void ReportProgress(std::string_view achievementId, double percent,
+                              ServicesResult done = {}, Ref<Object> owner = {}) = 0;
+  virtual void ReportScore(std::int64_t score, std::string_view leaderboardId,
+                           ServicesResult done = {}, Ref<Object> owner = {}) = 0;
+  /// Opens the leaderboard screen for `leaderboardId`.
+  virtual void ShowLeaderboardUI(std::string_view leaderboardId) = 0;
+  virtual void ShowAchievementsUI() = 0;
+  virtual void SignOut() = 0;
+  /// What these services keep on this machine could not be kept (it was held unread, or a
+  /// save of it failed; said in the log when it happened): the run ends with status 1.
+  virtual bool keepingFailed() const = 0;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_object.h"
 
 namespace engine::house_ads {
 
@@ -27,7 +28,7 @@ struct Card {
 
 const std::array<Card, 3>& Cards() {
   static const std::array<Card, 3> cards{{
-      {"1200 levels. One tap.", "Fire every pin into the turning circle.", 9, kMist, kInk},
+      {"250 levels. One tap.", "Fire every pin into the turning circle.", 9, kMist, kInk},
       {"Never let pins touch.", "One circle, one tap, no second chance.", 12, kInk, kPaper},
       {"Tap. Stick. Turn.", "How far round the circle can you go?", 6, Hex(0xDDEFE5), kInk},
   }};
@@ -80,8 +81,8 @@ FullScreenCard BuildFullScreen(Engine& e, SceneObject& root, int n, bool video) 
   if (video) {
     SceneObject& track = Rect(e, "Progress", card, {0.5f, 0.f}, {0.f, 300.f}, {900.f, 36.f});
     AddFill(track, Shape::RoundedRectangle, Hex(0x9AA4AF)).cornerRadius = 18.f;
-    SceneObject& fill = e.CreateUIObject("Fill", &track);
-    RectTransform& r = *fill.rectTransform();
+    SceneObject& fill = CreateUIObject(e, "Fill", &track);
+    RectTransform& r = *fill.transformAs<RectTransform>();
     r.SetAnchors({0.f, 0.f}, {0.f, 1.f});
     r.pivot = {0.f, 0.5f};
     r.sizeDelta = {0.f, 0.f};
@@ -96,12 +97,12 @@ FullScreenCard BuildFullScreen(Engine& e, SceneObject& root, int n, bool video) 
 
 SceneObject& BuildBanner(Engine& e, int n, bool top) {
   const Card& c = CardAt(n);
-  SceneObject& root = e.CreateUIObject("adBannerCanvas");
-  root.rectTransform()->Fill();
+  SceneObject& root = CreateUIObject(e, "adBannerCanvas");
+  root.transformAs<RectTransform>()->Fill();
   root.AddComponent<Canvas>().sortingOrder = ModalScreen::kSortingOrder - 1;
   e.DontDestroyOnLoad(root);
-  SceneObject& strip = e.CreateUIObject("adBanner", &root);
-  RectTransform& r = *strip.rectTransform();
+  SceneObject& strip = CreateUIObject(e, "adBanner", &root);
+  RectTransform& r = *strip.transformAs<RectTransform>();
   r.SetAnchors({0.f, top ? 1.f : 0.f}, {1.f, top ? 1.f : 0.f});
   r.pivot = {0.5f, top ? 1.f : 0.f};
   r.sizeDelta = {0.f, 50.f};

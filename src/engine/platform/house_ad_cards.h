@@ -16,7 +16,7 @@ namespace house_ads {
 
 /// How many different cards there are; fills take them in turn.
 int CardCount();
-/// The card's line ("1200 levels. One tap."), for the log and the banner.
+/// The card's line ("250 levels. One tap."), for the log and the banner.
 const std::string& CardLine(int card);
 
 /// The parts of a full-screen card that the network updates while it is up.

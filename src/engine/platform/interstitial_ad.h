@@ -6,8 +6,8 @@ namespace engine {
 
 /// An interstitial: a full-screen house-ad card (the game's name, a line of praise, a drawn
 /// rim with pins) with a close button, `adCloseButton`, that takes a press only after
-/// AdNetwork::Settings::interstitialCloseDelay (2 s of the engine's real time; its label counts
-/// down until then). Tapping the card elsewhere is a click of the ad (onClicked).
+/// HouseAdNetwork::Settings::interstitialCloseDelay (2 s of the engine's real time; its label
+/// counts down until then). Tapping the card elsewhere is a click of the ad (onClicked).
 ///
 /// Cycle: create (AdNetwork::CreateInterstitial) → RegisterObject → LoadAd → onLoaded →
 /// Show → the card opens: focus lost, pause (ModalScreen) → onImpression → the player presses

@@ -2,18 +2,21 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input_state.h"
+#include "engine/platform/application.h"
 #include "engine/platform/standin_widgets.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_object.h"
 
 namespace engine {
 
 SceneObject& ModalScreen::Open(Engine& engine, std::string name, glm::vec4 shade) {
   Close();
   engine_ = &engine;
-  Log::Info("{}: opens over the game (focus lost, pause)", name);
-  SceneObject& root = engine.CreateUIObject(std::move(name));
-  root.rectTransform()->Fill();
+  Log::Info("{}: opens over the game", name);
+  SceneObject& root = CreateUIObject(engine, std::move(name));
+  root.transformAs<RectTransform>()->Fill();
   auto& canvas = root.AddComponent<Canvas>();
   canvas.sortingOrder = kSortingOrder;
   engine.DontDestroyOnLoad(root);
@@ -21,9 +24,8 @@ SceneObject& ModalScreen::Open(Engine& engine, std::string name, glm::vec4 shade
   standin::AddFill(standin::Backdrop(engine, "Shade", root), Shape::Rectangle, shade, true);
   root_ = root;
   open_ = true;
-  hold_ = engine.input().HoldPointer();
-  engine.app().Post(Application::Notice::FocusLost);
-  engine.app().Post(Application::Notice::Pause);
+  hold_ = engine.input().HoldInput();
+  engine.app().Post(Application::Notice::ScreenOpened);
   return root;
 }
 
@@ -31,13 +33,16 @@ void ModalScreen::Close() {
   if (!open_) return;
   open_ = false;
   if (root_) {
-    Log::Info("{}: closes (resume, focus gained)", root_->name());
+    Log::Info("{}: closes", root_->name());
     engine_->Destroy(*root_);
   }
   root_.reset();
   hold_.Release();
-  engine_->app().Post(Application::Notice::Resume);
-  engine_->app().Post(Application::Notice::FocusGained);
+  engine_->app().Post(Application::Notice::ScreenClosed);
+}
+
+bool ModalScreen::backPressed() const {
+  return open_ && engine_ && engine_->input().backPressed(hold_);
 }
 
 }  // namespace engine

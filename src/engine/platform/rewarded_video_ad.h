@@ -5,8 +5,8 @@
 namespace engine {
 
 /// A rewarded video: a full-screen house-ad card with a "video" playing, a progress bar that
-/// fills in AdNetwork::Settings::videoLength (5 s of the engine's real time), and a close
-/// button, `adCloseButton`, that takes a press after AdNetwork::Settings::videoSkipDelay
+/// fills in HouseAdNetwork::Settings::videoLength (5 s of the engine's real time), and a close
+/// button, `adCloseButton`, that takes a press after HouseAdNetwork::Settings::videoSkipDelay
 /// (1 s; its label says whether closing now still earns the reward).
 ///
 /// Cycle: create (AdNetwork::CreateRewardedVideo) → RegisterObject → LoadAd → onLoaded → Show

@@ -1,14 +1,11 @@
 #include "engine/platform/services_profile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/prefs/atomic_file.h"
 
 namespace engine {
 
@@ -22,7 +19,7 @@ std::string ShapeProblem(const json& doc) {
   if (!doc.is_object()) return "the file is not a JSON object";
   auto format = doc.find("format");
   if (format == doc.end() || !format->is_number_integer()) return "\"format\" is missing";
-  if (format->get<long long>() != ServicesProfile::kFormat)
+  if (!format->is_number_unsigned() || format->get<std::uint64_t>() != ServicesProfile::kFormat)
     return fmt::format("\"format\" is {}, not {}", format->dump(), ServicesProfile::kFormat);
   auto achievements = doc.find("achievements");
   if (achievements == doc.end() || !achievements->is_object()) return "\"achievements\" is missing";
@@ -30,6 +27,10 @@ std::string ShapeProblem(const json& doc) {
     if (!a.is_object() || !a.contains("percent") || !a["percent"].is_number() ||
         !a.contains("reached") || !a["reached"].is_string())
       return fmt::format("achievement \"{}\" is not {{\"percent\": N, \"reached\": TEXT}}", id);
+    const double percent = a["percent"].get<double>();
+    if (!std::isfinite(percent) || percent < 0 || percent > 100)
+      return fmt::format("achievement \"{}\" has {} percent, not 0 to 100", id,
+                         a["percent"].dump());
   }
   auto boards = doc.find("leaderboards");
   if (boards == doc.end() || !boards->is_object()) return "\"leaderboards\" is missing";
@@ -40,6 +41,13 @@ std::string ShapeProblem(const json& doc) {
           !s.contains("date") || !s["date"].is_string())
         return fmt::format("score of \"{}\" on \"{}\" is not {{\"score\": N, \"date\": TEXT}}",
                            player, id);
+      // An unsigned number is tested as one: read as signed, 2^64 - 1 would pass as -1.
+      const json& score = s["score"];
+      if (score.is_number_unsigned() &&
+          score.get<std::uint64_t>() >
+              static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        return fmt::format("score of \"{}\" on \"{}\" is {}, beyond a 64-bit score", player, id,
+                           score.dump());
     }
   }
   return {};
@@ -47,53 +55,30 @@ std::string ShapeProblem(const json& doc) {
 
 }  // namespace
 
-ServicesProfile::ServicesProfile(fs::path file) : file_(std::move(file)) {
+ServicesProfile::ServicesProfile(fs::path file)
+    : kept_(std::move(file), "game services: profile", kMaxFileBytes) {
   Load();
 }
 
-void ServicesProfile::Load() {
-  achievements_.clear();
-  leaderboards_.clear();
-  std::error_code ec;
-  if (!fs::exists(file_, ec)) return;
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) {
-    Log::Info("game services: profile '{}' could not be opened ({}); starting empty",
-              file_.string(), std::strerror(errno));
-    return;
+std::optional<ServicesProfile> ServicesProfile::Parse(std::string_view text, std::string* problem) {
+  const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  std::string why = doc.is_discarded() ? "it is not valid JSON" : ShapeProblem(doc);
+  if (!why.empty()) {
+    if (problem) *problem = std::move(why);
+    return std::nullopt;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  in.close();
-  json doc = json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
-  const std::string problem = doc.is_discarded() ? "it is not valid JSON" : ShapeProblem(doc);
-  if (!problem.empty()) {
-    std::string why;
-    if (std::optional<fs::path> aside = MoveAside(file_, &why)) {
-      setAside_ = *aside;
-      Log::Info(
-          "game services: profile '{}' is unreadable ({}); moved aside to '{}'; starting "
-          "empty",
-          file_.string(), problem, aside->string());
-    } else {
-      Log::Info(
-          "game services: profile '{}' is unreadable ({}) and could not be moved aside "
-          "({}); starting empty",
-          file_.string(), problem, why);
-    }
-    return;
-  }
+  ServicesProfile p;
   for (auto& [id, a] : doc["achievements"].items())
-    achievements_[id] = {a["percent"].get<double>(), a["reached"].get<std::string>()};
+    p.achievements_[id] = {a["percent"].get<double>(), a["reached"].get<std::string>()};
   for (auto& [id, board] : doc["leaderboards"].items()) {
-    Board& b = leaderboards_[id];
+    Board& b = p.leaderboards_[id];
     for (auto& [player, s] : board.items())
       b[player] = {s["score"].get<std::int64_t>(), s["date"].get<std::string>()};
   }
+  return p;
 }
 
-bool ServicesProfile::Save() {
-  if (file_.empty()) return true;  // a profile in memory only has nowhere to go
+std::string ServicesProfile::Serialize() const {
   json achievements = json::object();
   for (auto& [id, p] : achievements_)
     achievements[id] = {{"percent", p.percent}, {"reached", p.reached}};
@@ -104,13 +89,26 @@ bool ServicesProfile::Save() {
     boards[id] = b;
   }
   json doc = {{"format", kFormat}, {"achievements", achievements}, {"leaderboards", boards}};
-  std::string why;
-  if (!WriteFileAtomically(file_, doc.dump(2) + "\n", &why)) {
-    Log::Info("game services: profile not saved to '{}': {}; it stays in memory", file_.string(),
-              why);
-    return false;
+  return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+void ServicesProfile::Load() {
+  achievements_.clear();
+  leaderboards_.clear();
+  std::optional<std::string> text = kept_.Read();
+  if (!text) return;
+  std::string problem;
+  std::optional<ServicesProfile> parsed = Parse(*text, &problem);
+  if (!parsed) {
+    kept_.Reject(problem);
+    return;
   }
-  return true;
+  achievements_ = std::move(parsed->achievements_);
+  leaderboards_ = std::move(parsed->leaderboards_);
+}
+
+bool ServicesProfile::Save() {
+  return kept_.Write(Serialize());
 }
 
 }  // namespace engine

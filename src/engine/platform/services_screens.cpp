@@ -6,18 +6,24 @@
 #include <fmt/format.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/utf8_text.h"
 #include "engine/platform/services_catalogue.h"
 #include "engine/platform/services_profile.h"
 #include "engine/platform/standin_widgets.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_object.h"
 
 namespace engine::services_screens {
 
 namespace {
 
 using namespace standin;
+
+// A name is shown cut to this many characters: the cell holds about that many, and a name of
+// any stored length then draws in the same time.
+constexpr std::size_t kNameShown = 16;
 
 // The page, its header and the close button.
 struct PageParts {
@@ -37,7 +43,8 @@ PageParts Page(Engine& e, SceneObject& root, const std::string& title, const std
            true);
   AddLabel(Rect(e, "Subtitle", band, {0.5f, 0.f}, {0.f, 70.f}, {1000.f, 60.f}),
            subtitle + "  -  " +
-               (viewer.signedIn ? "signed in as " + viewer.player : std::string("not signed in")),
+               (viewer.signedIn ? "signed in as " + CutToCodePoints(viewer.player, kNameShown)
+                                : std::string("not signed in")),
            40, viewer.signedIn ? kPaper : kWarm);
   Button& close = TextButton(e, "servicesCloseButton", page, {0.5f, 0.f}, {0.f, 110.f},
                              {420.f, 130.f}, "Close", kAccent);
@@ -59,8 +66,8 @@ SceneObject& Cell(Engine& e, SceneObject& row, std::string name, float x, float 
 
 // A column of a leaderboard row: from `x`, `width` wide, over the row's whole height.
 SceneObject& Column(Engine& e, SceneObject& row, float x, float width, std::string name) {
-  SceneObject& o = e.CreateUIObject(std::move(name), &row);
-  RectTransform& r = *o.rectTransform();
+  SceneObject& o = CreateUIObject(e, std::move(name), &row);
+  RectTransform& r = *o.transformAs<RectTransform>();
   r.SetAnchors({0.f, 0.f}, {0.f, 1.f});
   r.pivot = {0.f, 0.5f};
   r.sizeDelta = {width, 0.f};
@@ -114,8 +121,8 @@ Button& BuildLeaderboard(Engine& e, SceneObject& root, const ServicesCatalogue& 
     SceneObject& row = Row(e, page, fmt::format("Row{}", i + 1), top, 130.f);
     AddLabel(Column(e, row, kRank.x, kRank.y, "Rank"), fmt::format("#{}", i + 1), 56,
              i == 0 ? kAccent : kInk, true, true);
-    AddLabel(Column(e, row, kName.x, kName.y, "Player"), en.player + (you ? "  (you)" : ""), 52,
-             kInk, true, true);
+    AddLabel(Column(e, row, kName.x, kName.y, "Player"),
+             CutToCodePoints(en.player, kNameShown) + (you ? "  (you)" : ""), 52, kInk, true, true);
     AddLabel(Column(e, row, kBest.x, kBest.y, "Best"), std::to_string(en.score.score), 56, kInk,
              true, true);
     AddLabel(Column(e, row, kDate.x, kDate.y, "Date"), en.score.date, 34, kMuted, false, true);

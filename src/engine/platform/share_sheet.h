@@ -1,20 +1,12 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <string_view>
-#include <vector>
-
-#include "engine/core/ref.h"
-#include "engine/platform/modal_screen.h"
-#include "engine/platform/platform_service.h"
+#include <utility>
 
 namespace engine {
 
 class Engine;
-class SceneObject;
-class Text;
 
 /// One share: a file, a subject and a text, built step by step as the native share plug-in
 /// builds it, then launched on the engine's share sheet.
@@ -42,80 +34,26 @@ class ShareRequest {
   std::string text_;
 };
 
-/// What the share sheet did, queued for the main thread (the log's record; the game is told
-/// nothing but the focus and pause notices around the sheet, as on a phone).
-/// `Shared`, `Cancelled` and `Refused` end a share that the browser's own sheet took
-/// (web_share_sheet.h).
-enum class ShareEvent { Copied, OpenedPicture, SavedPicture, Closed, Shared, Cancelled, Refused };
-
-/// The stand-in for the platform's share sheet: on the desktop an in-game panel over
-/// everything (a ModalScreen: focus lost and pause when it opens, resume and focus gained when
-/// it closes) that shows the picture small, the subject and the text, and three buttons:
+/// The platform's share sheet as the game sees it: a share is launched and the platform shows
+/// it over the game (with the focus and pause notices a full-screen screen brings); the game
+/// is told nothing more. The desktop panel (desktop_share_sheet.h) is today's implementation;
+/// the platform's table (platform_drivers.h) picks the one a run gets.
 ///
-/// - `shareCopyTextButton` "Copy text": the text to the clipboard through SDL;
-/// - `shareOpenPictureButton` "Open picture": the PNG in the desktop's viewer through SDL's
-///   open-URL call (Application::OpenURL of a file:// link); never in headless runs, where it
-///   only logs;
-/// - `shareCloseButton` "Close": the panel goes.
-///
-/// Finding it: `ShareSheet::Of(engine)` (or `engine.GetSystem<ShareSheet>()`);
-/// InstallPlatformStandIns (stand_ins.h) adds it. `Launch` opens the panel at once (its notices
-/// arrive in the next frame); a launch while the panel is up replaces its content. A picture
-/// that cannot be read shows as a grey frame with "no picture" and a log line. Every step is
-/// logged ("share sheet: ...").
-///
-/// Tests replace the clipboard (`SetClipboardWriter`) and press the buttons by name.
-class ShareSheet : public PlatformService<ShareEvent> {
+/// Finding it: `ShareSheet::Of(engine)` (or `engine.GetSystem<ShareSheet>()`, nullptr when none
+/// is installed).
+class ShareSheet {
  public:
-  using ClipboardWriter = std::function<bool(std::string_view text)>;
+  virtual ~ShareSheet() = default;
 
-  ShareSheet();
-  ~ShareSheet() override;
-
+  /// The engine's share sheet; stops the program with a message when none was installed.
   static ShareSheet& Of(Engine& engine);
 
-  /// Opens the panel with the request; a platform's own sheet may take the share instead.
-  virtual void Launch(const ShareRequest& request);
-  bool showing() const { return screen_.isOpen(); }
-  /// The request on the panel now (or the last one).
-  const ShareRequest& request() const { return request_; }
-  /// Closes the panel, as its close button does.
-  void Close();
-
-  /// Replaces SDL's clipboard (tests); true when the text was taken.
-  void SetClipboardWriter(ClipboardWriter writer) { clipboard_ = std::move(writer); }
-  /// What the sheet did so far, as delivered (tests).
-  const std::vector<ShareEvent>& history() const { return history_; }
-
-  // EngineSystem.
-  void Added(Engine& engine) override { engine_ = &engine; }
-
- protected:
-  /// The panel's middle button: its object's name, its label and what it does with the
-  /// picture (the desktop opens it in a viewer).
-  struct PictureButton {
-    const char* name;
-    const char* label;
-  };
-  virtual PictureButton pictureButton() const { return {"shareOpenPictureButton", "Open picture"}; }
-  virtual void OpenPicture();
-  /// The panel's status line.
-  void Say(std::string line);
-  Engine* engine() const { return engine_; }
-
-  void Deliver(Engine& engine, const ShareEvent& event) override;
-
- private:
-  void CopyText();
-  void Build();
-
-  Engine* engine_ = nullptr;
-  ShareRequest request_;
-  ModalScreen screen_;
-  Ref<SceneObject> sheet_;
-  Ref<Text> status_;
-  ClipboardWriter clipboard_;
-  std::vector<ShareEvent> history_;
+  /// Shows the share; one launched while another is up replaces it.
+  virtual void Launch(const ShareRequest& request) = 0;
+  /// The sheet is up now.
+  virtual bool showing() const = 0;
+  /// Takes the sheet away, as the player's close does.
+  virtual void Close() = 0;
 };
 
 }  // namespace engine

@@ -2,29 +2,31 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/platform/ad_network.h"
 #include "engine/platform/android_bridge.h"
-#include "engine/platform/game_services.h"
-#include "engine/platform/share_sheet.h"
-#ifdef __EMSCRIPTEN__
-#include "engine/platform/web_share_sheet.h"
-#endif
+#include "engine/platform/application.h"
+#include "engine/platform/platform_drivers.h"
+#include "engine/platform/services_profile.h"
 
 namespace engine {
 
+namespace {
+
+// The service of the first available row that has one; nullptr when none has.
+template <class Service>
+Service* AddFirst(Service* (*PlatformDriver::*make)(Engine&, const StandInOptions&), Engine& engine,
+                  const StandInOptions& options) {
+  for (const PlatformDriver& d : PlatformDrivers())
+    if (d.*make && d.available(options)) return (d.*make)(engine, options);
+  return nullptr;
+}
+
+}  // namespace
+
 StandIns InstallPlatformStandIns(Engine& engine, const StandInOptions& options) {
   StandIns s;
-  s.ads = &engine.AddSystem(std::make_unique<AdNetwork>());
-  s.ads->settings().fill = options.ads;
-  s.services = &engine.AddSystem(std::make_unique<GameServices>());
-  s.services->settings().enabled = options.services;
-  if (!options.servicesFile.empty()) s.services->SetProfile(ServicesProfile(options.servicesFile));
-#ifdef __EMSCRIPTEN__
-  // In a browser the phone's own sheet, where it can share files, stands for the plug-in.
-  s.share = &engine.AddSystem(std::make_unique<WebShareSheet>());
-#else
-  s.share = &engine.AddSystem(std::make_unique<ShareSheet>());
-#endif
+  s.ads = AddFirst(&PlatformDriver::ads, engine, options);
+  s.services = AddFirst(&PlatformDriver::services, engine, options);
+  s.share = AddFirst(&PlatformDriver::share, engine, options);
   s.android = &engine.AddSystem(std::make_unique<AndroidBridge>());
   if (!options.cacheFolder.empty()) engine.app().SetTemporaryCachePath(options.cacheFolder);
   Log::Info("platform stand-ins: house ads {}, game services {} (profile {}), cache folder {}",

@@ -24,7 +24,7 @@ struct StandInOptions {
   std::filesystem::path cacheFolder;
 };
 
-/// The stand-ins of one engine, as installed.
+/// The platform services of one engine, as installed (nullptr: no row could serve the run).
 struct StandIns {
   AdNetwork* ads = nullptr;
   GameServices* services = nullptr;
@@ -32,8 +32,9 @@ struct StandIns {
   AndroidBridge* android = nullptr;
 };
 
-/// Adds the ad network, the game services, the share sheet and the Android bridge to an
-/// engine, in that order (after the application, so the focus and pause notices of a
+/// Adds the ad network, the game services and the share sheet (each from the first available
+/// row of the platform's table, platform_drivers.h), then the Android bridge, to an engine, in
+/// that order (after the application, so the focus and pause notices of a
 /// full-screen screen are delivered before the stand-ins' own notices of the same frame).
 /// Their screens are UI objects: the engine needs the UI's input pass (UIEventSystem) for
 /// their buttons, and a presentation to draw them. Sets the cache folder when one is given,

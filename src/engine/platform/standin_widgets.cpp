@@ -10,22 +10,9 @@
 
 namespace engine::standin {
 
-SceneObject& Rect(Engine& e, std::string name, SceneObject& parent, glm::vec2 anchor,
-                  glm::vec2 offset, glm::vec2 size) {
-  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
-  o.rectTransform()->Place(anchor, offset, size);
-  return o;
-}
-
-SceneObject& FullRect(Engine& e, std::string name, SceneObject& parent) {
-  SceneObject& o = e.CreateUIObject(std::move(name), &parent);
-  o.rectTransform()->Fill();
-  return o;
-}
-
 SceneObject& Backdrop(Engine& e, std::string name, SceneObject& parent) {
   SceneObject& o = FullRect(e, std::move(name), parent);
-  o.rectTransform()->sizeDelta = {8.f, 8.f};
+  o.transformAs<RectTransform>()->sizeDelta = {8.f, 8.f};
   return o;
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/geometry/color.h"
 #include "engine/geometry/shape.h"
+#include "engine/ui/ui_object.h"
 
 namespace engine {
 
@@ -30,11 +31,9 @@ inline constexpr glm::vec4 kAccent = Hex(0x30A46C);
 inline constexpr glm::vec4 kWarm = Hex(0xF5A623);
 inline constexpr glm::vec4 kShade = Hex(0x0B0F14, 0.88f);
 
-/// A UI object anchored at `anchor` of its parent, `size` big, its centre `offset` from there.
-SceneObject& Rect(Engine& e, std::string name, SceneObject& parent, glm::vec2 anchor,
-                  glm::vec2 offset, glm::vec2 size);
-/// A UI object stretched over its whole parent.
-SceneObject& FullRect(Engine& e, std::string name, SceneObject& parent);
+// The rectangles are the UI's own (engine/ui/ui_object.h).
+using engine::FullRect;
+using engine::Rect;
 /// As FullRect, a little larger on every side: a backdrop that must reach the game area's edges
 /// (aligned shapes are drawn half a pixel up and left, which would leave the last column and
 /// row of the frame partly uncovered).

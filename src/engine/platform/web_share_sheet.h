@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/platform/share_sheet.h"
+#include "engine/platform/desktop_share_sheet.h"
 
 namespace engine {
 
@@ -21,13 +21,16 @@ namespace engine {
 /// A launch while the browser's sheet is still up is dropped with a log line (the browser
 /// takes one share at a time).
 ///
-/// Compiled for the web build only (web_share_sheet_emscripten.cpp).
-class WebShareSheet : public ShareSheet {
+/// Compiled for the web build only (web_share_sheet.cpp); the platform's table
+/// (platform_drivers.cpp) puts it before the desktop's panel there.
+class WebShareSheet : public DesktopShareSheet {
  public:
   WebShareSheet();
   ~WebShareSheet() override;
 
   void Launch(const ShareRequest& request) override;
+  /// The browser's sheet or the in-game one is up.
+  bool showing() const override { return browserSheet_ || DesktopShareSheet::showing(); }
   /// The browser's own sheet is up.
   bool browserSheetShowing() const { return browserSheet_; }
 

@@ -1,25 +1,17 @@
 #include "engine/prefs/pref_store.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <string>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/core/read_file.h"
-#include "engine/prefs/atomic_file.h"
+#include "engine/os/atomic_file.h"
+#include "engine/os/os_driver.h"
+#include "engine/os/read_file.h"
 #include "engine/prefs/pref_writer.h"
+#include "engine/prefs/stale_temporaries.h"
 
 namespace engine {
 
@@ -29,14 +21,6 @@ using nlohmann::json;
 namespace {
 
 constexpr int kFormat = 1;
-constexpr const char* kTempInfix = ".tmp-";
-// A process id has at most this many digits (pid_max is at most 2^22 on Linux; 10 covers
-// any 32-bit id), so a store name this much shorter than NAME_MAX can always be saved.
-constexpr std::size_t kPidDigits = 10;
-
-fs::path FolderOf(const fs::path& file) {
-  return file.has_parent_path() ? file.parent_path() : fs::path(".");
-}
 
 // Why the parsed document is not a store file, or empty when it is one.
 std::string ShapeProblem(const json& doc) {
@@ -61,22 +45,6 @@ std::string ShapeProblem(const json& doc) {
   return {};
 }
 
-// The process id of a temporary file `NAME.tmp-PID` of the store named `name`, or 0.
-pid_t TemporaryOwner(std::string_view entry, std::string_view name) {
-  if (entry.size() <= name.size() + std::strlen(kTempInfix)) return 0;
-  if (entry.substr(0, name.size()) != name) return 0;
-  entry.remove_prefix(name.size());
-  if (entry.substr(0, std::strlen(kTempInfix)) != kTempInfix) return 0;
-  entry.remove_prefix(std::strlen(kTempInfix));
-  if (entry.size() > kPidDigits) return 0;
-  long long pid = 0;
-  for (char c : entry) {
-    if (c < '0' || c > '9') return 0;
-    pid = pid * 10 + (c - '0');
-  }
-  return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
-}
-
 }  // namespace
 
 PrefStore::PrefStore(fs::path file) : file_(std::move(file)) {
@@ -88,39 +56,11 @@ std::optional<std::string> PrefStore::CheckUsable(const fs::path& file) {
   if (file.empty()) return "no file name was given";
   if (!file.has_filename() || file.filename() == "." || file.filename() == "..")
     return fmt::format("'{}' names a folder, not a file", name);
-  if (file.filename().string().size() + std::strlen(kTempInfix) + kPidDigits > NAME_MAX)
+  if (file.filename().string().size() > Os().longestReplaceableName())
     return fmt::format(
         "the file name of '{}' is longer than the {} characters a store name may have", name,
-        NAME_MAX - std::strlen(kTempInfix) - kPidDigits);
-
-  struct stat st {};
-  if (::stat(file.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return fmt::format("'{}' is a folder, not a file", name);
-    if (!S_ISREG(st.st_mode))
-      return fmt::format("'{}' is {}, not a regular file", name, FileKindName(st.st_mode));
-    if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes)
-      return fmt::format("'{}' is {} bytes, more than the {} bytes a store may have", name,
-                         static_cast<long long>(st.st_size), kMaxFileBytes);
-    if (::access(file.c_str(), R_OK | W_OK) != 0)
-      return fmt::format("'{}' cannot be read and written: {}", name, std::strerror(errno));
-  } else if (errno != ENOENT && errno != ENOTDIR) {
-    return fmt::format("'{}' cannot be used: {}", name, std::strerror(errno));
-  }
-
-  // Saving makes a file beside it, so its folder must exist and take new files. Folders are
-  // not made: a mistyped path must not quietly start a fresh store somewhere new.
-  const fs::path folder = FolderOf(file);
-  if (::stat(folder.c_str(), &st) != 0)
-    return fmt::format("the folder '{}' does not exist", folder.string());
-  if (!S_ISDIR(st.st_mode)) return fmt::format("'{}' is a file, not a folder", folder.string());
-  // Only trying tells (permissions, read-only mounts, /proc).
-  const fs::path probe = folder / fmt::format(".{}.check-{}", file.filename().string(), ::getpid());
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0)
-    return fmt::format("no file can be made in '{}': {}", folder.string(), std::strerror(errno));
-  ::close(fd);
-  ::unlink(probe.c_str());
-  return std::nullopt;
+        Os().longestReplaceableName());
+  return Os().checkReplaceableFile(file, kMaxFileBytes, "a store");
 }
 
 std::optional<PrefStore::Values> PrefStore::Parse(std::string_view text, std::string* problem) {
@@ -140,7 +80,11 @@ std::optional<PrefStore::Values> PrefStore::Parse(std::string_view text, std::st
   return values;
 }
 
-std::string PrefStore::Serialize(const Values& values) {
+namespace {
+// The file's text of `values`: indented for a person to read, or on one line (`indent` -1).
+// Keys and strings that are not UTF-8 are written with replacement characters rather than
+// failing the save.
+std::string StoreText(const PrefStore::Values& values, int indent) {
   json out = json::object();
   for (auto& [key, v] : values) {
     if (auto* i = std::get_if<int>(&v))
@@ -149,14 +93,17 @@ std::string PrefStore::Serialize(const Values& values) {
       out[key] = std::get<std::string>(v);
   }
   json doc = {{"format", kFormat}, {"values", out}};
-  // Keys and strings that are not UTF-8 are written with replacement characters rather than
-  // failing the save.
-  return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  return doc.dump(indent, ' ', false, json::error_handler_t::replace) + "\n";
+}
+}  // namespace
+
+std::string PrefStore::Serialize(const Values& values) {
+  return StoreText(values, 2);
 }
 
 void PrefStore::Load() {
   values_.clear();
-  RemoveStaleTemporaries();
+  RemoveStaleTemporaries(file_);
   FileRead read = ReadRegularFile(file_, kMaxFileBytes);
   switch (read.status) {
     case FileRead::Status::Missing:
@@ -178,29 +125,9 @@ void PrefStore::Load() {
     SetAside(problem);
 }
 
-void PrefStore::RemoveStaleTemporaries() const {
-  const fs::path folder = FolderOf(file_);
-  const std::string name = file_.filename().string();
-  if (name.empty()) return;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
-  while (dirent* entry = ::readdir(dir)) {
-    const pid_t pid = TemporaryOwner(entry->d_name, name);
-    if (pid == 0 || pid == ::getpid()) continue;
-    // Only a process that is gone: one that lives (or that we may not signal) may be saving.
-    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
-    const fs::path temp = folder / entry->d_name;
-    struct stat st {};
-    if (::lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (::unlink(temp.c_str()) == 0)
-      Log::Info("removed '{}', left by process {} that ended during a save", temp.string(), pid);
-  }
-  ::closedir(dir);
-}
-
 void PrefStore::SetAside(const std::string& problem) {
   std::string why;
-  if (std::optional<fs::path> aside = MoveAside(file_, &why)) {
+  if (std::optional<fs::path> aside = MoveAside(FinalTarget(file_).value_or(file_), &why)) {
     setAside_ = *aside;
     Log::Info("preferences '{}' are unreadable ({}); moved aside to '{}'; starting from defaults",
               file_.string(), problem, aside->string());
@@ -265,7 +192,11 @@ bool PrefStore::Save() {
     writer_->Queue(std::move(copy));
     return true;
   }
-  const std::string data = Serialize(values_);
+  // The reader's limit is the writer's: a file the next start would refuse is never written.
+  // Indented when that fits, else on one line; when not even that fits, the last good file
+  // stays and the save fails like any failed write.
+  std::string data = Serialize(values_);
+  if (data.size() > kMaxFileBytes) data = StoreText(values_, -1);
 
   SaveRecord& record = *saves_;
   auto failed = [&](const std::string& why) {
@@ -275,6 +206,9 @@ bool PrefStore::Save() {
                 why);
     return false;
   };
+  if (data.size() > kMaxFileBytes)
+    return failed(fmt::format("the store would take {} bytes, more than the {} a start reads",
+                              data.size(), kMaxFileBytes));
   std::string why;
   if (!WriteFileAtomically(file_, data, &why)) return failed(why);
   if (record.failing.exchange(false)) Log::Info("preferences saved to '{}' again", file_.string());

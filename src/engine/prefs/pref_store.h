@@ -10,6 +10,8 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/core/engine_system.h"
+
 namespace engine {
 
 class PrefWriter;
@@ -19,7 +21,8 @@ class PrefWriter;
 ///
 /// Saving is atomic (temporary file `FILE.tmp-PID` in the same folder, flush, fsync, rename,
 /// fsync of the folder), so a crash mid-save leaves the old file or the new one; temporary
-/// files of processes that died mid-save are removed when a store is opened.
+/// files of processes that died mid-save (and the probes of their start-up checks) are removed
+/// when a store is opened.
 ///
 /// The file that held the player's data is never overwritten unless it was read:
 /// - a regular file that cannot be parsed, has the wrong shape, or is larger than
@@ -29,13 +32,20 @@ class PrefWriter;
 ///   set-aside name, a device, a FIFO) is held: left exactly as it is, one log line says so, and
 ///   the store lives in memory only for the rest of its life.
 /// A save that fails logs why (once, until a save succeeds again) and the store keeps its
-/// values in memory. Without a file the store lives in memory only.
-class PrefStore {
+/// values in memory. The writer keeps to the reader's limit: a save whose text would be larger
+/// than kMaxFileBytes is written on one line instead of indented, and when even that is too
+/// large it fails, the last good file left as it was. Without a file the store lives in
+/// memory only.
+///
+/// Each engine owns one (Engine::prefs()), an engine system that saves and flushes at the
+/// normal end of the process (Shutdown); copies are plain values.
+class PrefStore : public EngineSystem {
  public:
   using Value = std::variant<int, std::string>;
   using Values = std::map<std::string, Value, std::less<>>;
 
-  /// A store file larger than this is not read (a real one is a few hundred bytes).
+  /// A store file larger than this is not read, and none larger is written (a real one is a
+  /// few hundred bytes).
   static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
   PrefStore() = default;
@@ -75,6 +85,11 @@ class PrefStore {
   void WriteInBackground(std::shared_ptr<PrefWriter> writer);
   /// Returns once every save queued for the background writer is written.
   void Flush();
+  /// The normal end of the process: Save, then Flush.
+  void Shutdown(Engine&) override {
+    Save();
+    Flush();
+  }
 
   const std::filesystem::path& file() const { return file_; }
   const Values& values() const { return values_; }
@@ -88,7 +103,6 @@ class PrefStore {
 
  private:
   void Load();
-  void RemoveStaleTemporaries() const;
   void SetAside(const std::string& problem);
   void Hold(const std::string& why);
   void TraceSave() const;

@@ -1,6 +1,7 @@
 #include "engine/render/camera.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/fast_cast.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -44,7 +45,7 @@ Camera* Camera::main(Engine& engine) {
   for (auto& o : engine.objects()) {
     if (!o->alive() || !o->activeInHierarchy()) continue;
     for (auto& c : o->components())
-      if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled()) return cam;
+      if (auto* cam = FastCast<Camera*>(c.get()); cam && cam->enabled()) return cam;
   }
   return nullptr;
 }

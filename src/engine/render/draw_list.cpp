@@ -5,6 +5,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/geometry/fast_round.h"
+
 namespace engine {
 
 namespace {
@@ -14,7 +16,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kFeather = 0.5f;
 
 Uint8 ToByte(float v) {
-  return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+  return static_cast<Uint8>(FastRound(std::clamp(v, 0.f, 1.f) * 255.f));
 }
 
 SDL_Color ToColor(glm::vec4 c) {
@@ -92,7 +94,10 @@ void DrawList::Clear() {
   vertices_.clear();
   indices_.clear();
   commands_.clear();
+  turned_.swap(oldTurned_);
+  turnedShapes_.swap(oldTurnedShapes_);
   turned_.clear();
+  turnedShapes_.clear();
   textEntries_.clear();
   prepared_ = true;
 }
@@ -222,18 +227,18 @@ bool DrawList::AddAligned(Shape shape, glm::vec2 lo, glm::vec2 size, const Affin
 
   ShapeCache::Key key;
   key.shape = shape;
-  key.width8 = static_cast<int>(std::lround(2.f * half.x * 8.f));
-  key.height8 = static_cast<int>(std::lround(2.f * half.y * 8.f));
+  key.width8 = static_cast<int>(FastRound(2.f * half.x * 8.f));
+  key.height8 = static_cast<int>(FastRound(2.f * half.y * 8.f));
   if (key.width8 <= 0 || key.height8 <= 0) return true;  // less than a sixteenth of a pixel
-  if (shape == Shape::Ring) key.param = static_cast<int>(std::lround(ringThickness * 1024.f));
+  if (shape == Shape::Ring) key.param = static_cast<int>(FastRound(ringThickness * 1024.f));
   if (shape == Shape::RoundedRectangle)
-    key.param = static_cast<int>(std::lround(cornerRadius * sx * 8.f));
+    key.param = static_cast<int>(FastRound(cornerRadius * sx * 8.f));
   // Small shapes keep quarter-pixel placement, so moving ones glide; large ones half-pixel
   // placement (a raster per phase costs memory, and a quarter pixel does not show on them).
   const int steps = std::max(key.width8, key.height8) <= 128 * 8 ? 4 : 2;
   auto place = [steps](float v, int& phase4) {
     float whole = std::floor(v);
-    int q = static_cast<int>(std::lround((v - whole) * static_cast<float>(steps)));
+    int q = static_cast<int>(FastRound((v - whole) * static_cast<float>(steps)));
     if (q == steps) {
       whole += 1.f;
       q = 0;
@@ -294,7 +299,7 @@ void DrawList::FillBox(glm::vec2 lo, glm::vec2 hi, SDL_Color color) {
       cmd.kind = Kind::Fill;
       cmd.color = color;
       if (coverage < kFull)
-        cmd.color.a = static_cast<Uint8>(std::lround(static_cast<float>(color.a) * coverage));
+        cmd.color.a = static_cast<Uint8>(FastRound(static_cast<float>(color.a) * coverage));
       if (cmd.color.a == 0) continue;
       cmd.rect = {xs[i].start, ys[j].start, xs[i].length, ys[j].length};
       commands_.push_back(cmd);
@@ -315,7 +320,23 @@ bool DrawList::AddTurned(Shape shape, glm::vec2 centre, glm::vec2 u, glm::vec2 v
   const int w = static_cast<int>(std::ceil(centre.x + reach.x)) - x0;
   const int h = static_cast<int>(std::ceil(centre.y + reach.y)) - y0;
   const std::size_t offset = turned_.size();
-  turned_.resize(offset + static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  const std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  TurnedShape turned{shape, centre, u, v, half, param, offset, size};
+  Command cmd;
+  cmd.kind = Kind::Turned;
+  cmd.turnedOffset = offset;
+  cmd.turnedSize = size;
+  cmd.rect = {x0, y0, w, h};
+  cmd.color = color;
+  for (const TurnedShape& old : oldTurnedShapes_) {
+    if (!(old == turned) || old.size != size) continue;
+    const auto from = oldTurned_.begin() + static_cast<std::ptrdiff_t>(old.offset);
+    turned_.insert(turned_.end(), from, from + static_cast<std::ptrdiff_t>(size));
+    turnedShapes_.push_back(turned);
+    commands_.push_back(cmd);
+    return true;
+  }
+  turned_.resize(offset + size, 0);
   Uint8* out = turned_.data() + offset;
   const glm::vec2 edge = half + glm::vec2{0.5f};  // coverage ends half a pixel outside
   for (int j = 0; j < h; ++j) {
@@ -344,15 +365,10 @@ bool DrawList::AddTurned(Shape shape, glm::vec2 centre, glm::vec2 u, glm::vec2 v
     for (int i = first; i <= last; ++i) {
       const glm::vec2 d{fx + static_cast<float>(i), dy};
       const float c = ShapeCache::Coverage(shape, {glm::dot(d, u), glm::dot(d, v)}, half, param);
-      row[i] = static_cast<Uint8>(std::lround(c * 255.f));
+      row[i] = static_cast<Uint8>(FastRound(c * 255.f));
     }
   }
-  Command cmd;
-  cmd.kind = Kind::Turned;
-  cmd.turnedOffset = offset;
-  cmd.turnedSize = turned_.size() - offset;
-  cmd.rect = {x0, y0, w, h};
-  cmd.color = color;
+  turnedShapes_.push_back(turned);
   commands_.push_back(cmd);
   return true;
 }
@@ -573,7 +589,7 @@ bool DrawList::DrawnDirectly(const Command& c, SDL_Rect* where) const {
           !(std::abs(c.dst.h - static_cast<float>(c.rect.h)) < 0.5f))
         return false;
       // Upright text lands on whole pixels, so it stays as sharp as it was rasterised.
-      *where = {static_cast<int>(std::lround(c.dst.x)), static_cast<int>(std::lround(c.dst.y)),
+      *where = {static_cast<int>(FastRound(c.dst.x)), static_cast<int>(FastRound(c.dst.y)),
                 c.rect.w, c.rect.h};
       return true;
     }
@@ -772,8 +788,28 @@ SDL_Rect DrawList::Damage(const DrawList& before, const DrawList& now, const SDL
     return in;
   };
   if (b.size() == n.size()) {
+    // A change under an opaque draw that is the same in both lists does not show: a turning
+    // circle under a panel leaves the pixels as they are.
+    std::vector<bool> same(n.size());
+    struct Cover {
+      std::size_t index;
+      SDL_Rect core;
+    };
+    std::vector<Cover> covers;
+    for (std::size_t i = 0; i < n.size(); ++i) {
+      same[i] = Same(before, b[i], now, n[i]);
+      SDL_Rect core;
+      if (same[i] && now.OpaqueCore(n[i], &core)) covers.push_back({i, core});
+    }
+    auto hidden = [&](std::size_t i) {
+      SDL_Rect was, is;
+      if (!before.Bounds(b[i], &was) || !now.Bounds(n[i], &is)) return false;
+      for (const Cover& c : covers)
+        if (c.index > i && Contains(c.core, was) && Contains(c.core, is)) return true;
+      return false;
+    };
     for (std::size_t i = 0; i < n.size(); ++i)
-      if (!Same(before, b[i], now, n[i]) && (!add(before, b[i]) || !add(now, n[i]))) return whole;
+      if (!same[i] && !hidden(i) && (!add(before, b[i]) || !add(now, n[i]))) return whole;
     return finished();
   }
   // Something came or went: what lies between the common start and the common end changed.
@@ -788,6 +824,34 @@ SDL_Rect DrawList::Damage(const DrawList& before, const DrawList& now, const SDL
   for (std::size_t i = head; i < n.size() - tail; ++i)
     if (!add(now, n[i])) return whole;
   return finished();
+}
+
+bool DrawList::OpaqueCore(const Command& c, SDL_Rect* core) const {
+  SDL_Rect where;
+  if (c.color.a != 255 || !DrawnDirectly(c, &where)) return false;
+  if (c.kind == Kind::Fill) {
+    *core = c.rect;
+    return true;
+  }
+  if (c.kind != Kind::Raster || !c.coverage ||
+      (c.shape.shape != Shape::Rectangle && c.shape.shape != Shape::RoundedRectangle))
+    return false;
+  // Well inside the corners and the soft edge; the raster itself tells whether that part is
+  // wholly covered: its border is, and the covered part of a convex shape is convex.
+  const int inset = (c.shape.shape == Shape::RoundedRectangle ? (c.shape.param + 7) / 8 : 0) + 2;
+  const SDL_Rect inner{inset, inset, c.rect.w - 2 * inset, c.rect.h - 2 * inset};
+  if (inner.w <= 0 || inner.h <= 0) return false;
+  const Uint8* cov = c.coverage;
+  auto at = [&](int x, int y) {
+    return cov[static_cast<std::size_t>(y) * static_cast<std::size_t>(c.rect.w) +
+               static_cast<std::size_t>(x)];
+  };
+  for (int x = inner.x; x < inner.x + inner.w; ++x)
+    if (at(x, inner.y) != 255 || at(x, inner.y + inner.h - 1) != 255) return false;
+  for (int y = inner.y; y < inner.y + inner.h; ++y)
+    if (at(inner.x, y) != 255 || at(inner.x + inner.w - 1, y) != 255) return false;
+  *core = {c.rect.x + inner.x, c.rect.y + inner.y, inner.w, inner.h};
+  return true;
 }
 
 std::size_t DrawList::Backdrop(const SDL_Rect& viewport) const {

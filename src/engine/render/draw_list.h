@@ -130,6 +130,18 @@ class DrawList {
     int text = -1;              // Text: its entry in textEntries_
     std::uint64_t picture = 0;  // Picture: its id
   };
+  /// What a turned shape's coverage is made from: equal ones give equal coverages.
+  struct TurnedShape {
+    Shape shape = Shape::Disc;
+    glm::vec2 centre{}, u{}, v{}, half{};
+    float param = 0;
+    std::size_t offset = 0;  // its coverage in turned_
+    std::size_t size = 0;
+    bool operator==(const TurnedShape& o) const {
+      return shape == o.shape && centre == o.centre && u == o.u && v == o.v && half == o.half &&
+             param == o.param;
+    }
+  };
   /// A text as added; Prepare fits and places it from its key.
   struct TextEntry {
     TextCache::Key key;
@@ -158,6 +170,10 @@ class DrawList {
   static void SubmitCopy(SDL_Renderer* renderer, const Command& c);
   /// Whether the list draws `c` into the target itself, and where (pixels of the viewport).
   bool DrawnDirectly(const Command& c, SDL_Rect* where) const;
+  /// Where `c` sets every pixel to one opaque colour, whatever was there (the list's own
+  /// opaque fills, and the inside of its opaque rectangle and rounded rectangle rasters), so
+  /// that nothing drawn before it shows there. False when there is no such part.
+  bool OpaqueCore(const Command& c, SDL_Rect* core) const;
   /// Where `c` may write, if that is known: for the list's own draws and for triangles.
   bool Bounds(const Command& c, SDL_Rect* where) const;
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -186,6 +202,11 @@ class DrawList {
   bool prepared_ = true;
   std::vector<SDL_Vertex> vertices_;
   std::vector<Uint8> turned_;
+  std::vector<TurnedShape> turnedShapes_;
+  // The turned shapes of the frame this list held before, which the next often repeats: a
+  // shape that stands still is copied from there instead of being rasterised again.
+  std::vector<Uint8> oldTurned_;
+  std::vector<TurnedShape> oldTurnedShapes_;
   std::vector<int> indices_;
   std::vector<Command> commands_;
   std::vector<glm::vec2> scratchA_, scratchB_, scratchC_, scratchD_;

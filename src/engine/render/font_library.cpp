@@ -1,6 +1,7 @@
 #include "engine/render/font_library.h"
 
 #include "engine/core/log.h"
+#include "engine/os/os_driver.h"
 
 namespace engine {
 
@@ -21,9 +22,9 @@ TTF_Font* FontLibrary::Get(int pixelSize, bool bold) {
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   if (!looked_) {
     looked_ = true;
-    const auto files = Match({"sans-serif", "sans-serif:bold"});
-    regular_ = files[0];
-    bold_ = files[1];
+    const DefaultFonts files = Os().defaultFonts();
+    regular_ = files.regular;
+    bold_ = files.bold;
     if (bold_.empty()) bold_ = regular_;
     if (regular_.empty()) {
       failed_ = true;

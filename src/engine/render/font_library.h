@@ -2,18 +2,16 @@
 
 #include <filesystem>
 #include <map>
-#include <string>
 #include <utility>
-#include <vector>
 
 #include <SDL_ttf.h>
 
 namespace engine {
 
-/// The system's sans-serif faces, found through fontconfig (one configuration for both faces,
-/// loaded when the first font is asked for), opened with SDL_ttf once per pixel size and
-/// style. Owns the fonts and its share of SDL_ttf's initialisation, which also waits for the
-/// first font.
+/// The system's sans-serif faces, as the driver of the process finds them (Os().defaultFonts:
+/// fontconfig on the desktop, one look for both faces when the first font is asked for), opened
+/// with SDL_ttf once per pixel size and style. Owns the fonts and its share of SDL_ttf's
+/// initialisation, which also waits for the first font.
 class FontLibrary {
  public:
   FontLibrary() = default;
@@ -24,11 +22,6 @@ class FontLibrary {
   /// The font at `pixelSize`, or nullptr when no font can be found or opened (said once in the
   /// log).
   TTF_Font* Get(int pixelSize, bool bold);
-
-  /// The files the platform picks (fontconfig on the desktop, the bundled ones on the web) for
-  /// patterns such as "sans-serif" and "sans-serif:bold", in their order, from one
-  /// configuration; an empty path where it has none.
-  static std::vector<std::filesystem::path> Match(const std::vector<std::string>& patterns);
 
  private:
   bool ttfTried_ = false;

@@ -5,7 +5,8 @@
 
 #include <cstring>
 
-#include "engine/core/write_file.h"
+#include "engine/os/read_file.h"
+#include "engine/os/write_file.h"
 
 namespace engine {
 
@@ -43,10 +44,10 @@ SDL_RWops* OpenAppender(std::string& out) {
 
 }  // namespace
 
-bool SavePng(const RgbImage& image, const std::filesystem::path& file, std::string* error) {
-  auto fail = [&](std::string why) {
+std::optional<std::string> EncodePng(const RgbImage& image, std::string* error) {
+  auto fail = [&](std::string why) -> std::optional<std::string> {
     if (error) *error = std::move(why);
-    return false;
+    return std::nullopt;
   };
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() !=
@@ -62,13 +63,29 @@ bool SavePng(const RgbImage& image, const std::filesystem::path& file, std::stri
   const int rc = out ? IMG_SavePNG_RW(surface, out, /*freedst=*/1) : -1;
   SDL_FreeSurface(surface);
   if (rc != 0) return fail(std::string("cannot encode the picture: ") + IMG_GetError());
+  return png;
+}
+
+bool SavePng(const RgbImage& image, const std::filesystem::path& file, std::string* error) {
+  std::optional<std::string> png = EncodePng(image, error);
+  if (!png) return false;
   std::string why;
-  if (!WriteWholeFile(file, png, &why)) return fail("cannot write '" + file.string() + "': " + why);
+  if (!WriteWholeFile(file, *png, &why)) {
+    if (error) *error = "cannot write '" + file.string() + "': " + why;
+    return false;
+  }
   return true;
 }
 
 std::optional<RgbImage> LoadPicture(const std::filesystem::path& file, std::string* error) {
-  SDL_Surface* loaded = IMG_Load(file.c_str());
+  // Through the one regular-file reader: a FIFO or a device at the name is never waited on.
+  FileRead read = ReadRegularFile(file, kMaxPictureBytes);
+  if (read.status != FileRead::Status::Ok) {
+    if (error) *error = read.problem;
+    return std::nullopt;
+  }
+  SDL_RWops* in = SDL_RWFromConstMem(read.text.data(), static_cast<int>(read.text.size()));
+  SDL_Surface* loaded = in ? IMG_Load_RW(in, /*freesrc=*/1) : nullptr;
   if (!loaded) {
     if (error) *error = "cannot read " + file.string() + ": " + IMG_GetError();
     return std::nullopt;

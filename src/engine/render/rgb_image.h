@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -25,12 +26,19 @@ struct RgbImage {
   }
 };
 
+/// The PNG of `image`, made in memory; nothing, with the reason in `error` when given.
+std::optional<std::string> EncodePng(const RgbImage& image, std::string* error);
+
 /// Writes a PNG file; false, with the reason in `error` when given, when it cannot. Every step
 /// of the write is checked (a full disk fails it) and a failed write leaves no partial file.
 bool SavePng(const RgbImage& image, const std::filesystem::path& file, std::string* error);
 
+/// The largest picture file LoadPicture reads.
+constexpr std::size_t kMaxPictureBytes = 64 << 20;
+
 /// Reads a PNG (or any picture SDL_image reads) as 24-bit RGB, alpha dropped; nothing, with the
-/// reason in `error` when given, when it cannot.
+/// reason in `error` when given, when it cannot. Only a regular file of at most
+/// kMaxPictureBytes is read.
 std::optional<RgbImage> LoadPicture(const std::filesystem::path& file, std::string* error);
 
 }  // namespace engine

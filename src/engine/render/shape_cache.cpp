@@ -6,6 +6,8 @@
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
+#include "engine/geometry/fast_round.h"
+
 namespace engine {
 
 namespace {
@@ -38,29 +40,9 @@ float EdgeCoverage(float d, float thickness) {
 
 }  // namespace
 
-ShapeCache::~ShapeCache() {
-  for (auto& [key, e] : entries_)
-    if (e.raster.texture) SDL_DestroyTexture(e.raster.texture);
-}
-
 void ShapeCache::BeginFrame() {
   ++frame_;
-  if (frame_ % 60 == 0) Free(frame_ - kKeepFrames);
-}
-
-std::size_t ShapeCache::Free(std::int64_t olderThan) {
-  std::size_t freed = 0;
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.lastUsed < olderThan) {
-      ++freed;
-      pixels_ -= static_cast<std::int64_t>(it->second.raster.width) * it->second.raster.height;
-      if (it->second.raster.texture) SDL_DestroyTexture(it->second.raster.texture);
-      it = entries_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  return freed;
+  if (frame_ % 60 == 0) rasters_.FreeUnusedSince(frame_ - kKeepFrames);
 }
 
 float ShapeCache::Coverage(Shape shape, glm::vec2 p, glm::vec2 half, float param) {
@@ -104,7 +86,7 @@ std::vector<Uint8> ShapeCache::Rasterise(const Key& key, int* width, int* height
           glm::vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f} - centre;
       coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
                static_cast<std::size_t>(x)] =
-          static_cast<Uint8>(std::lround(Coverage(key.shape, p, half, param) * 255.f));
+          static_cast<Uint8>(FastRound(Coverage(key.shape, p, half, param) * 255.f));
     }
   }
   *width = w;
@@ -113,24 +95,21 @@ std::vector<Uint8> ShapeCache::Rasterise(const Key& key, int* width, int* height
 }
 
 ShapeCache::Raster ShapeCache::Get(const Key& key, bool texture) {
-  auto it = entries_.find(key);
-  if (it == entries_.end()) {
+  RasterCache<Key>::Entry* found = rasters_.Use(key, frame_);
+  if (!found) {
     int w = 0, h = 0;
     std::vector<Uint8> coverage = Rasterise(key, &w, &h);
     if (coverage.empty()) return {};
     const std::int64_t area = static_cast<std::int64_t>(w) * h;
-    if (pixels_ + area > kPixelBudget) Free(frame_);
-    Entry e;
+    if (rasters_.pixels() + area > kPixelBudget) rasters_.FreeUnusedSince(frame_);
+    RasterCache<Key>::Entry e;
     e.coverage = std::move(coverage);
     e.raster.width = w;
     e.raster.height = h;
-    pixels_ += area;
     ++rasterCount_;
-    it = entries_.emplace(key, std::move(e)).first;
-    it->second.raster.coverage = it->second.coverage.data();
+    found = &rasters_.Add(key, std::move(e), frame_);
   }
-  Entry& e = it->second;
-  e.lastUsed = frame_;
+  auto& e = *found;
   if (texture && !e.raster.texture) {
     const int w = e.raster.width, h = e.raster.height;
     std::vector<Uint32> argb(e.coverage.size());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <tuple>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/geometry/shape.h"
+#include "engine/render/raster_cache.h"
 
 namespace engine {
 
@@ -39,12 +39,8 @@ class ShapeCache {
              std::tie(o.shape, o.width8, o.height8, o.phaseX4, o.phaseY4, o.param);
     }
   };
-  struct Raster {
-    SDL_Texture* texture = nullptr;   // only when asked for
-    const Uint8* coverage = nullptr;  // width x height, row after row
-    int width = 0;
-    int height = 0;
-  };
+  /// The texture is made only when asked for.
+  using Raster = CachedRaster;
 
   static constexpr std::int64_t kKeepFrames = 120;
   static constexpr std::int64_t kPixelBudget = 8 << 20;
@@ -52,14 +48,13 @@ class ShapeCache {
   static constexpr int kMaxExtent = 2048;
 
   explicit ShapeCache(SDL_Renderer* renderer) : renderer_(renderer) {}
-  ~ShapeCache();
   ShapeCache(const ShapeCache&) = delete;
   ShapeCache& operator=(const ShapeCache&) = delete;
 
   /// Starts a frame: what was handed out before may be freed from now on.
   void BeginFrame();
   /// Frees every raster not handed out since the last BeginFrame; returns how many went.
-  std::size_t DropUnused() { return Free(frame_); }
+  std::size_t DropUnused() { return rasters_.FreeUnusedSince(frame_); }
   /// The raster of `key`, made now if needed, with its texture when `texture` is set; an
   /// empty raster when the key is empty or too large, or (with `texture`) when the renderer
   /// cannot make one.
@@ -73,22 +68,14 @@ class ShapeCache {
   /// fraction or the corner radius, all lengths in pixels. Edges are feathered over a pixel.
   static float Coverage(Shape shape, glm::vec2 p, glm::vec2 half, float param);
 
-  std::size_t size() const { return entries_.size(); }
+  std::size_t size() const { return rasters_.size(); }
   /// How many rasters were ever made (tests watch this stay flat for a still picture).
   std::int64_t rasterCount() const { return rasterCount_; }
 
  private:
-  struct Entry {
-    Raster raster;
-    std::vector<Uint8> coverage;
-    std::int64_t lastUsed = 0;
-  };
-  std::size_t Free(std::int64_t olderThan);
-
   SDL_Renderer* renderer_;
-  std::map<Key, Entry> entries_;
+  RasterCache<Key> rasters_;
   std::int64_t frame_ = 0;
-  std::int64_t pixels_ = 0;
   std::int64_t rasterCount_ = 0;
 };
 

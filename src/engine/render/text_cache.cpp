@@ -27,19 +27,10 @@ std::vector<Uint8> Alphas(SDL_Surface* surface) {
 
 }  // namespace
 
-TextCache::~TextCache() {
-  for (auto& [key, e] : entries_)
-    if (e.raster.texture) SDL_DestroyTexture(e.raster.texture);
-}
-
 TextCache::Raster TextCache::Get(const Key& key, std::int64_t frame) {
   if (key.text.empty() || key.pixelSize <= 0) return {};
-  if (auto it = entries_.find(key); it != entries_.end()) {
-    it->second.lastUsed = frame;
-    return it->second.raster;
-  }
-  Entry e;
-  e.lastUsed = frame;
+  if (RasterCache<Key>::Entry* found = rasters_.Use(key, frame)) return found->raster;
+  RasterCache<Key>::Entry e;
   if (TTF_Font* font = fonts_.Get(key.pixelSize, key.bold)) {
     TTF_SetFontWrappedAlign(font, key.lineAlign == 1   ? TTF_WRAPPED_ALIGN_CENTER
                                   : key.lineAlign == 2 ? TTF_WRAPPED_ALIGN_RIGHT
@@ -58,9 +49,7 @@ TextCache::Raster TextCache::Get(const Key& key, std::int64_t frame) {
     }
   }
   // A failed raster is remembered too, so a bad text costs one attempt, not one per frame.
-  Entry& kept = entries_.emplace(key, std::move(e)).first->second;
-  if (!kept.coverage.empty()) kept.raster.coverage = kept.coverage.data();
-  return kept.raster;
+  return rasters_.Add(key, std::move(e), frame).raster;
 }
 
 std::pair<int, int> TextCache::Measure(const std::string& text, int pixelSize, bool bold) {
@@ -94,28 +83,11 @@ int TextCache::FitSize(const std::string& text, bool bold, int largest, int smal
 }
 
 std::size_t TextCache::DropUnusedSince(std::int64_t frame) {
-  std::size_t dropped = 0;
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.lastUsed < frame) {
-      if (it->second.raster.texture) SDL_DestroyTexture(it->second.raster.texture);
-      it = entries_.erase(it);
-      ++dropped;
-    } else {
-      ++it;
-    }
-  }
-  return dropped;
+  return rasters_.FreeUnusedSince(frame);
 }
 
 void TextCache::Sweep(std::int64_t frame) {
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (frame - it->second.lastUsed > kKeepFrames) {
-      if (it->second.raster.texture) SDL_DestroyTexture(it->second.raster.texture);
-      it = entries_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  rasters_.FreeUnusedSince(frame - kKeepFrames);
 }
 
 }  // namespace engine

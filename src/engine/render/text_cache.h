@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -11,6 +10,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/render/font_library.h"
+#include "engine/render/raster_cache.h"
 
 namespace engine {
 
@@ -20,12 +20,7 @@ namespace engine {
 /// for `kKeepFrames` frames are freed. Owns its textures; must go before the renderer.
 class TextCache {
  public:
-  struct Raster {
-    SDL_Texture* texture = nullptr;
-    const Uint8* coverage = nullptr;  // width x height alphas, row after row; lives as long
-    int width = 0;
-    int height = 0;
-  };
+  using Raster = CachedRaster;
   /// 0 left, 1 centre, 2 right: how the lines of a block line up.
   struct Key {
     std::string text;
@@ -43,7 +38,6 @@ class TextCache {
   static constexpr std::int64_t kKeepFrames = 300;
 
   explicit TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
-  ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
@@ -60,19 +54,14 @@ class TextCache {
   /// Frees every raster not used in `frame` or later; returns how many went.
   std::size_t DropUnusedSince(std::int64_t frame);
 
-  std::size_t size() const { return entries_.size(); }
+  std::size_t size() const { return rasters_.size(); }
   /// How many rasters were ever made (tests and benchmarks watch this stay flat).
   std::int64_t rasterCount() const { return rasterCount_; }
 
  private:
-  struct Entry {
-    Raster raster;
-    std::vector<Uint8> coverage;
-    std::int64_t lastUsed = 0;
-  };
   SDL_Renderer* renderer_;
   FontLibrary fonts_;
-  std::map<Key, Entry> entries_;
+  RasterCache<Key> rasters_;
   std::int64_t rasterCount_ = 0;
 };
 

@@ -4,7 +4,7 @@
 
 #include "engine/tween/loop_type.h"
 #include "engine/tween/tween.h"
-#include "engine/tween/tween_handle.h"
+#include "engine/tween/tween_settings.h"
 
 namespace engine {
 
@@ -15,8 +15,9 @@ namespace engine {
 /// Parts are added before the sequence first advances (the frame after it is made); the
 /// sequence then owns them. A part's endless loops count as one loop inside a sequence.
 /// Loops of the sequence: Restart puts every part back to its start, Yoyo plays the parts
-/// backwards, Incremental goes on from where the last loop ended.
-class Sequence : public TweenHandle {
+/// backwards, Incremental goes on from where the last loop ended. Its settings are
+/// TweenSettings'.
+class Sequence : public TweenSettings<Sequence> {
  public:
   Sequence() = default;
 
@@ -28,19 +29,9 @@ class Sequence : public TweenHandle {
   /// Adds a call at the end (it takes no time).
   Sequence& AppendCallback(std::function<void()> callback);
 
-  Sequence& SetDelay(float seconds);
-  Sequence& SetLoops(int loops, LoopType type = LoopType::Restart);
-  /// Real time for the whole sequence (the parts follow the sequence's clock).
-  Sequence& SetRealTime(bool realTime = true);
-  Sequence& SetLink(Object& owner);
-  Sequence& OnUpdate(std::function<void()> callback);
-  /// At the end of every loop of the whole sequence, the last one included.
-  Sequence& OnLoop(std::function<void()> callback);
-  Sequence& OnComplete(std::function<void()> callback);
-
  private:
   friend class TweenEngine;
-  using TweenHandle::TweenHandle;
+  using TweenSettings::TweenSettings;
 };
 
 }  // namespace engine

@@ -431,7 +431,7 @@ bool TweenEngine::Begin(Node& n) {
   return n.state == State::Live;
 }
 
-void TweenEngine::Render(Node& n, float progress, int loop, int increments) {
+void TweenEngine::ApplyProgress(Node& n, float progress, int loop, int increments) {
   if (!n.driver) return;
   progress = std::clamp(progress, 0.f, 1.f);
   if (n.loopType == LoopType::Yoyo && loop % 2 == 1) progress = 1.f - progress;
@@ -442,7 +442,7 @@ void TweenEngine::Render(Node& n, float progress, int loop, int increments) {
   n.driver->Apply(eased, increments, n.snapping);
 }
 
-void TweenEngine::RenderAt(Node& n, double local, int increments) {
+void TweenEngine::ApplyAt(Node& n, double local, int increments) {
   if (!TargetAlive(n)) {
     Retire(n);
     return;
@@ -466,7 +466,7 @@ void TweenEngine::RenderAt(Node& n, double local, int increments) {
       progress = 1.f;
     }
   }
-  Render(n, progress, loop, increments);
+  ApplyProgress(n, progress, loop, increments);
 }
 
 void TweenEngine::Completed(Node& n) {
@@ -500,12 +500,12 @@ void TweenEngine::AdvanceTween(Node& n, double to, int increments) {
     const double loopEnd = loopStart + d;
     if (to + kEpsilon < loopEnd) {
       n.cursor = to;
-      Render(n, static_cast<float>((to - loopStart) / d), k, increments);
+      ApplyProgress(n, static_cast<float>((to - loopStart) / d), k, increments);
       Invoke(n, &Node::onUpdate);
       return;
     }
     n.cursor = loopEnd;
-    Render(n, 1.f, k, increments);
+    ApplyProgress(n, 1.f, k, increments);
     if (!Invoke(n, &Node::onUpdate)) return;
     n.loopsDone = k + 1;
     if (!Invoke(n, &Node::onLoop)) return;
@@ -547,7 +547,7 @@ bool TweenEngine::MoveParts(Node& s, double local, bool backward, int sequenceLo
     const double partLocal = std::clamp(position - s.offsets[i], 0.0, Length(part));
     if (partLocal >= part.cursor) continue;
     part.cursor = partLocal;
-    RenderAt(part, partLocal, sequenceLoops * NetChanges(part));
+    ApplyAt(part, partLocal, sequenceLoops * NetChanges(part));
     if (s.state != State::Live) return false;
     Invoke(part, &Node::onUpdate);
     if (s.state != State::Live) return false;
@@ -561,7 +561,7 @@ void TweenEngine::ResetParts(Node& s, bool writeStart) {
     Node& part = *s.children[i];
     if (part.state != State::Live) continue;
     if (writeStart && part.begun) {
-      RenderAt(part, 0.0, 0);
+      ApplyAt(part, 0.0, 0);
       if (s.state != State::Live) return;
     }
     part.cursor = 0.0;
@@ -625,7 +625,7 @@ void TweenEngine::Finish(Node& n) {
     int increments = 0;
     if (n.parent && n.parent->loopType == LoopType::Incremental)
       increments = n.parent->loopsDone * NetChanges(n);
-    RenderAt(n, end, increments);
+    ApplyAt(n, end, increments);
     return;
   }
   if (!n.begun) {
@@ -640,7 +640,7 @@ void TweenEngine::Finish(Node& n) {
     for (std::size_t i = n.children.size(); i-- > 0;) {
       Node& part = *n.children[i];
       if (part.state != State::Live) continue;
-      RenderAt(part, 0.0, sequenceLoops * NetChanges(part));
+      ApplyAt(part, 0.0, sequenceLoops * NetChanges(part));
       if (n.state != State::Live) return;
     }
     return;
@@ -648,7 +648,7 @@ void TweenEngine::Finish(Node& n) {
   for (std::size_t i = 0; i < n.children.size(); ++i) {
     Node& part = *n.children[i];
     if (part.state != State::Live) continue;
-    RenderAt(part, Length(part), sequenceLoops * NetChanges(part));
+    ApplyAt(part, Length(part), sequenceLoops * NetChanges(part));
     if (n.state != State::Live) return;
   }
 }

@@ -172,8 +172,8 @@ class TweenEngine : public EngineSystem, public Object {
   void ResetParts(Node& sequence, bool writeStart);
   void Layout(Node& sequence);
   bool Begin(Node& node);
-  void RenderAt(Node& node, double local, int increments);
-  void Render(Node& node, float progress, int loop, int increments);
+  void ApplyAt(Node& node, double local, int increments);
+  void ApplyProgress(Node& node, float progress, int loop, int increments);
   void Finish(Node& node);
   void Completed(Node& node);
   bool Invoke(Node& node, std::function<void()> Node::*callback);

@@ -36,7 +36,7 @@ void GridLayoutGroup::SetLayout(glm::vec2 size) {
     if (!o.activeSelf()) continue;
     if (auto* le = o.GetComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout)
       continue;
-    if (auto* rt = o.rectTransform()) items.push_back(rt);
+    if (auto* rt = o.transformAs<RectTransform>()) items.push_back(rt);
   }
   const int n = static_cast<int>(items.size());
   if (n == 0) return;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/utf8_text.h"
 
 namespace engine {
 
@@ -46,6 +47,9 @@ std::string Utf8Suffix(const std::string& s, std::size_t limit) {
 }
 
 void InputField::SetTextWithoutNotify(std::string text) {
+  // The field's text is UTF-8 whatever it was handed, so that the limit, the display and
+  // everything that stores the text may count on it.
+  text = ValidUtf8(text);
   text_ = characterLimit > 0 ? Utf8Prefix(text, static_cast<std::size_t>(characterLimit))
                              : std::move(text);
   Show(engine().time().unscaledTime);

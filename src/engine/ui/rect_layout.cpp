@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/fast_cast.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -10,7 +11,7 @@ RectPlacement PlaceInParent(const Transform& t, const LocalRect& parent) {
   const glm::vec3 s3 = t.localScale();
   const Affine2 turnScale = Affine2::Rotate(t.localAngle()) * Affine2::Scale({s3.x, s3.y});
   RectPlacement out;
-  if (auto* rt = dynamic_cast<const RectTransform*>(&t)) {
+  if (auto* rt = FastCast<const RectTransform*>(&t)) {
     const glm::vec2 size = (rt->anchorMax - rt->anchorMin) * parent.size + rt->sizeDelta;
     const glm::vec2 anchor = rt->anchorMin + (rt->anchorMax - rt->anchorMin) * rt->pivot;
     const glm::vec2 pivotAt = parent.min + anchor * parent.size + rt->anchoredPosition();

@@ -1,25 +1,9 @@
 #include "engine/ui/rect_transform.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/fast_cast.h"
 
 namespace engine {
-
-namespace {
-
-std::unique_ptr<Transform> MakeRectTransform(SceneObject& object) {
-  return std::make_unique<RectTransform>(object);
-}
-
-}  // namespace
-
-// The core declares these two: it knows UI objects only by this type's name.
-SceneObject& Engine::CreateUIObject(std::string name, SceneObject* parent) {
-  return CreateObjectWith(std::move(name), parent, &MakeRectTransform);
-}
-
-RectTransform* SceneObject::rectTransform() const {
-  return dynamic_cast<RectTransform*>(transform_.get());
-}
 
 glm::vec2 RectTransform::anchoredPosition() const {
   return {localPosition().x, localPosition().y};
@@ -34,7 +18,7 @@ glm::vec2 RectTransform::SizeIn(glm::vec2 parentSize) const {
 }
 
 glm::vec2 RectTransform::rectSize(glm::vec2 rootSize) const {
-  auto* parentRect = dynamic_cast<const RectTransform*>(parent());
+  auto* parentRect = FastCast<const RectTransform*>(parent());
   return SizeIn(parentRect ? parentRect->rectSize(rootSize) : rootSize);
 }
 

@@ -12,11 +12,13 @@ namespace engine {
 /// fraction of the own rectangle that sits at the anchored position plus `anchoredPosition`.
 /// The local position of the transform is kept equal to the anchored position, so tweens of
 /// local x move the rectangle as expected. The UI layer computes the pixel rectangles from this.
+/// UI objects, which carry one, are made by ui_object.h.
 class RectTransform : public Transform {
  public:
   using Transform::Transform;
 
   glm::vec2 anchorMin{0.5f, 0.5f};
+
   glm::vec2 anchorMax{0.5f, 0.5f};
   glm::vec2 pivot{0.5f, 0.5f};
   glm::vec2 sizeDelta{100.f, 100.f};

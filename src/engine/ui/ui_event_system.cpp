@@ -1,6 +1,8 @@
 #include "engine/ui/ui_event_system.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/fast_cast.h"
+#include "engine/input/input_state.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 
@@ -10,8 +12,9 @@ namespace {
 
 constexpr int kMouse = -1;
 // The UI sees every pointer, also those a modal screen withholds from the game: it is what
-// delivers that screen's clicks.
-constexpr PointerReader kUI = PointerReader::UI;
+// delivers that screen's clicks. Typing is the game's (the screens have no text fields), so a
+// focused field takes none while a screen is up.
+constexpr InputReader kUI = InputReader::UI;
 
 // Whether a handler takes input now: enabled, on an active object, its own flag, and every
 // canvas group above it interactable.
@@ -19,8 +22,8 @@ bool TakesInput(Component& c, const UITree& tree) {
   if (!c.alive() || !c.isActiveAndEnabled()) return false;
   const UITree::Node* node = tree.Find(c.object());
   if (!node || !node->interactable) return false;
-  if (auto* b = dynamic_cast<Button*>(&c)) return b->interactable;
-  if (auto* f = dynamic_cast<InputField*>(&c)) return f->interactable;
+  if (auto* b = FastCast<Button*>(&c)) return b->interactable;
+  if (auto* f = FastCast<InputField*>(&c)) return f->interactable;
   return false;
 }
 
@@ -34,7 +37,7 @@ Ref<Component> UIEventSystem::HandlerAt(glm::vec2 at) const {
   for (SceneObject* o = hit->object; o; o = o->parent()) {
     for (auto& c : o->components()) {
       if (!c->isActiveAndEnabled()) continue;
-      if (dynamic_cast<Button*>(c.get()) || dynamic_cast<InputField*>(c.get()))
+      if (FastCast<Button*>(c.get()) || FastCast<InputField*>(c.get()))
         return Ref<Component>(c.get());
     }
   }
@@ -44,7 +47,7 @@ Ref<Component> UIEventSystem::HandlerAt(glm::vec2 at) const {
 void UIEventSystem::Press(int pointer, glm::vec2 at) {
   Ref<Component> h = HandlerAt(at);
   if (h && !TakesInput(*h, tree_)) h.reset();
-  auto* field = h ? dynamic_cast<InputField*>(h.get()) : nullptr;
+  auto* field = h ? FastCast<InputField*>(h.get()) : nullptr;
   if (focused_ && focused_.get() != field) focused_->DeactivateInputField();
   if (focused_ && !focused_->isFocused()) focused_.reset();
   if (!h) {
@@ -52,7 +55,7 @@ void UIEventSystem::Press(int pointer, glm::vec2 at) {
     return;
   }
   pressed_[pointer] = h;
-  if (auto* b = dynamic_cast<Button*>(h.get())) b->pressed_ = true;
+  if (auto* b = FastCast<Button*>(h.get())) b->pressed_ = true;
 }
 
 void UIEventSystem::Release(int pointer, glm::vec2 at) {
@@ -61,12 +64,12 @@ void UIEventSystem::Release(int pointer, glm::vec2 at) {
   Ref<Component> pressed = it->second;
   pressed_.erase(it);
   if (!pressed) return;
-  auto* button = dynamic_cast<Button*>(pressed.get());
+  auto* button = FastCast<Button*>(pressed.get());
   if (button) button->pressed_ = false;
   if (HandlerAt(at) != pressed || !TakesInput(*pressed, tree_)) return;
   if (button) {
     button->onClick.Invoke();
-  } else if (auto* field = dynamic_cast<InputField*>(pressed.get())) {
+  } else if (auto* field = FastCast<InputField*>(pressed.get())) {
     field->ActivateInputField();
     focused_ = field;
   }
@@ -88,7 +91,7 @@ void UIEventSystem::AfterInput(Engine& engine) {
       if (t.phase == TouchPhase::Ended) Release(t.fingerId, t.position);
       if (t.phase == TouchPhase::Canceled) {
         if (auto it = pressed_.find(t.fingerId); it != pressed_.end()) {
-          if (auto* b = it->second ? dynamic_cast<Button*>(it->second.get()) : nullptr)
+          if (auto* b = it->second ? FastCast<Button*>(it->second.get()) : nullptr)
             b->pressed_ = false;
           pressed_.erase(it);
         }

@@ -20,7 +20,9 @@ class InputField;
 /// and releases of the mouse's primary button and of touches go to the button or input field
 /// under them, typed text to the focused input field. It reads the input state and never
 /// consumes it: a tap on a button is still a tap for the game's own polling. It reads every
-/// pointer, also those that a modal platform screen withholds from the game (PointerReader).
+/// pointer, also those that a modal platform screen withholds from the game (InputReader);
+/// typed text and the editing keys only as the game reads them, so that nothing typed while
+/// such a screen is up reaches a field of the game.
 class UIEventSystem : public EngineSystem {
  public:
   /// World units to game pixels of the view that world-space canvases are seen through, asked

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/fast_cast.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -61,7 +62,8 @@ void UITree::Build(Engine& engine, const std::optional<Affine2>& worldToGame) {
       const Affine2 toGame = *worldToGame * Affine2::FromMat4(o.transform().localToWorld());
       top.canvasScale = toGame.scale();
       LocalRect rect;
-      if (auto* rt = o.rectTransform()) rect = {-rt->pivot * rt->sizeDelta, rt->sizeDelta};
+      if (auto* rt = o.transformAs<RectTransform>())
+        rect = {-rt->pivot * rt->sizeDelta, rt->sizeDelta};
       top.toGame = toGame;
       top.rect = rect;
       Visit(o, toGame, rect, top, batch, true);
@@ -111,7 +113,7 @@ void UITree::Visit(SceneObject& o, const Affine2& parentToGame, const LocalRect&
 
   for (auto& c : o.components()) {
     if (!c->isActiveAndEnabled()) continue;
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !node.graphic) node.graphic = g;
+    if (auto* g = FastCast<Graphic*>(c.get()); g && !node.graphic) node.graphic = g;
   }
   const int index = static_cast<int>(nodes_.size());
   nodes_.push_back(node);
@@ -121,8 +123,8 @@ void UITree::Visit(SceneObject& o, const Affine2& parentToGame, const LocalRect&
   }
   for (auto& c : o.components()) {
     if (!c->isActiveAndEnabled()) continue;
-    if (auto* b = dynamic_cast<Button*>(c.get())) buttons_.emplace_back(b, index);
-    if (auto* f = dynamic_cast<InputField*>(c.get())) fields_.emplace_back(f, index);
+    if (auto* b = FastCast<Button*>(c.get())) buttons_.emplace_back(b, index);
+    if (auto* f = FastCast<InputField*>(c.get())) fields_.emplace_back(f, index);
   }
 
   // Children that carry their own canvas trade places among themselves by sorting order.

@@ -10,7 +10,7 @@ namespace {
 using namespace std::chrono;
 using Clock = FramePacer::Clock;
 
-// A clock that moves only when slept on or read (each read costs 100 microseconds of spin).
+// A clock that moves only when slept on or read (each read costs 5 microseconds of spin).
 struct FakeTime {
   Clock::time_point now{};
   std::vector<Clock::duration> sleeps;
@@ -19,7 +19,7 @@ struct FakeTime {
     return FramePacer(
         [this] {
           ++reads;
-          return now += microseconds(100);
+          return now += microseconds(5);
         },
         [this](Clock::duration d) {
           sleeps.push_back(d);
@@ -28,17 +28,19 @@ struct FakeTime {
   }
 };
 
-TEST(FramePacerTest, SleepsUntilAMillisecondBeforeTheDeadlineThenSpinsToIt) {
+TEST(FramePacerTest, SleepsUntilATwentiethOfAMillisecondBeforeTheDeadlineThenSpinsToIt) {
   FakeTime t;
   FramePacer pacer = t.Pacer();
   const Clock::time_point start = t.now;
   pacer.Wait(50);  // 20 ms frames
   ASSERT_EQ(t.sleeps.size(), 1u);
-  // Slept all but the spin margin (less the 100 us the first read took).
-  EXPECT_EQ(duration_cast<microseconds>(t.sleeps[0]).count(), 20000 - 1000);
+  // Slept all but the spin margin (less the 5 us the first read took).
+  EXPECT_EQ(duration_cast<microseconds>(t.sleeps[0]).count(), 20000 - 50);
   EXPECT_GE(t.now - start, milliseconds(20));
-  EXPECT_LT(t.now - start, milliseconds(20) + microseconds(300));
-  EXPECT_GT(t.reads, 5);  // the last millisecond was spun
+  EXPECT_LT(t.now - start, milliseconds(20) + microseconds(15));
+  // The last 50 us were spun, and no more: ten reads of 5 us each, and the first.
+  EXPECT_GE(t.reads, 9);
+  EXPECT_LE(t.reads, 12);
 }
 
 TEST(FramePacerTest, DeadlinesFollowEachOtherSoTheRateHolds) {

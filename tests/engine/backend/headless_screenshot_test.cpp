@@ -9,7 +9,9 @@
 #include "engine/backend/scene_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_object.h"
 #include "presentation_fixture.h"
 
 namespace engine::testing {
@@ -55,8 +57,8 @@ class HeadlessScreenshotTest : public PresentationFixture {
     // A panel across the bottom: reference (540, 300), 800 x 400 -> pixels x 70..470, rows
     // 710..910.
     panel = &NewImage("Panel", canvas.object(), {540.f, 300.f}, {800.f, 400.f}, kGreen);
-    SceneObject& label = engine.CreateUIObject("Label", &panel->object());
-    label.rectTransform()->Fill();
+    SceneObject& label = engine::CreateUIObject(engine, "Label", &panel->object());
+    label.transformAs<engine::RectTransform>()->Fill();
     text = &label.AddComponent<Text>();
     text->SetText("VORLIX 42");
     text->fontSize = 120;

@@ -12,6 +12,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_object.h"
 
 namespace engine::testing {
 
@@ -36,7 +37,7 @@ class PresentationFixture : public ::testing::Test {
   }
 
   Canvas& NewCanvas(std::string name, int sortingOrder = 0) {
-    SceneObject& o = engine.CreateUIObject(std::move(name));
+    SceneObject& o = engine::CreateUIObject(engine, std::move(name));
     auto& c = o.AddComponent<Canvas>();
     c.sortingOrder = sortingOrder;
     return c;
@@ -45,8 +46,8 @@ class PresentationFixture : public ::testing::Test {
   /// A rectangle image centred at `centre` (reference units from the bottom left) of `size`.
   Image& NewImage(std::string name, SceneObject& parent, glm::vec2 centre, glm::vec2 size,
                   glm::vec4 color) {
-    SceneObject& o = engine.CreateUIObject(std::move(name), &parent);
-    auto* rt = o.rectTransform();
+    SceneObject& o = engine::CreateUIObject(engine, std::move(name), &parent);
+    auto* rt = o.transformAs<engine::RectTransform>();
     rt->SetAnchors({0.f, 0.f}, {0.f, 0.f});
     rt->sizeDelta = size;
     rt->SetAnchoredPosition(centre);

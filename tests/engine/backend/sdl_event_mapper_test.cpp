@@ -4,6 +4,8 @@
 
 #include "engine/backend/presentation.h"
 #include "engine/core/engine.h"
+#include "engine/input/input_state.h"
+#include "engine/platform/application.h"
 
 namespace engine {
 namespace {

@@ -10,7 +10,9 @@
 #include "engine/backend/scene_renderer.h"
 #include "engine/core/log.h"
 #include "engine/ui/raw_image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_object.h"
 #include "presentation_fixture.h"
 
 namespace engine::testing {
@@ -24,15 +26,15 @@ TEST_F(UnloadUnusedAssetsTest, OnlyWhatTheLastFrameDidNotUseIsDropped) {
   disc.shape = Shape::Disc;
   Image& ring = NewImage("ring", canvas.object(), {540.f, 300.f}, {200.f, 200.f}, kInk);
   ring.shape = Shape::Ring;
-  SceneObject& photo = engine.CreateUIObject("photo", &canvas.object());
-  photo.rectTransform()->sizeDelta = {120.f, 90.f};
+  SceneObject& photo = engine::CreateUIObject(engine, "photo", &canvas.object());
+  photo.transformAs<engine::RectTransform>()->sizeDelta = {120.f, 90.f};
   auto pixels = std::make_shared<RawImage::Pixels>();
   pixels->width = 4;
   pixels->height = 3;
   pixels->rgb.assign(4 * 3 * 3, 0x80);
   photo.AddComponent<RawImage>().SetPixels(pixels);
-  SceneObject& label = engine.CreateUIObject("label", &canvas.object());
-  label.rectTransform()->sizeDelta = {800.f, 200.f};
+  SceneObject& label = engine::CreateUIObject(engine, "label", &canvas.object());
+  label.transformAs<engine::RectTransform>()->sizeDelta = {800.f, 200.f};
   auto& text = label.AddComponent<Text>();
   // Headless frames are drawn only when captured: these two are, so their texts are made.
   auto drawn = [&] {

@@ -1,20 +1,27 @@
 // The window, under SDL's dummy video driver (named in the tests' environment): its pacing,
 // its minimum size and where it opens; and the file that remembers its placement.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 
 #include <SDL.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/backend/presentation.h"
 #include "engine/backend/window_placement.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "support/temp_folder.h"
 
 namespace engine {
 
@@ -54,6 +61,98 @@ TEST_F(WindowTest, FramesArePacedToTheTargetRateWhateverVsyncSays) {
   const double seconds = std::chrono::duration<double>(now - start).count();
   EXPECT_GE(seconds, (kFrames - 1) / 60.0) << "vsync claimed: " << p.vsync();
   EXPECT_LT(seconds, (kFrames + 1) / 60.0);
+}
+
+// A still screen gives the window no new picture once it has been shown; anything after
+// which the window may not hold its picture any more (exposed, resized, moved to another
+// display, focus gained or lost, the renderer reset) brings one present, and so does a change
+// of the picture itself.
+TEST_F(WindowTest, AStillScreenPresentsOnlyWhenThereIsSomethingNewToShow) {
+  PresentationSystem& p = Open();
+  ASSERT_TRUE(p.ok());
+  Clock::time_point now{};
+  p.SetPacer(FramePacer([&] { return now += std::chrono::microseconds(50); },
+                        [&](Clock::duration d) { now += d; }));
+  SceneObject& cam = engine.CreateObject("Main Camera");
+  cam.transform().SetPosition({0.f, 0.f, -10.f});
+  Camera& camera = cam.AddComponent<Camera>();
+  camera.SetBackgroundColor({0.9f, 0.9f, 0.9f, 1.f});
+  auto step = [&](int frames) {
+    for (int i = 0; i < frames; ++i) engine.Frame(1.0 / 60.0);
+  };
+  step(5);  // the window's own events of opening
+  const std::int64_t settled = p.presentedFrames();
+  EXPECT_GE(settled, 1);
+  step(30);
+  EXPECT_EQ(p.presentedFrames(), settled) << "a still screen presents nothing";
+
+  const Uint32 id = SDL_GetWindowID(p.window());
+  auto windowEvent = [&](Uint8 what) {
+    return [&, what] {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.windowID = id;
+      e.window.event = what;
+      SDL_PushEvent(&e);
+    };
+  };
+  auto plainEvent = [&](Uint32 type) {
+    return [type] {
+      SDL_Event e{};
+      e.type = type;
+      SDL_PushEvent(&e);
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"exposed", windowEvent(SDL_WINDOWEVENT_EXPOSED)},
+      {"focus gained", windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)},
+      {"focus lost", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)},
+      {"moved to another display", windowEvent(SDL_WINDOWEVENT_DISPLAY_CHANGED)},
+      {"restored", windowEvent(SDL_WINDOWEVENT_RESTORED)},
+      {"render targets reset", plainEvent(SDL_RENDER_TARGETS_RESET)},
+      {"render device reset", plainEvent(SDL_RENDER_DEVICE_RESET)},
+      {"resized", [&] { SDL_SetWindowSize(p.window(), 600, 900); }},
+      {"the picture changed",
+       [&] {
+         camera.SetBackgroundColor({0.2f, 0.5f, 0.3f, 1.f});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int64_t before = p.presentedFrames();
+    c.act();
+    step(1);
+    EXPECT_EQ(p.presentedFrames(), before + 1);
+    step(10);
+    EXPECT_EQ(p.presentedFrames(), before + 1) << "still again";
+  }
+
+  // A disc turning and moving under an opaque panel is redrawn, but nothing on screen changes.
+  SceneObject& disc = engine.CreateObject("Disc");
+  auto& discShape = disc.AddComponent<SpriteRenderer>();
+  discShape.size = {2.f, 2.f};
+  discShape.SetColor({0.1f, 0.1f, 0.1f, 1.f});
+  SceneObject& panel = engine.CreateObject("Panel");
+  auto& panelShape = panel.AddComponent<SpriteRenderer>();
+  panelShape.shape = Shape::RoundedRectangle;
+  panelShape.size = {5.f, 5.f};
+  panelShape.cornerRadius = 0.5f;
+  panelShape.sortingOrder = 1;
+  panelShape.SetColor({1.f, 1.f, 1.f, 1.f});
+  step(2);
+  const std::int64_t covered = p.presentedFrames();
+  for (int i = 0; i < 20; ++i) {
+    disc.transform().SetPosition({0.05f * static_cast<float>(i), 0.f, 0.f});
+    step(1);
+  }
+  EXPECT_EQ(p.presentedFrames(), covered) << "what changed under the panel does not show";
+  disc.transform().SetPosition({3.2f, 0.f, 0.f});  // out from under it
+  step(1);
+  EXPECT_EQ(p.presentedFrames(), covered + 1);
 }
 
 // The window never gets smaller than 270 x 480 points, so neither does the game area.
@@ -121,6 +220,62 @@ TEST(WindowPlacementTest, TheFileBesideTheStoreReadsBackWhatWasSaved) {
     EXPECT_FALSE(LoadWindowPlacement(file).has_value()) << text;
   }
   fs::remove_all(dir);
+}
+
+int Said(const Log::Capture& log, std::string_view part) {
+  int n = 0;
+  for (const std::string& line : log.lines()) n += line.find(part) != std::string::npos;
+  return n;
+}
+
+// The window file is kept as the store is: a FIFO or a device is neither waited on nor read
+// nor replaced; a bad or doubled file is said once and set aside, never silently overwritten.
+TEST(WindowPlacementTest, ABadWindowFileIsSaidAndSetAsideAndNoOtherKindIsRead) {
+  const char* bad[] = {"not json", R"({"x": 1, "y": 2, "width": 3})",
+                       R"({"x": 1, "y": 2, "width": 300, "height": 400, "x": 5})",
+                       R"({"x": 18446744073709551615, "y": 2, "width": 300, "height": 400})"};
+  for (const char* text : bad) {
+    SCOPED_TRACE(text);
+    vorlix_test::TempFolder dir;
+    const fs::path file = dir.Write("prefs.window.json", text);
+    Log::Capture log;
+    EXPECT_FALSE(LoadWindowPlacement(file).has_value());
+    EXPECT_EQ(Said(log, "moved aside to"), 1) << ::testing::PrintToString(log.lines());
+    EXPECT_FALSE(fs::exists(file));
+    ASSERT_TRUE(SaveWindowPlacement(file, {1, 2, 300, 400}));
+    int kept = 0;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      kept += vorlix_test::TempFolder::Read(e.path()) == text;
+    EXPECT_EQ(kept, 1) << "the bad file is kept aside";
+  }
+  vorlix_test::TempFolder dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", dir / "zero.json");
+  for (const char* name : {"fifo.json", "zero.json"}) {
+    SCOPED_TRACE(name);
+    const auto before = dir.Listing();
+    Log::Capture log;
+    EXPECT_FALSE(LoadWindowPlacement(dir / name).has_value());
+    EXPECT_EQ(Said(log, name), 1) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(dir.Listing(), before);
+  }
+}
+
+// The save goes through a fresh private temporary: a link planted at a temporary's name is
+// never written through, and what was there before stays.
+TEST(WindowPlacementTest, TheSaveNeverWritesThroughALink) {
+  vorlix_test::TempFolder dir;
+  const fs::path victim = dir.Write("victim", "precious");
+  const fs::path file = dir / "prefs.window.json";
+  for (const std::string& suffix : {std::string(".tmp"), ".tmp-" + std::to_string(::getpid())})
+    fs::create_symlink(victim, dir / ("prefs.window.json" + suffix));
+  ASSERT_TRUE(SaveWindowPlacement(file, {1, 2, 300, 400}));
+  EXPECT_EQ(vorlix_test::TempFolder::Read(victim), "precious");
+  EXPECT_EQ(LoadWindowPlacement(file), (WindowPlacement{1, 2, 300, 400}));
+  struct stat st {};
+  ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 077, 0u) << "private to its owner";
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/input/input_state.h"
+#include "engine/platform/application.h"
+#include "engine/prefs/pref_store.h"
 
 namespace engine {
 namespace {
@@ -120,6 +123,29 @@ TEST(FrameLoop, PauseNoticeReachesComponentsAndFlushesTheStore) {
   EXPECT_EQ(g_phases.front(), "paused");
   EXPECT_EQ(PrefStore(file).GetInt("LEVEL"), 4);
   std::filesystem::remove(file);
+}
+
+// The engine's own parts are made when first asked for, even from a hook in the middle of a
+// frame's walk over the systems; a part made so takes its place in the rest of that frame: the
+// application's notice posted in phase 1's polling is delivered in the same phase, and the input
+// queued then is applied before the UI's pass.
+class FirstAsker : public EngineSystem {
+ public:
+  void PollEvents(Engine& e) override {
+    if (e.time().frameCount != 1) return;
+    e.app().Post(Application::Notice::Quit);
+    e.input().InjectKey(Key::Space, true);
+  }
+  void AfterInput(Engine& e) override { spaceSeen = spaceSeen || e.input().GetKeyDown(Key::Space); }
+  bool spaceSeen = false;
+};
+
+TEST(FrameLoop, APartAskedForInsideAHookServesTheRestOfTheFrame) {
+  Engine e;
+  auto& asker = e.AddSystem(std::make_unique<FirstAsker>());
+  e.Frame(1.0 / 60);
+  EXPECT_TRUE(e.app().quitRequested());
+  EXPECT_TRUE(asker.spaceSeen);
 }
 
 }  // namespace

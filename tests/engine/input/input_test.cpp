@@ -52,14 +52,14 @@ TEST(InputStateTest, LiftAndNewTouchOfOneFingerInOneFrameAreSeenInTwo) {
 // A modal screen's hold withholds the presses that begin under it, for their whole life, from
 // the game; the UI reads them all. Presses from before the hold stay the game's.
 TEST(InputStateTest, APointerHoldWithholdsThePressesThatBeginUnderItFromTheGameOnly) {
-  constexpr auto kUI = PointerReader::UI;
+  constexpr auto kUI = InputReader::UI;
   InputState in;
   in.InjectMouseButton(0, true);  // down before the hold
   in.BeginFrame();
-  InputState::PointerHold hold = in.HoldPointer();
+  InputState::InputHold hold = in.HoldInput();
   EXPECT_TRUE(in.GetMouseButtonDown(0)) << "the hold counts from the next frame";
   in.BeginFrame();
-  EXPECT_TRUE(in.pointerWithheld());
+  EXPECT_TRUE(in.inputWithheld());
   EXPECT_TRUE(in.GetMouseButton(0)) << "a press from before the hold stays visible";
   in.InjectMouseButton(0, false);
   in.BeginFrame();
@@ -75,7 +75,7 @@ TEST(InputStateTest, APointerHoldWithholdsThePressesThatBeginUnderItFromTheGameO
 
   hold.Release();  // the screen closes while the finger and the button are down
   in.BeginFrame();
-  EXPECT_FALSE(in.pointerWithheld());
+  EXPECT_FALSE(in.inputWithheld());
   EXPECT_FALSE(in.GetMouseButtonUp(0)) << "the release of a withheld press is withheld too";
   EXPECT_TRUE(in.GetMouseButtonUp(0, kUI));
   EXPECT_EQ(in.touchCount(), 0) << "the finger stays withheld until it lifts";
@@ -89,6 +89,49 @@ TEST(InputStateTest, APointerHoldWithholdsThePressesThatBeginUnderItFromTheGameO
   in.BeginFrame();
   EXPECT_TRUE(in.GetMouseButtonDown(0)) << "new presses are the game's again";
   EXPECT_EQ(in.touchCount(), 1);
+}
+
+// Keys and text under a hold are the screen's alone: the game sees no key held and nothing
+// typed while it is up, and a key pressed under it stays the screen's until it is let go (a
+// Back that closed the screen is not the game's Back in the next frame).
+TEST(InputStateTest, AnInputHoldTakesKeysAndTextFromTheGameAndBackGoesToTheTopHold) {
+  constexpr auto kUI = InputReader::UI;
+  InputState in;
+  InputState::InputHold lower = in.HoldInput();
+  in.BeginFrame();
+  in.InjectKey(Key::Escape, true);
+  in.InjectText("ab");
+  in.BeginFrame();
+  EXPECT_FALSE(in.GetKey(Key::Escape));
+  EXPECT_FALSE(in.GetKeyDown(Key::Escape));
+  EXPECT_EQ(in.textTyped(), "");
+  EXPECT_TRUE(in.GetKeyDown(Key::Escape, kUI));
+  EXPECT_EQ(in.textTyped(kUI), "ab");
+  EXPECT_TRUE(in.backPressed(lower)) << "the only hold is on top";
+
+  InputState::InputHold upper = in.HoldInput();
+  lower.Release();
+  in.BeginFrame();
+  EXPECT_FALSE(in.backPressed(upper)) << "Back is a press, not a hold";
+  in.InjectKey(Key::Escape, false);
+  in.BeginFrame();
+  in.InjectKey(Key::Escape, true);
+  in.BeginFrame();
+  EXPECT_TRUE(in.backPressed(upper));
+  EXPECT_FALSE(in.backPressed(lower)) << "a released hold takes no Back";
+
+  upper.Release();
+  in.BeginFrame();
+  EXPECT_FALSE(in.inputWithheld());
+  EXPECT_FALSE(in.GetKey(Key::Escape)) << "pressed under the hold: withheld until let go";
+  EXPECT_TRUE(in.GetKey(Key::Escape, kUI));
+  in.InjectKey(Key::Escape, false);
+  in.BeginFrame();
+  in.InjectKey(Key::Escape, true);
+  in.InjectText("c");
+  in.BeginFrame();
+  EXPECT_TRUE(in.GetKeyDown(Key::Escape)) << "new presses are the game's again";
+  EXPECT_EQ(in.textTyped(), "c");
 }
 
 TEST(InputStateTest, PressAndReleaseInOneFrameAreSeenInTwo) {

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "engine/platform/game_services.h"
+#include "engine/platform/local_game_services.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/ui/text.h"
 #include "standin_fixture.h"
+#include "support/temp_folder.h"
 
 namespace engine::testing {
 namespace {
@@ -24,18 +26,12 @@ const ServicesCatalogue& kCatalogue = ServicesCatalogue::Vorlix();
 class GameServicesTest : public StandInFixture {
  protected:
   GameServicesTest() {
-    dir = fs::temp_directory_path() /
-          ("vorlix-services-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     file = dir / ServicesProfile::kFileName;
     services().SetProfile(ServicesProfile(file));
     services().SetClock([this] { return clock; });
   }
-  ~GameServicesTest() override { fs::remove_all(dir); }
 
-  GameServices& services() { return *standIns.services; }
+  LocalGameServices& services() { return localServices(); }
 
   /// A handler that writes its answer into the journal under `what`.
   ServicesResult Note(std::string what) {
@@ -71,7 +67,9 @@ class GameServicesTest : public StandInFixture {
     return std::chrono::system_clock::from_time_t(std::mktime(&tm));
   }
 
-  fs::path dir, file;
+  vorlix_test::TempFolder temp;
+  const fs::path dir = temp.path();
+  fs::path file;
   std::chrono::system_clock::time_point clock = LocalNoon(2024, 6, 11);
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/platform/application.h"
 #include "engine/platform/platform_service.h"
 
 namespace engine {

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "engine/platform/share_sheet.h"
+#include "engine/platform/application.h"
+#include "engine/platform/desktop_share_sheet.h"
 #include "engine/render/rgb_image.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "standin_fixture.h"
+#include "support/temp_folder.h"
 
 namespace engine::testing {
 namespace {
@@ -20,11 +22,6 @@ namespace fs = std::filesystem;
 class ShareSheetTest : public StandInFixture {
  protected:
   ShareSheetTest() {
-    dir = fs::temp_directory_path() /
-          ("vorlix-share-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     picture = dir / "shared img.png";
     RgbImage img{60, 100, std::vector<std::uint8_t>(60 * 100 * 3, 0x80)};
     EXPECT_TRUE(SavePng(img, picture, nullptr));
@@ -33,16 +30,17 @@ class ShareSheetTest : public StandInFixture {
       return true;
     });
   }
-  ~ShareSheetTest() override { fs::remove_all(dir); }
 
-  ShareSheet& sheet() { return *standIns.share; }
+  DesktopShareSheet& sheet() { return desktopSheet(); }
   ShareRequest Request() const {
     ShareRequest r;
     r.AddFile(picture).SetSubject("Tap the square").SetText("\nPlay Vorlix at\nexample.org");
     return r;
   }
 
-  fs::path dir, picture;
+  vorlix_test::TempFolder temp;
+  const fs::path dir = temp.path();
+  fs::path picture;
   std::string clipboard;
 };
 
@@ -56,7 +54,7 @@ TEST_F(ShareSheetTest, ASharePanelShowsThePictureCopiesTheTextAndClosesWithFocus
   SceneObject* shot = engine.Find("sharePicture");
   ASSERT_NE(shot, nullptr);
   ASSERT_NE(shot->GetComponent<RawImage>(), nullptr);
-  const glm::vec2 size = shot->rectTransform()->sizeDelta;
+  const glm::vec2 size = shot->transformAs<engine::RectTransform>()->sizeDelta;
   EXPECT_NEAR(size.x / size.y, 0.6f, 1e-4f);
   EXPECT_LE(size.y, 640.f);
   EXPECT_EQ(engine.Find("shareText")->GetComponent<Text>()->text(), Request().text());

@@ -10,7 +10,9 @@
 #include "engine/backend/ui_locator.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
-#include "engine/platform/ad_network.h"
+#include "engine/platform/desktop_share_sheet.h"
+#include "engine/platform/house_ad_network.h"
+#include "engine/platform/local_game_services.h"
 #include "engine/platform/stand_ins.h"
 #include "support/stepping.h"
 
@@ -25,6 +27,9 @@ class HostRecorder : public Component {
  public:
   Journal* journal = nullptr;
   int pressesSeen = 0;
+  /// Frames in which the game saw the back key held, or text typed.
+  int backSeen = 0;
+  int textSeen = 0;
 
   void Note(std::string what) {
     journal->push_back(what + "@" + std::to_string(engine().time().frameCount));
@@ -33,6 +38,8 @@ class HostRecorder : public Component {
  protected:
   void OnUpdate() override {
     if (engine().input().GetMouseButtonDown(0)) ++pressesSeen;
+    if (engine().input().GetKey(Key::Escape)) ++backSeen;
+    if (!engine().input().textTyped().empty()) ++textSeen;
   }
   void OnApplicationPause(bool paused) override { Note(paused ? "pause" : "resume"); }
   void OnApplicationFocus(bool focused) override { Note(focused ? "focus gained" : "focus lost"); }
@@ -48,7 +55,10 @@ class StandInFixture : public PresentationFixture {
     recorder->journal = &journal;
   }
 
-  AdNetwork& ads() { return *standIns.ads; }
+  // The stand-ins as what they are: tests script them through their own settings.
+  HouseAdNetwork& ads() { return *engine.GetSystem<HouseAdNetwork>(); }
+  LocalGameServices& localServices() { return *engine.GetSystem<LocalGameServices>(); }
+  DesktopShareSheet& desktopSheet() { return *engine.GetSystem<DesktopShareSheet>(); }
   std::int64_t frame() const { return engine.time().frameCount; }
   double now() const { return engine.time().realtimeSinceStartup; }
 

@@ -13,10 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/backend/presentation.h"
-#include "engine/platform/ad_network.h"
-#include "engine/platform/game_services.h"
-#include "engine/platform/share_sheet.h"
+#include "engine/platform/desktop_share_sheet.h"
+#include "engine/platform/house_ad_network.h"
+#include "engine/platform/local_game_services.h"
 #include "engine/platform/standin_widgets.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/render/rgb_image.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -95,7 +96,7 @@ TEST_F(StandInScreensTest, RewardedVideoHalfWay) {
 }
 
 TEST_F(StandInScreensTest, Leaderboard) {
-  GameServices& services = *standIns.services;
+  LocalGameServices& services = localServices();
   const ServicesCatalogue& catalogue = services.catalogue();
   const std::pair<const char*, int> players[] = {{"ABC", 37}, {"ZED", 112}, {"MIA", 8}};
   for (const auto& [name, score] : players) {
@@ -114,7 +115,7 @@ TEST_F(StandInScreensTest, Leaderboard) {
 }
 
 TEST_F(StandInScreensTest, AchievementsScreenHasTenRows) {
-  GameServices& services = *standIns.services;
+  LocalGameServices& services = localServices();
   services.ReportProgress(services.catalogue().achievements[0].id, 100.0);
   services.ReportProgress(services.catalogue().achievements[3].id, 100.0);
   services.ShowAchievementsUI();
@@ -126,7 +127,7 @@ TEST_F(StandInScreensTest, AchievementsScreenHasTenRows) {
 TEST_F(StandInScreensTest, ShareSheet) {
   // A frame of "the game" to share: the light background, a rim, a line of text.
   Canvas& canvas = NewCanvas("GameCanvas");
-  canvas.object().rectTransform()->Fill();
+  canvas.object().transformAs<engine::RectTransform>()->Fill();
   standin::Rim(engine, canvas.object(), {0.f, 200.f}, 300.f, 11, {0.118f, 0.149f, 0.188f, 1.f});
   standin::AddLabel(
       standin::Rect(engine, "Level", canvas.object(), {0.5f, 0.5f}, {0.f, -400.f}, {1000.f, 120.f}),

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -154,6 +155,39 @@ TEST_F(PrefStoreTest, UnwritableFolderLogsAndKeepsValuesInMemory) {
   EXPECT_EQ(s.GetInt("LEVEL"), 5);
 }
 
+// The writer keeps to the reader's limit: what a save writes, the next start reads. A store
+// whose indented text would pass the limit is written on one line; one that would pass it
+// even so is not written at all: the last good file stays, and the failure is said once and
+// counted as any failed write is.
+TEST_F(PrefStoreTest, NoSaveWritesWhatTheNextStartWouldRefuse) {
+  {
+    PrefStore s(file);
+    for (int i = 0; i < 80000; ++i) s.SetInt(fmt::format("k{:05}", i), 1);
+    ASSERT_GT(PrefStore::Serialize(s.values()).size(), PrefStore::kMaxFileBytes);
+    EXPECT_TRUE(s.Save());
+    EXPECT_LE(fs::file_size(file), PrefStore::kMaxFileBytes);
+  }
+  Log::Capture capture;
+  PrefStore again(file);
+  EXPECT_EQ(again.values().size(), 80000u) << "read back whole, nothing set aside";
+  EXPECT_TRUE(again.setAsidePath().empty());
+
+  again.DeleteAll();
+  again.SetString("PlayerName", "ABC");
+  ASSERT_TRUE(again.Save());
+  const std::string good = Read();
+  again.SetString("PlayerName", std::string(1200000, 'A'));  // a paste into a name
+  EXPECT_FALSE(again.Save());
+  EXPECT_FALSE(again.Save());
+  EXPECT_TRUE(again.saveFailed());
+  EXPECT_EQ(Read(), good) << "the last good file stays";
+  int said = 0;
+  for (const std::string& line : capture.lines())
+    if (line.find("not saved") != std::string::npos) ++said;
+  EXPECT_EQ(said, 1);
+  EXPECT_EQ(PrefStore(file).GetString("PlayerName"), "ABC");
+}
+
 TEST_F(PrefStoreTest, UsabilityCheckNamesTheProblem) {
   Write(R"({"format": 1, "values": {}})");
   std::ofstream(dir / "big.json") << std::string(PrefStore::kMaxFileBytes + 1, ' ');
@@ -248,7 +282,7 @@ TEST_F(PrefStoreTest, AStoreThatCannotBeSetAsideIsNeverOverwritten) {
          std::ofstream(p) << bad;
          for (std::time_t t = std::time(nullptr), end = t + 2; t < end; ++t) {
            std::tm tm{};
-           localtime_r(&t, &tm);
+           gmtime_r(&t, &tm);
            char stamp[32];
            std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
            const std::string stem = p.string() + ".unreadable-" + stamp;
@@ -302,16 +336,23 @@ TEST_F(PrefStoreTest, TemporaryFilesOfDeadProcessesAreRemovedAtOpen) {
   }
   const std::string deadTemp = "prefs.json.tmp-" + std::to_string(dead);
   const std::string liveTemp = "prefs.json.tmp-" + std::to_string(alive);
-  const char* others[] = {"prefs.json.tmp-abc", "prefs.json.tmp-", "other.json.tmp-1"};
-  for (const std::string& name : {deadTemp, liveTemp}) std::ofstream(dir / name) << "{half";
+  // The start-up check's probe of a run killed at that moment goes the same way.
+  const std::string deadProbe = ".prefs.json.check-" + std::to_string(dead);
+  const std::string liveProbe = ".prefs.json.check-" + std::to_string(alive);
+  const char* others[] = {"prefs.json.tmp-abc", "prefs.json.tmp-", "other.json.tmp-1",
+                          ".prefs.json.check-", ".other.json.check-1"};
+  for (const std::string& name : {deadTemp, liveTemp, deadProbe, liveProbe})
+    std::ofstream(dir / name) << "{half";
   for (const char* name : others) std::ofstream(dir / name) << "{half";
   fs::create_directory(dir / ("prefs.json.tmp-" + std::to_string(dead) + "0"));
 
   Log::Capture capture;
   PrefStore s(file);
   EXPECT_FALSE(fs::exists(dir / deadTemp));
+  EXPECT_FALSE(fs::exists(dir / deadProbe));
   EXPECT_TRUE(capture.Contains(deadTemp)) << "the log says what went";
   EXPECT_TRUE(fs::exists(dir / liveTemp)) << "a live process may be saving";
+  EXPECT_TRUE(fs::exists(dir / liveProbe)) << "a live process may be checking";
   for (const char* name : others) EXPECT_TRUE(fs::exists(dir / name)) << name;
   ::kill(alive, SIGKILL);
   ::waitpid(alive, nullptr, 0);
@@ -347,6 +388,74 @@ TEST_F(PrefStoreTest, AKillDuringSaveLeavesTheOldFileOrTheNew) {
   for (const auto& entry : fs::directory_iterator(dir))
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
         << "left by a killed save: " << entry.path();
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A store the player linked elsewhere is saved where the link leads: the link stays a link,
+// its target holds the progress. A link planted at the temporary's name is never written
+// through.
+TEST_F(PrefStoreTest, AStoreThatIsALinkIsSavedToItsTarget) {
+  const fs::path elsewhere = dir / "elsewhere";
+  fs::create_directories(elsewhere);
+  const fs::path target = elsewhere / "real.json";
+  std::ofstream(target) << R"({"format": 1, "values": {"LEVEL": 77}})";
+  fs::create_symlink(target, file);
+  const fs::path victim = dir / "victim";
+  std::ofstream(victim) << "precious";
+  fs::create_symlink(victim, elsewhere / ("real.json.tmp-" + std::to_string(::getpid())));
+
+  PrefStore s(file);
+  EXPECT_EQ(s.GetInt("LEVEL"), 77);
+  s.SetInt("LEVEL", 108);
+  ASSERT_TRUE(s.Save());
+  EXPECT_TRUE(fs::is_symlink(file)) << "the link stays";
+  EXPECT_EQ(PrefStore(target).GetInt("LEVEL"), 108) << "the target holds the save";
+  std::stringstream kept;
+  kept << std::ifstream(victim).rdbuf();
+  EXPECT_EQ(kept.str(), "precious");
+
+  // A linked store that does not parse is set aside where it is; the link stays for the next.
+  std::ofstream(target) << "{ corrupt";
+  PrefStore bad(file);
+  EXPECT_EQ(bad.setAsidePath().parent_path(), elsewhere);
+  EXPECT_TRUE(fs::is_symlink(file));
+  bad.SetInt("LEVEL", 1);
+  ASSERT_TRUE(bad.Save());
+  EXPECT_EQ(PrefStore(target).GetInt("LEVEL"), 1);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Values that would make a file larger than a store may be are not saved: the file on disk
+// stays as it was (the next open would otherwise set the larger one aside, and all progress
+// with it); said once, and seen in saveFailed().
+TEST_F(PrefStoreTest, ValuesBeyondTheSizeLimitAreNotSavedOverTheLastGoodFile) {
+  PrefStore s(file);
+  s.SetInt("LEVEL", 108);
+  ASSERT_TRUE(s.Save());
+  const std::string good = Read();
+  Log::Capture log;
+  s.SetString("Filler", std::string(PrefStore::kMaxFileBytes - 1000, 'N'));
+  ASSERT_TRUE(s.Save()) << "near the limit: saved";
+  s.SetString("More", std::string(2000, 'N'));
+  EXPECT_FALSE(s.Save());
+  EXPECT_FALSE(s.Save());
+  EXPECT_TRUE(s.saveFailed());
+  int said = 0;
+  for (const std::string& line : log.lines()) said += line.find("not saved") != std::string::npos;
+  EXPECT_EQ(said, 1);
+  PrefStore again(file);
+  EXPECT_EQ(again.GetInt("LEVEL"), 108) << "the last good file is read back";
+  EXPECT_TRUE(again.setAsidePath().empty());
 }
 
 }  // namespace

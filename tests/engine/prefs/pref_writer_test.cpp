@@ -19,8 +19,10 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/application.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/pref_writer.h"
+#include "support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -29,20 +31,14 @@ namespace fs = std::filesystem;
 
 class PrefWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("vorlix-writer-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    file = dir / "prefs.json";
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { file = dir / "prefs.json"; }
 
   // What is on disk now, as a fresh store reads it.
   int Saved(std::string_view key) const { return PrefStore(file).GetInt(key, -1); }
 
-  fs::path dir, file;
+  vorlix_test::TempFolder temp;
+  const fs::path dir = temp.path();
+  fs::path file;
 };
 
 // A write that waits until the test lets it go, counting the writes.

@@ -231,5 +231,37 @@ TEST(DrawListDamageTest, AStillPictureRedrawsNothing) {
   EXPECT_TRUE(damage.w <= 0 || damage.h <= 0);
 }
 
+// What changes under an opaque panel that stays put does not show, so it is not redrawn; what
+// comes out from under it is, and either way the picture is the one drawn afresh.
+TEST(DrawListDamageTest, ChangesUnderAnOpaquePanelRedrawNothing) {
+  auto withPanel = [](Scene s) {
+    s.push_back({Shape::RoundedRectangle, {140.f, 140.f}, {100.f, 80.f}, 0.f, glm::vec4{1.f}, 8.f});
+    return s;
+  };
+  struct Case {
+    const char* name;
+    float degrees;  // of the turned rectangle under the panel
+    glm::vec2 to;   // where the rectangle goes
+    bool shows;
+  } cases[] = {{"turns under the panel", 31.f, {140.f, 140.f}, false},
+               {"moves under the panel", 30.f, {141.5f, 139.25f}, false},
+               {"comes out from under it", 30.f, {140.f, 175.f}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Target incremental, fresh;
+    ASSERT_TRUE(incremental.ok() && fresh.ok()) << SDL_GetError();
+    incremental.Draw(withPanel(Base()));
+    Scene next = Base();
+    next[2].degrees = c.degrees;
+    next[2].centre = c.to;
+    next = withPanel(next);
+    const SDL_Rect damage = incremental.Draw(next);
+    fresh.Draw(next);
+    EXPECT_TRUE(incremental.SamePixels(fresh));
+    EXPECT_EQ(damage.w > 0 && damage.h > 0, c.shows)
+        << "redrawn: " << damage.x << "," << damage.y << " " << damage.w << "x" << damage.h;
+  }
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -2,9 +2,12 @@
 
 #include "../backend/presentation_fixture.h"
 #include "engine/backend/ui_locator.h"
+#include "engine/input/input_state.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_object.h"
 
 namespace engine::testing {
 namespace {
@@ -27,8 +30,8 @@ class ButtonClickTest : public PresentationFixture {
     auto& b = img.object().AddComponent<Button>();
     b.onClick.AddListener([&counter] { ++counter; });
     // A label inside: a hit on it is a hit on its button.
-    SceneObject& label = engine.CreateUIObject(name + "Label", &img.object());
-    label.rectTransform()->Fill();
+    SceneObject& label = engine::CreateUIObject(engine, name + "Label", &img.object());
+    label.transformAs<engine::RectTransform>()->Fill();
     label.AddComponent<Text>().SetText(name);
     return b;
   }

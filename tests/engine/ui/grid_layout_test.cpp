@@ -5,6 +5,8 @@
 #include "../backend/presentation_fixture.h"
 #include "engine/backend/ui_locator.h"
 #include "engine/ui/layout_element.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_object.h"
 
 namespace engine::testing {
 namespace {
@@ -15,8 +17,8 @@ class GridLayoutTest : public PresentationFixture {
  protected:
   GridLayoutTest() {
     Canvas& canvas = NewCanvas("Canvas");
-    SceneObject& c = engine.CreateUIObject("Container", &canvas.object());
-    auto* rt = c.rectTransform();
+    SceneObject& c = engine::CreateUIObject(engine, "Container", &canvas.object());
+    auto* rt = c.transformAs<engine::RectTransform>();
     rt->SetAnchors({0.f, 1.f}, {0.f, 1.f});
     rt->pivot = {0.f, 1.f};
     rt->sizeDelta = {200.f, 1000.f};
@@ -62,7 +64,7 @@ TEST_F(GridLayoutTest, InactiveAndIgnoringChildrenTakeNoCell) {
 TEST_F(GridLayoutTest, ADisabledGroupLeavesItsChildrenWhereCodePutsThem) {
   TopOf(0);  // laid out once
   grid->set_enabled(false);
-  auto* rt = items[0]->rectTransform();
+  auto* rt = items[0]->transformAs<engine::RectTransform>();
   rt->SetAnchoredPosition(rt->anchoredPosition() + glm::vec2{0.f, -500.f});
   EXPECT_NEAR(TopOf(0), 550.f, 0.01f);
   grid->set_enabled(true);

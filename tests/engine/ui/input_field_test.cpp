@@ -4,7 +4,10 @@
 
 #include "../backend/presentation_fixture.h"
 #include "engine/backend/ui_locator.h"
+#include "engine/input/input_state.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_event_system.h"
+#include "engine/ui/ui_object.h"
 
 namespace engine::testing {
 namespace {
@@ -15,8 +18,8 @@ class InputFieldTest : public PresentationFixture {
     Canvas& canvas = NewCanvas("Canvas");
     Image& box =
         NewImage("NameField", canvas.object(), {540.f, 960.f}, {600.f, 120.f}, kBackground);
-    SceneObject& label = engine.CreateUIObject("NameText", &box.object());
-    label.rectTransform()->Fill();
+    SceneObject& label = engine::CreateUIObject(engine, "NameText", &box.object());
+    label.transformAs<engine::RectTransform>()->Fill();
     text = &label.AddComponent<Text>();
     field = &box.object().AddComponent<InputField>();
     field->textComponent = text;

@@ -33,6 +33,14 @@ TEST(FuzzCorpusTest, TheStoreParserHoldsOnEveryInput) {
   Replay("pref_store", vorlix_fuzz::CheckPrefStoreText);
 }
 
+TEST(FuzzCorpusTest, TheServicesProfileParserHoldsOnEveryInput) {
+  Replay("services_profile", vorlix_fuzz::CheckServicesProfileText);
+}
+
+TEST(FuzzCorpusTest, TheWindowFileParserHoldsOnEveryInput) {
+  Replay("window_file", vorlix_fuzz::CheckWindowFileText);
+}
+
 TEST(FuzzCorpusTest, TheScriptParserHoldsOnEveryInput) {
   engine::Log::Capture quiet;
   Replay("input_script", vorlix_fuzz::CheckInputScriptText);

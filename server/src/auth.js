@@ -1,0 +1,39 @@
+// Players and their tokens. A token is "<player id>.<secret>": the id finds the player's hash
+// in one lookup, and only the SHA-256 of the whole token is stored, compared in constant time.
+// The secret has 256 random bits, so a fast hash is as strong as a slow one here.
+import { createHash, randomBytes, timingSafeEqual } from 'node:crypto';
+import * as keys from './keys.js';
+
+export const ID_PATTERN = '^[0-9a-f]{32}$';
+// The scheme's name is case-insensitive, as in every HTTP authentication scheme.
+const BEARER = /^[Bb][Ee][Aa][Rr][Ee][Rr] (([0-9a-f]{32})\.[A-Za-z0-9_-]{43})$/;
+const NO_HASH = Buffer.alloc(32);
+
+export class Unauthorized extends Error {
+  constructor(message) {
+    super(message);
+    this.statusCode = 401;
+  }
+}
+
+const digest = (token) => createHash('sha256').update(token).digest();
+
+export function newCredentials() {
+  const id = randomBytes(16).toString('hex');
+  const token = `${id}.${randomBytes(32).toString('base64url')}`;
+  return { id, token, tokenHash: digest(token).toString('hex') };
+}
+
+/** @returns the player id that the request's bearer token belongs to; throws Unauthorized. */
+export async function authenticate(redis, header) {
+  if (!header) throw new Unauthorized('a bearer token is needed');
+  const match = BEARER.exec(header);
+  if (!match) throw new Unauthorized('the bearer token is not valid');
+  const [, token, id] = match;
+  const stored = await redis.hget(keys.player(id), 'tokenHash');
+  const expected = stored && stored.length === 64 ? Buffer.from(stored, 'hex') : NO_HASH;
+  // The comparison runs in full for an unknown player too.
+  const same = timingSafeEqual(digest(token), expected);
+  if (!same || !stored) throw new Unauthorized('the bearer token is not valid');
+  return id;
+}

@@ -1,0 +1,28 @@
+// One sorted-set score holds a board entry's best level and the time it was first reached:
+// best × 2^32 + (2^32 − 1 − seconds since 1970). A higher best always gives a higher score,
+// and for the same best the earlier time gives the higher score, so ranks order by best and
+// then by who got there first; the whole value stays below 2^53, exact in a double.
+// "ZADD GT" with such a score keeps the best only if it is higher, and a second report of the
+// same best (a client's retry) changes nothing, not even the date.
+
+const SPAN = 2 ** 32;
+
+export const LEVEL_MIN = 1;
+export const LEVEL_MAX = 1200;
+
+export function encodeScore(best, seconds) {
+  return best * SPAN + (SPAN - 1 - seconds);
+}
+
+/** @param {string | number} score as Redis answers it */
+export function decodeScore(score) {
+  const value = Number(score);
+  const best = Math.floor(value / SPAN);
+  const seconds = SPAN - 1 - (value - best * SPAN);
+  return { best, date: isoSeconds(seconds) };
+}
+
+/** The time as "2026-12-26T04:30:00Z": whole seconds, in UTC. */
+export function isoSeconds(seconds) {
+  return new Date(seconds * 1000).toISOString().replace(/\.\d{3}Z$/, 'Z');
+}

@@ -1,0 +1,36 @@
+// Fixed-window request counters in Redis, so every copy of the service shares them. A counter
+// is made with its window's expiry on its first request and disappears with the window.
+import * as keys from './keys.js';
+
+const COUNT = `
+local n = redis.call('INCR', KEYS[1])
+if n == 1 then redis.call('PEXPIRE', KEYS[1], ARGV[1]) end
+local ttl = redis.call('PTTL', KEYS[1])
+if ttl < 0 then redis.call('PEXPIRE', KEYS[1], ARGV[1]); ttl = tonumber(ARGV[1]) end
+return {n, ttl}`;
+
+export function defineRateCommands(redis) {
+  redis.defineCommand('boardCount', { numberOfKeys: 1, lua: COUNT });
+}
+
+export class RateLimited extends Error {
+  constructor(retryMs) {
+    const seconds = Math.max(1, Math.ceil(retryMs / 1000));
+    super(`too many requests, try again in ${seconds} s`);
+    this.statusCode = 429;
+    this.retryAfter = seconds;
+  }
+}
+
+/** Counts one request against `key`; throws RateLimited when the window's `limit` is passed. */
+export async function count(redis, key, limit, windowMs) {
+  const [n, ttl] = await redis.boardCount(key, windowMs);
+  if (n > limit) throw new RateLimited(ttl);
+}
+
+export const byAddress = (redis, config, address) =>
+  count(redis, keys.rateByAddress(address), config.ratePerAddress, config.rateWindowMs);
+export const byPlayer = (redis, config, id) =>
+  count(redis, keys.rateByPlayer(id), config.ratePerToken, config.rateWindowMs);
+export const registrations = (redis, config, address) =>
+  count(redis, keys.rateRegister(address), config.registerPerAddress, config.rateWindowMs);

@@ -1,0 +1,88 @@
+// A board of a test's own: a Redis on a free loopback port with its data in a fresh folder,
+// and the service on another, spoken to over HTTP as a client would.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { Writable } from 'node:stream';
+import { once } from 'node:events';
+import { readConfig } from '../src/config.js';
+import { buildApp } from '../src/app.js';
+import { connectRedis } from '../src/redis_client.js';
+import { startRedis } from '../src/redis_process.js';
+
+/**
+ * @param {object} [options]
+ * @param {Record<string, string>} [options.env] settings, as the environment would give them
+ * @param {() => number} [options.now] the service's clock
+ */
+export async function startBoard({ env = {}, now } = {}) {
+  const dir = mkdtempSync(join(tmpdir(), 'board-test-'));
+  const config = readConfig({ BOARD_RATE_PER_ADDRESS: '100000', BOARD_RATE_PER_TOKEN: '100000',
+    BOARD_RATE_REGISTER_PER_ADDRESS: '100000', ...env });
+  let redisProcess = await startRedis({ dir, appendFsync: config.appendFsync });
+  const redis = connectRedis(redisProcess.url);
+  const logLines = [];
+  const stream = new Writable({
+    write(chunk, _encoding, done) {
+      logLines.push(chunk.toString());
+      done();
+    },
+  });
+  const app = await buildApp({ redis, config, logger: { level: 'info', stream }, now });
+  await app.listen({ host: '127.0.0.1', port: 0 });
+  const url = `http://127.0.0.1:${app.server.address().port}`;
+
+  const board = {
+    url,
+    redis,
+    logLines,
+    /** One request; `body` is sent as JSON unless it is a string. */
+    async call(method, path, { token, body, headers = {} } = {}) {
+      const h = { ...headers };
+      if (token) h.authorization = `Bearer ${token}`;
+      let payload;
+      if (body !== undefined) {
+        payload = typeof body === 'string' ? body : JSON.stringify(body);
+        h['content-type'] ??= 'application/json';
+      }
+      const res = await fetch(url + path, { method, headers: h, body: payload });
+      const text = await res.text();
+      let json = null;
+      try {
+        json = text ? JSON.parse(text) : null;
+      } catch {
+        json = null;
+      }
+      return { status: res.status, headers: res.headers, json, text };
+    },
+    /** A new player, with a name if one is given; returns { id, token, name }. */
+    async register(name) {
+      const res = await board.call('POST', '/v1/players', { body: name === undefined ? {} : { name } });
+      if (res.status !== 201) throw new Error(`registration answered ${res.status}: ${res.text}`);
+      return res.json;
+    },
+    report(token, best) {
+      return board.call('POST', '/v1/boards/level', { token, body: { best } });
+    },
+    async stopRedis() {
+      await redisProcess.stop();
+    },
+    /**
+     * Stops Redis (SIGKILL: as in a crash) and starts it again on the same folder and port;
+     * waits for the reconnect.
+     */
+    async restartRedis(signal = 'SIGTERM') {
+      const port = redisProcess.port;
+      await redisProcess.stop(signal);
+      redisProcess = await startRedis({ dir, port, appendFsync: config.appendFsync });
+      if (redis.status !== 'ready') await once(redis, 'ready');
+    },
+    async close() {
+      await app.close();
+      redis.disconnect();
+      await redisProcess.stop();
+      rmSync(dir, { recursive: true, force: true });
+    },
+  };
+  return board;
+}

@@ -1,0 +1,127 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { startBoard } from './board_fixture.js';
+
+test('each token has its own rate limit, and refused tokens do not spend it', async (t) => {
+  const board = await startBoard({ env: { BOARD_RATE_PER_TOKEN: '3', BOARD_RATE_WINDOW_MS: '2000' } });
+  t.after(() => board.close());
+  const a = await board.register('aaa');
+  const b = await board.register('bbb');
+  const stranger = `${a.id}.${'A'.repeat(43)}`;
+  for (let i = 0; i < 5; ++i) {
+    assert.equal((await board.call('GET', '/v1/players/me', { token: stranger })).status, 401);
+  }
+  for (let i = 0; i < 3; ++i) assert.equal((await board.report(a.token, 10 + i)).status, 200);
+  const over = await board.report(a.token, 99);
+  assert.equal(over.status, 429);
+  assert.match(over.json.error, /^too many requests, try again in \d s$/);
+  assert.ok(Number(over.headers.get('retry-after')) >= 1);
+  assert.equal((await board.call('GET', '/v1/players/me', { token: b.token })).status, 200);
+  // The refused report was not kept.
+  const best = async () => (await board.call('GET', '/v1/boards/level')).json.entries[0].best;
+  assert.equal(await best(), 12);
+  // A new window lets the player in again.
+  let status = 429;
+  for (let i = 0; i < 100 && status === 429; ++i) {
+    await sleep(100);
+    status = (await board.report(a.token, 99)).status;
+  }
+  assert.equal(status, 200);
+  assert.equal(await best(), 99);
+});
+
+test('each address has a rate limit over all routes, and a lower one for registrations', async (t) => {
+  const board = await startBoard({
+    env: { BOARD_RATE_PER_ADDRESS: '6', BOARD_RATE_REGISTER_PER_ADDRESS: '2' },
+  });
+  t.after(() => board.close());
+  assert.equal((await board.call('POST', '/v1/players')).status, 201);
+  assert.equal((await board.call('POST', '/v1/players')).status, 201);
+  const third = await board.call('POST', '/v1/players');
+  assert.equal(third.status, 429);
+  for (const path of ['/v1/health', '/v1/boards/level', '/v1/nowhere']) {
+    assert.notEqual((await board.call('GET', path)).status, 429, path);
+  }
+  // A forwarded-for header from a client that is not a trusted proxy changes nothing.
+  const res = await board.call('GET', '/v1/health', { headers: { 'x-forwarded-for': '203.0.113.9' } });
+  assert.equal(res.status, 429);
+  assert.equal((await board.call('GET', '/v1/boards/level')).status, 429);
+});
+
+test('behind a trusted proxy the limit is per forwarded address', async (t) => {
+  const board = await startBoard({ env: { BOARD_RATE_PER_ADDRESS: '2', BOARD_TRUST_PROXY: '127.0.0.1' } });
+  t.after(() => board.close());
+  const from = (address) => board.call('GET', '/v1/health', { headers: { 'x-forwarded-for': address } });
+  assert.equal((await from('203.0.113.1')).status, 200);
+  assert.equal((await from('203.0.113.1')).status, 200);
+  assert.equal((await from('203.0.113.1')).status, 429);
+  assert.equal((await from('203.0.113.2')).status, 200);
+});
+
+test('cross-origin requests are allowed for the web build\'s origin only', async (t) => {
+  const origin = 'http://127.0.0.1:8080';
+  const board = await startBoard({ env: { BOARD_CORS_ORIGIN: origin } });
+  const plain = await startBoard();
+  t.after(() => Promise.all([board.close(), plain.close()]));
+
+  const get = (b, from) => b.call('GET', '/v1/boards/level', { headers: { origin: from } });
+  assert.equal((await get(board, origin)).headers.get('access-control-allow-origin'), origin);
+  assert.equal((await get(board, 'http://elsewhere.test')).headers.get('access-control-allow-origin'), null);
+  assert.equal((await get(plain, origin)).headers.get('access-control-allow-origin'), null);
+
+  const preflight = await board.call('OPTIONS', '/v1/boards/level', {
+    headers: {
+      origin,
+      'access-control-request-method': 'POST',
+      'access-control-request-headers': 'authorization,content-type',
+    },
+  });
+  assert.equal(preflight.status, 204);
+  assert.equal(preflight.headers.get('access-control-allow-origin'), origin);
+  assert.match(preflight.headers.get('access-control-allow-headers'), /Authorization/);
+  assert.match(preflight.headers.get('access-control-allow-methods'), /POST/);
+});
+
+test('the logs never hold a token, whatever the answer', async (t) => {
+  const board = await startBoard({ env: { BOARD_RATE_PER_TOKEN: '2' } });
+  t.after(() => board.close());
+  const p = await board.register('log');
+  const secret = p.token.split('.')[1];
+  const wrong = `${p.id}.${'B'.repeat(43)}`;
+  await board.report(p.token, 5); // 200
+  await board.call('POST', '/v1/boards/level', { token: p.token, body: { best: 0 } }); // 400
+  await board.call('GET', '/v1/players/me', { token: wrong }); // 401
+  await board.call('GET', '/v1/players/me', { token: p.token }); // 429
+  await board.call('GET', `/v1/boards/level?token=${encodeURIComponent('x')}`); // 400
+  const log = board.logLines.join('');
+  assert.match(log, /request completed/); // the requests were logged
+  assert.ok(!log.includes(secret), 'a token in the log');
+  assert.ok(!log.includes('B'.repeat(43)), 'a refused token in the log');
+  assert.ok(!/authorization/i.test(log), 'an authorization header in the log');
+});
+
+test('while Redis is away the routes answer 503, and work again once it is back', async (t) => {
+  const board = await startBoard();
+  t.after(() => board.close());
+  const p = await board.register('off');
+  assert.deepEqual((await board.call('GET', '/v1/health')).json, { status: 'ok' });
+
+  await board.stopRedis();
+  for (const res of [await board.call('GET', '/v1/health'), await board.report(p.token, 7)]) {
+    assert.equal(res.status, 503);
+    assert.match(res.json.error, /unavailable/);
+  }
+  await board.restartRedis();
+  assert.equal((await board.report(p.token, 7)).status, 200);
+  assert.equal((await board.call('GET', '/v1/health')).status, 200);
+});
+
+test('an unknown route or method answers 404 with a reason', async (t) => {
+  const board = await startBoard();
+  t.after(() => board.close());
+  for (const [method, path] of [['GET', '/'], ['GET', '/v2/boards/level'], ['DELETE', '/v1/boards/level']]) {
+    const res = await board.call(method, path);
+    assert.deepEqual([res.status, res.json], [404, { error: 'no such route' }], `${method} ${path}`);
+  }
+});

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/os/os_driver.h"
+#include "engine/os/read_file.h"
+
+/// The POSIX driver's pieces (Linux and the other desktops): the table of os_driver.h made of
+/// them is `kPosixOs`. Their contracts are those of the driver's entries. The file pieces
+/// (read_file.cpp, write_file.cpp, atomic_file.cpp, replaceable_file.cpp) ask only for what
+/// the web page's file system has too, and its driver (web_os.cpp) uses them; posix_os.cpp and
+/// posix_fonts.cpp are the desktop's alone.
+namespace engine::posix {
+
+extern const OsDriver kPosixOs;
+
+FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit);
+bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string* error);
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view data, std::string* why,
+                         LinkAtFile atLink);
+std::optional<std::filesystem::path> FinalTarget(const std::filesystem::path& file);
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file, std::string* why);
+/// MoveAside's naming and counting, over the system's rename that never replaces:
+/// `renameNoReplace` moves `from` to `to` only when nothing is at `to`, false with errno set
+/// otherwise (EEXIST when something is). MoveAside is this over renameat2 (or a hard link).
+std::optional<std::filesystem::path> MoveAsideBy(
+    const std::filesystem::path& file, std::string* why,
+    bool (*renameNoReplace)(const std::filesystem::path& from, const std::filesystem::path& to));
+
+std::vector<LeftTemporary> RemoveLeftTemporaries(const std::filesystem::path& file);
+std::size_t LongestReplaceableName();
+std::optional<std::string> CheckReplaceableFile(const std::filesystem::path& file,
+                                                std::size_t maxBytes, std::string_view what);
+DefaultFonts FindDefaultFonts();
+
+std::filesystem::path CacheFolder(const char* application);
+std::optional<std::string> CheckCacheFolder(const std::filesystem::path& folder);
+bool OpenCacheFolder(const std::filesystem::path& folder, bool own, std::string* why);
+
+FileLock LockFile(const std::filesystem::path& file);
+void UnlockFile(int token);
+
+/// Writes all of `data` to `fd`, again after an interrupted write; false with errno set.
+bool WriteAll(int fd, std::string_view data);
+/// "a folder", "a FIFO", "a character device", ... for the `st_mode` of a stat.
+const char* FileKindName(unsigned mode);
+
+}  // namespace engine::posix

@@ -1,0 +1,128 @@
+#include "engine/os/web_os.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#include <emscripten.h>
+
+#include "engine/os/posix_os.h"
+
+namespace engine::web {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where the data folders are. The page mounts the browser's IndexedDB copy of its data folder
+// there (and loads it) before the game starts; a visit without that storage (a private
+// window) keeps the folder in memory.
+constexpr const char* kPersistentFolder = "/persistent";
+// In memory only: gone with the page, as a cache may be.
+constexpr const char* kCacheFolder = "/cache";
+// The font files the page's data file carries (the page's build puts them there).
+constexpr const char* kRegularFont = "/fonts/DejaVuSans.ttf";
+constexpr const char* kBoldFont = "/fonts/DejaVuSans-Bold.ttf";
+
+// clang-format off
+// Node (the level table's program) has no navigator.onLine: no network there.
+EM_JS(int, BrowserOnline, (), {
+  return typeof navigator !== 'undefined' && navigator.onLine ? 1 : 0;
+});
+// A new tab that cannot reach back into the game's page.
+EM_JS(int, OpenInNewTab, (const char* url), {
+  if (typeof window === 'undefined') return 0;
+  window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
+  return 1;
+});
+// clang-format on
+
+bool Available() {
+  return true;
+}
+
+fs::path UserDataFolder(const char* organisation, const char* application) {
+  fs::path folder = fs::path(kPersistentFolder) / organisation / application;
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return {};
+  return folder;
+}
+
+fs::path CacheFolder(const char* application) {
+  return fs::path(kCacheFolder) / application;
+}
+
+bool NetworkUp() {
+  return BrowserOnline() != 0;
+}
+
+bool OpenUrl(const char* url) {
+  return OpenInNewTab(url) != 0;
+}
+
+DefaultFonts BundledFonts() {
+  return {kRegularFont, kBoldFont};
+}
+
+// The page's file system has neither the flag nor hard links; one thread owns it, so nothing
+// can appear at `to` between the look and the move.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  if (errno != ENOENT) return false;
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::optional<fs::path> MoveAside(const fs::path& file, std::string* why) {
+  return posix::MoveAsideBy(file, why, RenameNoReplace);
+}
+
+// Nothing in the page's file system blocks (no FIFOs, no devices to wait on).
+std::FILE* OpenAppendFile(const fs::path& path, int* error) {
+  std::FILE* f = std::fopen(path.c_str(), "a");
+  if (!f && error) *error = errno;
+  return f;
+}
+
+// Standard error is the browser's console, which no player reads: nothing is set aside, and
+// the token says so.
+int SetStderrAside() {
+  return -1;
+}
+
+void RestoreStderr(int) {}
+
+// A page is never asked to stop: a closed tab hides it first, which the page hands to the
+// game as a pause.
+void WatchStopSignals(void (*)(int)) {}
+
+}  // namespace
+
+const OsDriver kWebOs = {
+    .name = "web",
+    .available = Available,
+    .userDataFolder = UserDataFolder,
+    .cacheFolder = CacheFolder,
+    .networkUp = NetworkUp,
+    .openUrl = OpenUrl,
+    .defaultFonts = BundledFonts,
+    .readRegularFile = posix::ReadRegularFile,
+    .writeWholeFile = posix::WriteWholeFile,
+    .writeFileAtomically = posix::WriteFileAtomically,
+    .moveAside = MoveAside,
+    .removeLeftTemporaries = posix::RemoveLeftTemporaries,
+    .longestReplaceableName = posix::LongestReplaceableName,
+    .checkReplaceableFile = posix::CheckReplaceableFile,
+    .openAppendFile = OpenAppendFile,
+    .setStderrAside = SetStderrAside,
+    .restoreStderr = RestoreStderr,
+    .watchStopSignals = WatchStopSignals,
+};
+
+}  // namespace engine::web

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/os/os_driver.h"
+
+/// The web page's driver (WebAssembly in a browser, and under node for the level table): the
+/// table of os_driver.h for a process whose file system is the page's own, in memory, with
+/// the data folder kept in the browser's IndexedDB. Built for the web only.
+namespace engine::web {
+
+extern const OsDriver kWebOs;
+
+}  // namespace engine::web

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// Writes `bytes` as the whole content of `path` (created, or truncated), checking every step:
+/// each write, the flush to the disk (for a regular file) and the close. A full disk is an
+/// error here, not a short file.
+///
+/// On failure a regular file that this call made or truncated is removed, so that no partial
+/// file is left behind, and false comes back with the reason in `error` when given. What the
+/// name is stays what it is: a device is written to, never replaced; a FIFO without a reader
+/// is refused at once rather than waited for. Folders are not created. Through the driver of the
+/// process (os_driver.h).
+bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string* error);
+
+}  // namespace engine
