@@ -163,6 +163,7 @@ async function installedApp(browser, url, site, t) {
   const context = await browser.newContext({
     viewport: {width: 412, height: 915}, deviceScaleFactor: 2.625, hasTouch: true, isMobile: true,
   });
+  await context.route((u) => !u.href.startsWith(url), (route) => route.abort());
   const page = await context.newPage();
   page.on('console', (m) => { fs.appendFileSync(path.join(t.outDir, 'app-console.log'), m.text() + '\n'); });
   page.on('pageerror', (e) => t.check(false, `app: no error in the page (${e.message})`));

@@ -226,11 +226,11 @@ async function desktop(browser, url) {
   await page.close();
   const visit = await context.newPage();
   visit.on('pageerror', (e) => check(false, `desktop: no error in the page (${e.message})`));
-  await secondVisit(context, visit, url);
+  await secondVisit(context, visit, url, outside);
   await context.close();
 }
 
-async function secondVisit(context, page, url) {
+async function secondVisit(context, page, url, outside) {
   await page.goto(url);
   check(await waitScene(page, 'MainMenu', 20000), 'desktop: the menu after a new visit');
   check(await waitActive(page, 'OnRateClick', 6000), 'desktop: the menu\'s rate is shown');

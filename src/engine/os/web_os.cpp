@@ -102,27 +102,38 @@ void RestoreStderr(int) {}
 // game as a pause.
 void WatchStopSignals(void (*)(int)) {}
 
+// A page writes to no pipe.
+void IgnoreClosedPipes() {}
+
 }  // namespace
 
 const OsDriver kWebOs = {
     .name = "web",
     .available = Available,
     .userDataFolder = UserDataFolder,
+    // The page's folder is made by the page, so its name is the folder itself.
+    .userDataFolderName = UserDataFolder,
     .cacheFolder = CacheFolder,
+    .checkCacheFolder = posix::CheckCacheFolder,
+    .openCacheFolder = posix::OpenCacheFolder,
     .networkUp = NetworkUp,
     .openUrl = OpenUrl,
     .defaultFonts = BundledFonts,
     .readRegularFile = posix::ReadRegularFile,
     .writeWholeFile = posix::WriteWholeFile,
     .writeFileAtomically = posix::WriteFileAtomically,
+    .finalTarget = posix::FinalTarget,
     .moveAside = MoveAside,
     .removeLeftTemporaries = posix::RemoveLeftTemporaries,
     .longestReplaceableName = posix::LongestReplaceableName,
     .checkReplaceableFile = posix::CheckReplaceableFile,
+    .lockFile = posix::LockFile,
+    .unlockFile = posix::UnlockFile,
     .openAppendFile = OpenAppendFile,
     .setStderrAside = SetStderrAside,
     .restoreStderr = RestoreStderr,
     .watchStopSignals = WatchStopSignals,
+    .ignoreClosedPipes = IgnoreClosedPipes,
 };
 
 }  // namespace engine::web
