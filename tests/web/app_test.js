@@ -100,23 +100,39 @@ function cachedFiles(page) {
   });
 }
 
-// The time the store file was last stored into IndexedDB (IDBFS keeps one record a path).
+// The time the store file (prefs.json, in the persistent folder's database) was last stored
+// into IndexedDB (IDBFS keeps one record a path); null when there is none.
 function storedAt(page) {
-  return page.evaluate(() => new Promise((resolve) => {
-    const open = indexedDB.open('/persistent');
-    open.onerror = () => resolve(null);
-    open.onsuccess = () => {
-      const db = open.result;
-      try {
-        const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/persistent/prefs.json');
-        get.onsuccess = () => { resolve(get.result ? Number(get.result.timestamp) : null); db.close(); };
-        get.onerror = () => { resolve(null); db.close(); };
-      } catch (e) {
-        resolve(null);
-        db.close();
-      }
-    };
-  }));
+  return page.evaluate(async () => {
+    const kept = (await indexedDB.databases()).find((d) => d.name.startsWith('/persistent'));
+    if (!kept) return null;
+    const db = await new Promise((resolve) => {
+      const open = indexedDB.open(kept.name);
+      open.onsuccess = () => resolve(open.result);
+      open.onerror = () => resolve(null);
+    });
+    if (!db) return null;
+    try {
+      const store = db.transaction('FILE_DATA').objectStore('FILE_DATA');
+      const keys = await new Promise((resolve) => {
+        const q = store.getAllKeys();
+        q.onsuccess = () => resolve(q.result);
+        q.onerror = () => resolve([]);
+      });
+      const key = keys.find((k) => String(k).endsWith('/prefs.json'));
+      if (key === undefined) return null;
+      const record = await new Promise((resolve) => {
+        const q = store.get(key);
+        q.onsuccess = () => resolve(q.result);
+        q.onerror = () => resolve(null);
+      });
+      return record ? Number(record.timestamp) : null;
+    } catch (e) {
+      return null;
+    } finally {
+      db.close();
+    }
+  });
 }
 
 // The page's visibility as a phone changes it going to the background and back.
