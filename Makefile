@@ -67,7 +67,7 @@ fuzz:
 WEB_PORT ?= 8080
 
 web:
-	@scripts/web-build.sh $(JOBS)
+	@scripts/web-build.sh $(JOBS) $(BUILD_DIR)
 
 play-web: web
 	@scripts/serve-web.sh $(WEB_PORT)

@@ -21,6 +21,8 @@ constexpr int kSamples = 4;
 // emblem (with the pins that stand out of its ring) takes.
 constexpr float kCorner = 0.2f;
 constexpr float kEmblemShare = 0.8f;
+// The maskable form keeps the emblem inside the launchers' safe circle with a margin.
+constexpr float kMaskableEmblemShare = 0.6f;
 
 // The colour at point p (units of the emblem's box, centre at 0, y up); alpha 0 outside.
 // `band`: the ring's width, at least a pixel and a half so that small icons still show it.
@@ -45,16 +47,18 @@ glm::vec4 EmblemAt(glm::vec2 p, float half, float corner, float band) {
 
 }  // namespace
 
-engine::RgbaImage GameIcon(int size) {
+engine::RgbaImage GameIcon(int size, IconForm form) {
   engine::RgbaImage img;
   if (size <= 0) return img;
   img.width = img.height = size;
   img.pixels.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
   // The emblem with its outer pins spans the box plus one pin.
   const float span = look::kEmblemBox + look::kEmblemPin;
-  const float unitsPerPixel = span / (kEmblemShare * static_cast<float>(size));
+  const bool maskable = form == IconForm::Maskable;
+  const float unitsPerPixel =
+      span / ((maskable ? kMaskableEmblemShare : kEmblemShare) * static_cast<float>(size));
   const float half = static_cast<float>(size) * 0.5f * unitsPerPixel;
-  const float corner = kCorner * 2.f * half;
+  const float corner = maskable ? 0.f : kCorner * 2.f * half;
   const float band =
       std::max(look::kEmblemBox / 2.f * look::kEmblemRingThickness, 1.5f * unitsPerPixel);
   for (int y = 0; y < size; ++y) {

@@ -54,5 +54,37 @@ TEST(GameIconTest, TheIconIsTheEmblemOnARoundedSquare) {
   }
 }
 
+// A launcher cuts its own shape out of the maskable form and keeps at least the middle circle
+// of 80% of the side: the square is opaque to its edges, and all of the emblem is inside.
+TEST(GameIconTest, TheMaskableIconKeepsTheEmblemInsideTheSafeCircle) {
+  for (int size : {192, 512}) {
+    SCOPED_TRACE("size " + std::to_string(size));
+    const engine::RgbaImage icon = GameIcon(size, IconForm::Maskable);
+    ASSERT_TRUE(icon.valid());
+    ASSERT_EQ(icon.width, size);
+    const float s = static_cast<float>(size);
+    const float c = s / 2.f;
+    ExpectColour(At(icon, 0, 0), look::kBackground, "a corner");
+    ExpectColour(At(icon, s - 1, 0), look::kBackground, "another corner");
+    ExpectColour(At(icon, c, c), look::kInk, "the hub");
+    int outside = 0, inkInside = 0;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const Rgba p = At(icon, static_cast<float>(x), static_cast<float>(y));
+        const bool background = std::abs(p.r - look::kBackground.r * 255.f) <= 3.f &&
+                                std::abs(p.g - look::kBackground.g * 255.f) <= 3.f &&
+                                std::abs(p.b - look::kBackground.b * 255.f) <= 3.f && p.a == 255;
+        const float r =
+            std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c);
+        if (r > 0.4f * s && !background) ++outside;
+        if (r <= 0.4f * s && !background) ++inkInside;
+      }
+    }
+    EXPECT_EQ(outside, 0) << "pixels of the emblem outside the safe circle";
+    // The emblem fills a good part of the circle: the icon is not a blank square.
+    EXPECT_GT(inkInside, size * size / 20);
+  }
+}
+
 }  // namespace
 }  // namespace vorlix

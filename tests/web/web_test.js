@@ -1,7 +1,8 @@
 // The web build in Debian's Chromium: a phone (touch, 412x915 at 2.625) plays a first session,
 // reloads and finds its name and level kept; a desktop browser clicks the same way, opens a
 // link in a new tab and quits to the farewell; a store cut short is set aside and the game
-// starts from its defaults. Screenshots of each screen go to the output folder.
+// starts from its defaults; the phone's installed app (app_test.js). Screenshots of each
+// screen go to the output folder.
 //   usage: node web_test.js PAGE_FOLDER OUTPUT_FOLDER
 'use strict';
 
@@ -9,6 +10,7 @@ const fs = require('fs');
 const path = require('path');
 const {chromium} = require('playwright-core');
 const {serveFolder} = require('./static_server');
+const {phoneApp} = require('./app_test');
 
 const [pageDir, outDir] = process.argv.slice(2);
 if (!pageDir || !outDir) {
@@ -221,6 +223,15 @@ async function desktop(browser, url) {
   await sleep(600);
   await shot(page, 'desktop-8-escape');
 
+  // A new visit in a tab of its own, which has no page before the game's to go back to.
+  await page.close();
+  const visit = await context.newPage();
+  visit.on('pageerror', (e) => check(false, `desktop: no error in the page (${e.message})`));
+  await secondVisit(context, visit, url, outside);
+  await context.close();
+}
+
+async function secondVisit(context, page, url, outside) {
   await page.goto(url);
   check(await waitScene(page, 'MainMenu', 20000), 'desktop: the menu after a new visit');
   check(await waitActive(page, 'OnRateClick', 6000), 'desktop: the menu\'s rate is shown');
@@ -252,7 +263,6 @@ async function desktop(browser, url) {
   const farewell = await waitFor(page, () => window.vorlix.over && document.getElementById('status').textContent, undefined, 5000);
   check(farewell === 'thanks for playing', `desktop: quit leaves the farewell (${farewell})`);
   await shot(page, 'desktop-11-farewell');
-  await context.close();
 }
 
 // A store the browser kept that cannot be read (cut short, or written by something else) is
@@ -289,10 +299,16 @@ async function damagedStore(browser, url) {
     args: ['--no-sandbox', '--enable-unsafe-swiftshader'],
   });
   try {
-    const which = process.env.VORLIX_WEB_TEST || 'phone,desktop,damaged';
+    const which = process.env.VORLIX_WEB_TEST || 'phone,desktop,damaged,app';
     if (which.includes('phone')) await phone(browser, url);
     if (which.includes('desktop')) await desktop(browser, url);
     if (which.includes('damaged')) await damagedStore(browser, url);
+    if (which.includes('app')) {
+      await phoneApp(browser, pageDir, {
+        check, sleep, waitFor, waitScene, waitActive, active, press, pressWhenShown, closeAdIfShown,
+        fire, shot, outDir,
+      });
+    }
   } catch (e) {
     check(false, `the run ends without an error (${e.stack || e})`);
   } finally {

@@ -9,6 +9,7 @@
 
 #include "app/engine_setup.h"
 #include "app/web/persistent_folder.h"
+#include "engine/backend/ui_locator.h"
 #include "engine/input/input_state.h"
 #include "engine/platform/application.h"
 #include "engine/platform/services_profile.h"
@@ -70,6 +71,8 @@ void WebPage::StoreChanges() {
 
 bool WebPage::Frame(double nowMs) {
   if (over_) return false;
+  // A hidden page is paused: its time stands still (a browser may still give it frames).
+  if (hidden_) return true;
   const double delta =
       lastMs_ < 0 ? 0.0 : std::min((nowMs - lastMs_) / 1000.0, kLongestFrameSeconds);
   lastMs_ = nowMs;
@@ -100,11 +103,27 @@ void WebPage::SetHidden(bool hidden) {
   hidden_ = hidden;
   // Delivered at once, not posted: a hidden page gets no frame to deliver it in.
   engine_.NotifyPause(hidden);
+  // The first frame after the return steps no time: the absence is not played.
+  if (!hidden) lastMs_ = -1;
   if (hidden) {
     engine_.prefs().Save();
     engine_.prefs().Flush();
     StoreChanges();
   }
+}
+
+void WebPage::Back() {
+  if (over_) return;
+  // The stand-ins' screens stand for other apps on top: Back closes them, as on a phone.
+  for (const char* close : {"shareCloseButton", "servicesCloseButton", "adCloseButton"}) {
+    if (const auto at = engine::LocateUIObject(engine_, close)) {
+      engine_.input().InjectTap(*at);
+      return;
+    }
+  }
+  // Down and up at once: the release waits for the next frame, so the key is held for one.
+  engine_.input().InjectKey(engine::Key::Escape, true);
+  engine_.input().InjectKey(engine::Key::Escape, false);
 }
 
 }  // namespace vorlix::web

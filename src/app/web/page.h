@@ -20,10 +20,15 @@ class WebPage {
   /// One frame at `nowMs` (the page's clock, in milliseconds). False once the game has
   /// quit: the engine is shut down and its saves stored; the page shows its farewell.
   bool Frame(double nowMs);
-  /// The page went out of sight (another tab, the phone's home screen): the game pauses and
-  /// its store is written and stored now, as a closed tab may follow without another word;
-  /// `hidden` false resumes it.
+  /// The page went out of sight (another tab, the phone's home screen): the game pauses, its
+  /// store is written and stored now, as a closed tab may follow without another word, and
+  /// no frame is stepped until it is shown again; `hidden` false resumes it, its clock going
+  /// on from where it stopped.
   void SetHidden(bool hidden);
+  bool hidden() const { return hidden_; }
+  /// The browser's back button or gesture: it closes a stand-in's screen on top (as its close
+  /// button does), or else is the game's back key, held for one frame.
+  void Back();
 
   engine::Engine& engine() { return engine_; }
   /// Frames stepped, and the milliseconds spent inside them (the page's share of each frame).

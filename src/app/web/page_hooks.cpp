@@ -82,6 +82,16 @@ EMSCRIPTEN_KEEPALIVE const char* vorlix_frame_stats() {
   return g_answer.c_str();
 }
 
+/// The browser's back button or gesture.
+EMSCRIPTEN_KEEPALIVE void vorlix_back() {
+  if (HookedPage()) HookedPage()->Back();
+}
+
+/// 1 while the page is hidden and the game paused.
+EMSCRIPTEN_KEEPALIVE int vorlix_paused() {
+  return HookedPage() && HookedPage()->hidden() ? 1 : 0;
+}
+
 /// The page was hidden (1) or shown again (0).
 EMSCRIPTEN_KEEPALIVE void vorlix_page_hidden(int hidden) {
   if (HookedPage()) HookedPage()->SetHidden(hidden != 0);

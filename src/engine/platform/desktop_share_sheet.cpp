@@ -153,7 +153,7 @@ void DesktopShareSheet::Build() {
   };
   const Choice choices[] = {
       {"shareCopyTextButton", "Copy text", kInk, &DesktopShareSheet::CopyText},
-      {"shareOpenPictureButton", "Open picture", kInk, &DesktopShareSheet::OpenPicture},
+      {pictureButton().name, pictureButton().label, kInk, &DesktopShareSheet::OpenPicture},
       {"shareCloseButton", "Close", kAccent, &DesktopShareSheet::Close}};
   for (int i = 0; i < 3; ++i) {
     const Choice& c = choices[i];

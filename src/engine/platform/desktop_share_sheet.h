@@ -19,7 +19,9 @@ class Text;
 
 /// What the share sheet did, queued for the main thread (the log's record; the game is told
 /// nothing but the focus and pause notices around the sheet, as on a phone).
-enum class ShareEvent { Copied, OpenedPicture, Closed };
+/// `Shared`, `Cancelled` and `Refused` end a share that the browser's own sheet took
+/// (web_share_sheet.h).
+enum class ShareEvent { Copied, OpenedPicture, SavedPicture, Closed, Shared, Cancelled, Refused };
 
 /// The stand-in for the platform's share sheet (the first ShareSheet): on the desktop an in-game
 /// panel over everything (a ModalScreen: focus lost and pause when it opens, resume and focus
@@ -64,14 +66,23 @@ class DesktopShareSheet : public PlatformService<ShareEvent>, public ShareSheet 
   void AfterInput(Engine& engine) override;
 
  protected:
+  /// The panel's middle button: its object's name and its label; OpenPicture is what it does
+  /// with the picture (the desktop opens it in a viewer).
+  struct PictureButton {
+    const char* name;
+    const char* label;
+  };
+  virtual PictureButton pictureButton() const { return {"shareOpenPictureButton", "Open picture"}; }
+  virtual void OpenPicture();
+  /// The panel's status line.
+  void Say(std::string line);
+  Engine* engine() const { return engine_; }
+
   void Deliver(Engine& engine, const ShareEvent& event) override;
 
  private:
   void CopyText();
-  void OpenPicture();
   void Build();
-  /// The panel's status line.
-  void Say(std::string line);
 
   Engine* engine_ = nullptr;
   ShareRequest request_;

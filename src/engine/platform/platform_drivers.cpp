@@ -8,6 +8,9 @@
 #include "engine/platform/http_client.h"
 #include "engine/platform/local_game_services.h"
 #include "engine/platform/online_game_services.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web_share_sheet.h"
+#endif
 
 namespace engine {
 
@@ -47,10 +50,20 @@ ShareSheet* AddDesktopShareSheet(Engine& engine, const StandInOptions&) {
   return &engine.AddSystem(std::make_unique<DesktopShareSheet>());
 }
 
+#ifdef __EMSCRIPTEN__
+// The phone's own sheet through the browser where it can share files, else the same panel.
+ShareSheet* AddWebShareSheet(Engine& engine, const StandInOptions&) {
+  return &engine.AddSystem(std::make_unique<WebShareSheet>());
+}
+#endif
+
 constexpr PlatformDriver kDrivers[] = {
     {"house ads", Always, AddHouseAds, nullptr, nullptr},
     {"online board", BoardGiven, nullptr, AddOnlineBoard, nullptr},
     {"local profile", Always, nullptr, AddLocalProfile, nullptr},
+#ifdef __EMSCRIPTEN__
+    {"browser share sheet", Always, nullptr, nullptr, AddWebShareSheet},
+#endif
     {"desktop share sheet", Always, nullptr, nullptr, AddDesktopShareSheet},
 };
 
