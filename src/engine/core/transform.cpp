@@ -1,9 +1,9 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/mat4x4.hpp>
@@ -23,9 +23,13 @@ float NormalizeAngle(float degrees) {
 namespace {
 
 // The very same value, bit for bit (a signed zero or a NaN is a change): setting it again
-// leaves the matrices as they are.
+// leaves the matrices as they are. Compared through memcpy: the web build's library has no
+// std::bit_cast.
 bool SameBits(float a, float b) {
-  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  std::uint32_t x, y;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
 }
 bool SameBits(glm::vec3 a, glm::vec3 b) {
   return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
