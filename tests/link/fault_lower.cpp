@@ -2,4 +2,6 @@
 // back arrow the link check is there to refuse.
 int DefinedOnlyAbove();
 
-int CallsUpward() { return DefinedOnlyAbove() + 1; }
+int CallsUpward() {
+  return DefinedOnlyAbove() + 1;
+}

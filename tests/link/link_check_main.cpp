@@ -1,2 +1,4 @@
 // The program of a link check: empty, so that all it needs is what its library pulls in.
-int main() { return 0; }
+int main() {
+  return 0;
+}
