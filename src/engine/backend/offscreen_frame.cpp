@@ -31,6 +31,8 @@ constexpr int kTile = 32;
 
 OffscreenFrame::OffscreenFrame(SDL_Renderer* display) : display_(display) {}
 
+OffscreenFrame::OffscreenFrame(SDL_Window* window) : window_(window) {}
+
 OffscreenFrame::~OffscreenFrame() {
   Drop();
 }
@@ -76,13 +78,13 @@ bool OffscreenFrame::recorded() const {
 
 void OffscreenFrame::Rasterise() {
   if (!recorded()) return;
-  if (!display_) {
+  if (!display_ && !window_) {
     lastRedraw_ = scene_->Rasterise();
     return;
   }
   lastRedraw_ = ChangedPart(scene_->Rasterise(&before_));
   Grow(unshown_, lastRedraw_);
-  FindPlainTiles(lastRedraw_);
+  if (display_) FindPlainTiles(lastRedraw_);
 }
 
 SDL_Rect OffscreenFrame::ChangedPart(const SDL_Rect& redrawn) const {
@@ -141,7 +143,8 @@ void OffscreenFrame::FindPlainTiles(const SDL_Rect& changed) {
 bool OffscreenFrame::ChangedSinceShown(const SDL_Rect& rect) {
   if (!recorded()) return !shown_ || !SDL_RectEquals(&rect, &shownAt_);
   Rasterise();
-  return !shown_ || !texture_ || !Empty(unshown_) || !SDL_RectEquals(&rect, &shownAt_);
+  return !shown_ || (display_ && !texture_) || !Empty(unshown_) ||
+         !SDL_RectEquals(&rect, &shownAt_);
 }
 
 void OffscreenFrame::SetRedrawWhole(bool on) {
@@ -155,7 +158,87 @@ void OffscreenFrame::DisplayReset() {
   shown_ = false;
 }
 
-void OffscreenFrame::Show(const SDL_Rect& rect) {
+void OffscreenFrame::ShowOnWindow(const SDL_Rect& rect, bool again) {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (!s) {
+    error_ = std::string("no window surface to show the frame: ") + SDL_GetError();
+    return;
+  }
+  const SDL_Rect all{0, 0, s->w, s->h};
+  SDL_Rect area{};
+  if (recorded()) SDL_IntersectRect(&rect, &all, &area);
+  // What the window's surface holds is known only when Show last wrote this very surface.
+  again = again || !shown_ || s != surface_ || s->w != surfaceW_ || s->h != surfaceH_ ||
+          !SDL_RectEquals(&rect, &shownAt_);
+  shown_ = true;
+  shownAt_ = rect;
+  surface_ = s;
+  surfaceW_ = s->w;
+  surfaceH_ = s->h;
+  if (recorded()) Rasterise();
+  // The part of the picture to copy, in its own pixels.
+  SDL_Rect part{};
+  if (!Empty(area)) {
+    SDL_Rect visible{area.x - rect.x, area.y - rect.y, area.w, area.h};
+    const SDL_Rect picture{0, 0, pixels_->w, pixels_->h};
+    SDL_IntersectRect(&visible, &picture, &visible);
+    if (again)
+      part = visible;
+    else
+      SDL_IntersectRect(&unshown_, &visible, &part);
+  }
+  unshown_ = {};
+  if (!again && Empty(part)) return;
+  const bool locked = SDL_MUSTLOCK(s);
+  if (locked && SDL_LockSurface(s) != 0) {
+    error_ = std::string("cannot write the window surface: ") + SDL_GetError();
+    return;
+  }
+  if (again) {
+    // The bars around the game area.
+    const Uint32 black = SDL_MapRGB(s->format, 0, 0, 0);
+    const SDL_Rect bars[4] = {{0, 0, s->w, area.y},
+                              {0, area.y + area.h, s->w, s->h - area.y - area.h},
+                              {0, area.y, area.x, area.h},
+                              {area.x + area.w, area.y, s->w - area.x - area.w, area.h}};
+    if (Empty(area))
+      SDL_FillRect(s, nullptr, black);
+    else
+      for (const SDL_Rect& bar : bars)
+        if (!Empty(bar)) SDL_FillRect(s, &bar, black);
+  }
+  if (!Empty(part)) {
+    const auto* from = static_cast<const Uint8*>(pixels_->pixels) +
+                       static_cast<std::ptrdiff_t>(part.y) * pixels_->pitch + part.x * 4;
+    auto* to = static_cast<Uint8*>(s->pixels) +
+               static_cast<std::ptrdiff_t>(rect.y + part.y) * s->pitch +
+               static_cast<std::ptrdiff_t>(rect.x + part.x) * s->format->BytesPerPixel;
+    const Uint32 f = s->format->format;
+    if (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888) {
+      // The same bytes (the picture is opaque; RGB888 leaves the top byte unused).
+      for (int y = 0; y < part.h; ++y)
+        std::memcpy(to + static_cast<std::ptrdiff_t>(y) * s->pitch,
+                    from + static_cast<std::ptrdiff_t>(y) * pixels_->pitch,
+                    static_cast<std::size_t>(part.w) * 4);
+    } else {
+      SDL_ConvertPixels(part.w, part.h, pixels_->format->format, from, pixels_->pitch, f, to,
+                        s->pitch);
+    }
+  }
+  if (locked) SDL_UnlockSurface(s);
+  if (again) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    const SDL_Rect changed{rect.x + part.x, rect.y + part.y, part.w, part.h};
+    SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  }
+}
+
+void OffscreenFrame::Show(const SDL_Rect& rect, bool again) {
+  if (window_) {
+    ShowOnWindow(rect, again);
+    return;
+  }
   if (!display_) return;
   shown_ = true;
   shownAt_ = rect;
