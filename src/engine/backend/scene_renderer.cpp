@@ -38,7 +38,8 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SDL_Surface* target)
       target_(target),
       texts_(std::make_unique<TextCache>(renderer)),
       shapes_(renderer),
-      lists_{DrawList(&shapes_, target, texts_.get()), DrawList(&shapes_, target, texts_.get())} {}
+      lists_{DrawList(&shapes_, target, texts_.get(), &bands_),
+             DrawList(&shapes_, target, texts_.get(), &bands_)} {}
 
 SceneRenderer::~SceneRenderer() {
   for (auto& [key, p] : pictures_) SDL_DestroyTexture(p.texture);

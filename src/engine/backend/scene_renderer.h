@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "engine/render/draw_list.h"
+#include "engine/render/raster_bands.h"
 #include "engine/render/shape_cache.h"
 #include "engine/render/text_cache.h"
 #include "engine/ui/raw_image.h"
@@ -79,8 +80,9 @@ class SceneRenderer {
   SDL_Surface* target_;
   std::unique_ptr<TextCache> texts_;
   ShapeCache shapes_;
-  // Two lists, both drawing with shapes_ and texts_ (so they come after them): the frame in
-  // the target and the one recorded since, compared to redraw only what changed.
+  RasterBands bands_;
+  // Two lists, both drawing with shapes_, texts_ and bands_ (so they come after them): the
+  // frame in the target and the one recorded since, compared to redraw only what changed.
   DrawList lists_[2];
   int current_ = 0;    // the list recorded last
   int inTarget_ = -1;  // the list whose pixels the target holds; -1: none yet

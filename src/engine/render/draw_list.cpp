@@ -659,33 +659,72 @@ void DrawList::SubmitDirect(SDL_Renderer* renderer, const SDL_Rect* clip) const 
     queued = false;
   };
   // What lies under the last opaque fill of the whole viewport does not show.
-  const std::size_t first = Backdrop({0, 0, viewport.w, viewport.h});
-  for (std::size_t i = first == kNone ? 0 : first; i < commands_.size(); ++i) {
-    const Command& c = commands_[i];
-    SDL_Rect where;
-    if (DrawnDirectly(c, &where)) {
-      if (where.w <= 0 || where.h <= 0) continue;
-      own();
-      const Uint8* coverage = c.kind == Kind::Turned ? turned_.data() + c.turnedOffset
-                              : c.kind == Kind::Fill ? nullptr
-                                                     : c.coverage;
-      BlendRect(t, place(where), c.color, coverage);
-      continue;
-    }
-    if (c.kind == Kind::Triangles) {
-      SubmitTriangles(renderer, c);
+  const std::size_t backdrop = Backdrop({0, 0, viewport.w, viewport.h});
+  const std::size_t first = backdrop == kNone ? 0 : backdrop;
+  // A large part the list draws all by itself goes in bands of a few rows, drawn side by
+  // side, each band by every draw over it while it is in the cache; each pixel is written by
+  // the same draws in the same order as in one pass.
+  constexpr std::int64_t kBandedPixels = 1 << 17;
+  constexpr int kBandBytes = 64 << 10;
+  if (bands_ && static_cast<std::int64_t>(t.clip.w) * t.clip.h >= kBandedPixels && AllOwn(first)) {
+    own();
+    const SDL_Point origin{viewport.x, viewport.y};
+    const int rows = std::max(8, kBandBytes / (4 * t.clip.w));
+    bands_->Run(t.clip.y, t.clip.y + t.clip.h, rows, [&](int top, int bottom) {
+      PixelTarget band = t;
+      band.clip.y = top;
+      band.clip.h = bottom - top;
+      DrawOwn(band, first, origin);
+    });
+  } else {
+    for (std::size_t i = first; i < commands_.size(); ++i) {
+      const Command& c = commands_[i];
+      SDL_Rect where;
+      if (DrawnDirectly(c, &where)) {
+        if (where.w <= 0 || where.h <= 0) continue;
+        own();
+        BlendRect(t, place(where), c.color, CoverageOf(c));
+        continue;
+      }
+      if (c.kind == Kind::Triangles) {
+        SubmitTriangles(renderer, c);
+        queued = true;
+        continue;
+      }
+      // Pictures, and text the list cannot blend itself (turned, scaled or without its
+      // coverage).
+      SubmitCopy(renderer, c);
       queued = true;
-      continue;
     }
-    // Pictures, and text the list cannot blend itself (turned, scaled or without its
-    // coverage).
-    SubmitCopy(renderer, c);
-    queued = true;
   }
   if (clipRenderer) {
     SDL_RenderFlush(renderer);
     SDL_RenderSetClipRect(renderer, nullptr);
   }
+}
+
+bool DrawList::AllOwn(std::size_t first) const {
+  SDL_Rect where;
+  for (std::size_t i = first; i < commands_.size(); ++i)
+    if (!DrawnDirectly(commands_[i], &where)) return false;
+  return true;
+}
+
+void DrawList::DrawOwn(const PixelTarget& t, std::size_t first, SDL_Point origin) const {
+  for (std::size_t i = first; i < commands_.size(); ++i) {
+    const Command& c = commands_[i];
+    SDL_Rect where;
+    if (!DrawnDirectly(c, &where) || where.w <= 0 || where.h <= 0) continue;
+    where.x += origin.x;
+    where.y += origin.y;
+    BlendRect(t, where, c.color, CoverageOf(c));
+  }
+}
+
+const Uint8* DrawList::CoverageOf(const Command& c) const {
+  return c.kind == Kind::Turned ? turned_.data() + c.turnedOffset
+         : c.kind == Kind::Fill ? nullptr
+                                : c.coverage;
 }
 
 bool DrawList::Same(const DrawList& la, const Command& a, const DrawList& lb, const Command& b) {
