@@ -661,21 +661,28 @@ void DrawList::SubmitDirect(SDL_Renderer* renderer, const SDL_Rect* clip) const 
   // What lies under the last opaque fill of the whole viewport does not show.
   const std::size_t backdrop = Backdrop({0, 0, viewport.w, viewport.h});
   const std::size_t first = backdrop == kNone ? 0 : backdrop;
-  // A large part the list draws all by itself goes in bands of a few rows, drawn side by
-  // side, each band by every draw over it while it is in the cache; each pixel is written by
-  // the same draws in the same order as in one pass.
+  // A large part the list draws all by itself goes in bands of a few rows, each band drawn
+  // by every draw over it while it is in the cache; each pixel is written by the same draws in
+  // the same order as in one pass. Only a picture far larger than the cache gains from being
+  // drawn side by side on several threads (its drawing waits on memory, theirs too); below
+  // that their wake-up and their fetches cost more than they save.
   constexpr std::int64_t kBandedPixels = 1 << 17;
+  constexpr std::int64_t kSharedPixels = 1 << 20;
   constexpr int kBandBytes = 64 << 10;
-  if (bands_ && static_cast<std::int64_t>(t.clip.w) * t.clip.h >= kBandedPixels && AllOwn(first)) {
+  const std::int64_t pixels = static_cast<std::int64_t>(t.clip.w) * t.clip.h;
+  if (bands_ && pixels >= kBandedPixels && AllOwn(first)) {
     own();
     const SDL_Point origin{viewport.x, viewport.y};
     const int rows = std::max(8, kBandBytes / (4 * t.clip.w));
-    bands_->Run(t.clip.y, t.clip.y + t.clip.h, rows, [&](int top, int bottom) {
-      PixelTarget band = t;
-      band.clip.y = top;
-      band.clip.h = bottom - top;
-      DrawOwn(band, first, origin);
-    });
+    bands_->Run(
+        t.clip.y, t.clip.y + t.clip.h, rows,
+        [&](int top, int bottom) {
+          PixelTarget band = t;
+          band.clip.y = top;
+          band.clip.h = bottom - top;
+          DrawOwn(band, first, origin);
+        },
+        pixels >= kSharedPixels);
   } else {
     for (std::size_t i = first; i < commands_.size(); ++i) {
       const Command& c = commands_[i];

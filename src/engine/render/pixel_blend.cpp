@@ -115,8 +115,19 @@ void BlendRow(Uint32* row, int n, const unsigned src[4], unsigned alpha, const U
 
 // One row of `n` pixels set to `value`, sixteen bytes a store: the compiler leaves a plain
 // loop scalar at this optimisation level.
-void FillRow(Uint32* row, int n, Uint32 value) {
-  int i = 0;
+void FillRow(Uint32* row, std::ptrdiff_t n, Uint32 value) {
+#if defined(__x86_64__)
+  // Long runs with the processor's string store, which writes whole cache lines without
+  // first reading them (several times faster than vector stores once the picture is larger
+  // than the cache).
+  if (n >= 256) {
+    void* to = row;
+    std::size_t count = static_cast<std::size_t>(n);
+    asm volatile("rep stosl" : "+D"(to), "+c"(count) : "a"(value) : "memory");
+    return;
+  }
+#endif
+  std::ptrdiff_t i = 0;
 #if defined(__SSE2__)
   const __m128i v = _mm_set1_epi32(static_cast<int>(value));
   for (; i + 8 <= n; i += 8) {
@@ -140,6 +151,12 @@ void BlendRect(const PixelTarget& target, const SDL_Rect& rect, SDL_Color color,
   // ARGB8888 in memory on a little-endian machine: b, g, r, a.
   const unsigned src[4] = {color.b, color.g, color.r, 255u};
   const auto pitch = static_cast<std::ptrdiff_t>(target.pitch);
+  if (!coverage && color.a == 255 && x1 - x0 == target.pitch) {
+    // Whole rows: one run.
+    FillRow(target.pixels + pitch * y0, pitch * (y1 - y0),
+            (255u << 24) | (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | color.b);
+    return;
+  }
   for (int y = y0; y < y1; ++y) {
     Uint32* row = target.pixels + pitch * y + x0;
     if (!coverage && color.a == 255) {

@@ -44,11 +44,12 @@ int RasterBands::Take(const Task& task) {
   }
 }
 
-void RasterBands::Run(int top, int bottom, int rows, const Job& job) {
+void RasterBands::Run(int top, int bottom, int rows, const Job& job, bool share) {
   if (bottom <= top) return;
   rows = std::max(rows, 1);
   const int bands = (bottom - top + rows - 1) / rows;
-  if (workers_ > 0 && threads_.empty() && bands > 1) {
+  share = share && bands > 1;
+  if (share && workers_ > 0 && threads_.empty()) {
     // Each worker starts at the generation before the first job, so that it takes that one.
     try {
       for (int i = 0; i < workers_; ++i)
@@ -58,7 +59,7 @@ void RasterBands::Run(int top, int bottom, int rows, const Job& job) {
       workers_ = static_cast<int>(threads_.size());
     }
   }
-  if (workers_ == 0 || bands <= 1) {
+  if (!share || workers_ == 0) {
     for (int y = top; y < bottom; y += rows) job(y, std::min(y + rows, bottom));
     return;
   }

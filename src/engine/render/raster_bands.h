@@ -33,9 +33,10 @@ class RasterBands {
   RasterBands(const RasterBands&) = delete;
   RasterBands& operator=(const RasterBands&) = delete;
 
-  /// Runs `job` over [top, bottom) in bands of `rows` rows (the last may be shorter);
-  /// returns when all are done. Not reentrant: a job must not call Run.
-  void Run(int top, int bottom, int rows, const Job& job);
+  /// Runs `job` over [top, bottom) in bands of `rows` rows (the last may be shorter), with
+  /// the workers' help when `share` (else all on the calling thread); returns when all are
+  /// done. Not reentrant: a job must not call Run.
+  void Run(int top, int bottom, int rows, const Job& job, bool share = true);
 
   /// The threads that help the caller.
   int workers() const { return workers_; }

@@ -47,7 +47,7 @@ TEST(RasterBandsTest, EveryRowIsDrawnOnceWhateverTheSplit) {
 // rasters, turned shapes), over the whole target and under a clip, comes out the same drawn
 // in bands on threads as drawn in one pass.
 TEST(RasterBandsTest, ADrawListInBandsDrawsTheSamePixels) {
-  constexpr int kW = 540, kH = 960;
+  constexpr int kW = 1080, kH = 1000;  // large enough to be shared among the threads
   struct Target {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -71,7 +71,7 @@ TEST(RasterBandsTest, ADrawListInBandsDrawsTheSamePixels) {
     list.AddFill({0, 0, kW, kH}, {238, 241, 244, 255});
     for (int i = 0; i < 60; ++i) {
       const float fi = static_cast<float>(i);
-      const glm::vec2 at{37.3f + std::fmod(fi * 91.7f, 470.f),
+      const glm::vec2 at{37.3f + std::fmod(fi * 91.7f, 1010.f),
                          20.6f + std::fmod(fi * 53.3f, 900.f)};
       const glm::vec4 colour{0.1f + 0.013f * fi, 0.5f, 0.9f - 0.01f * fi, i % 3 ? 1.f : 0.6f};
       const Shape shape = static_cast<Shape>(i % 4);
@@ -85,9 +85,9 @@ TEST(RasterBandsTest, ADrawListInBandsDrawsTheSamePixels) {
     list.Submit(t.renderer, clip);
     SDL_RenderFlush(t.renderer);
   };
-  const SDL_Rect clip{17, 33, 500, 800};
-  for (const SDL_Rect* part : {static_cast<const SDL_Rect*>(nullptr), &clip}) {
-    SCOPED_TRACE(part ? "under a clip" : "whole");
+  const SDL_Rect large{17, 33, 1050, 960}, small{17, 33, 500, 800};
+  for (const SDL_Rect* part : {static_cast<const SDL_Rect*>(nullptr), &large, &small}) {
+    SCOPED_TRACE(!part ? "whole" : part == &large ? "under a large clip" : "under a small clip");
     Target alone, banded;
     ASSERT_TRUE(alone.renderer && banded.renderer) << SDL_GetError();
     RasterBands bands(3);
