@@ -15,14 +15,6 @@ bool Empty(const SDL_Rect& r) {
   return r.w <= 0 || r.h <= 0;
 }
 
-void Grow(SDL_Rect& into, const SDL_Rect& r) {
-  if (Empty(r)) return;
-  if (Empty(into))
-    into = r;
-  else
-    SDL_UnionRect(&into, &r, &into);
-}
-
 // The picture is shown from the texture in whole tiles of this many pixels: few copies,
 // each a little larger than what it must show.
 constexpr int kTile = 32;
@@ -45,7 +37,8 @@ void OffscreenFrame::Drop() {
   software_ = nullptr;
   pixels_ = nullptr;
   texture_ = nullptr;
-  unshown_ = lastRedraw_ = shownAt_ = {};
+  unshown_.Clear();
+  lastRedraw_ = shownAt_ = {};
   shown_ = false;
   plain_.clear();
 }
@@ -79,20 +72,29 @@ bool OffscreenFrame::recorded() const {
 void OffscreenFrame::Rasterise() {
   if (!recorded()) return;
   if (!display_ && !window_) {
-    lastRedraw_ = scene_->Rasterise();
+    lastRedraw_ = scene_->Rasterise().Bounds();
     return;
   }
-  lastRedraw_ = ChangedPart(scene_->Rasterise(&before_));
-  Grow(unshown_, lastRedraw_);
-  if (display_) FindPlainTiles(lastRedraw_);
+  const RectSet& redrawn = scene_->Rasterise(&before_);
+  changed_.Clear();
+  std::size_t at = 0;
+  for (const SDL_Rect& r : redrawn.rects()) {
+    changed_.Add(ChangedPart(r, before_.data() + at));
+    at += static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h);
+  }
+  lastRedraw_ = changed_.Bounds();
+  unshown_.Add(changed_);
+  if (!display_) return;
+  if (changed_.empty()) FindPlainTiles({});
+  for (const SDL_Rect& r : changed_.rects()) FindPlainTiles(r);
 }
 
-SDL_Rect OffscreenFrame::ChangedPart(const SDL_Rect& redrawn) const {
+SDL_Rect OffscreenFrame::ChangedPart(const SDL_Rect& redrawn, const Uint32* before) const {
   if (Empty(redrawn)) return {};
   const std::size_t w = static_cast<std::size_t>(redrawn.w);
   int top = -1, bottom = -1, left = redrawn.w, right = -1;
   for (int y = 0; y < redrawn.h; ++y) {
-    const Uint32* was = before_.data() + static_cast<std::size_t>(y) * w;
+    const Uint32* was = before + static_cast<std::size_t>(y) * w;
     const auto* now = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels_->pixels) +
                                                       static_cast<std::ptrdiff_t>(redrawn.y + y) *
                                                           pixels_->pitch) +
@@ -143,7 +145,7 @@ void OffscreenFrame::FindPlainTiles(const SDL_Rect& changed) {
 bool OffscreenFrame::ChangedSinceShown(const SDL_Rect& rect) {
   if (!recorded()) return !shown_ || !SDL_RectEquals(&rect, &shownAt_);
   Rasterise();
-  return !shown_ || (display_ && !texture_) || !Empty(unshown_) ||
+  return !shown_ || (display_ && !texture_) || !unshown_.empty() ||
          !SDL_RectEquals(&rect, &shownAt_);
 }
 
@@ -176,19 +178,23 @@ void OffscreenFrame::ShowOnWindow(const SDL_Rect& rect, bool again) {
   surfaceW_ = s->w;
   surfaceH_ = s->h;
   if (recorded()) Rasterise();
-  // The part of the picture to copy, in its own pixels.
-  SDL_Rect part{};
+  // The parts of the picture to copy, in its own pixels.
+  updates_.clear();
   if (!Empty(area)) {
     SDL_Rect visible{area.x - rect.x, area.y - rect.y, area.w, area.h};
     const SDL_Rect picture{0, 0, pixels_->w, pixels_->h};
     SDL_IntersectRect(&visible, &picture, &visible);
-    if (again)
-      part = visible;
-    else
-      SDL_IntersectRect(&unshown_, &visible, &part);
+    if (again) {
+      updates_.push_back(visible);
+    } else {
+      for (const SDL_Rect& r : unshown_.rects()) {
+        SDL_Rect part;
+        if (SDL_IntersectRect(&r, &visible, &part)) updates_.push_back(part);
+      }
+    }
   }
-  unshown_ = {};
-  if (!again && Empty(part)) return;
+  unshown_.Clear();
+  if (!again && updates_.empty()) return;
   const bool locked = SDL_MUSTLOCK(s);
   if (locked && SDL_LockSurface(s) != 0) {
     error_ = std::string("cannot write the window surface: ") + SDL_GetError();
@@ -207,13 +213,13 @@ void OffscreenFrame::ShowOnWindow(const SDL_Rect& rect, bool again) {
       for (const SDL_Rect& bar : bars)
         if (!Empty(bar)) SDL_FillRect(s, &bar, black);
   }
-  if (!Empty(part)) {
+  const Uint32 f = s->format->format;
+  for (SDL_Rect& part : updates_) {
     const auto* from = static_cast<const Uint8*>(pixels_->pixels) +
                        static_cast<std::ptrdiff_t>(part.y) * pixels_->pitch + part.x * 4;
     auto* to = static_cast<Uint8*>(s->pixels) +
                static_cast<std::ptrdiff_t>(rect.y + part.y) * s->pitch +
                static_cast<std::ptrdiff_t>(rect.x + part.x) * s->format->BytesPerPixel;
-    const Uint32 f = s->format->format;
     if (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888) {
       // The same bytes (the picture is opaque; RGB888 leaves the top byte unused).
       for (int y = 0; y < part.h; ++y)
@@ -224,14 +230,14 @@ void OffscreenFrame::ShowOnWindow(const SDL_Rect& rect, bool again) {
       SDL_ConvertPixels(part.w, part.h, pixels_->format->format, from, pixels_->pitch, f, to,
                         s->pitch);
     }
+    part.x += rect.x;  // where it is in the window
+    part.y += rect.y;
   }
   if (locked) SDL_UnlockSurface(s);
-  if (again) {
+  if (again)
     SDL_UpdateWindowSurface(window_);
-  } else {
-    const SDL_Rect changed{rect.x + part.x, rect.y + part.y, part.w, part.h};
-    SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
-  }
+  else
+    SDL_UpdateWindowSurfaceRects(window_, updates_.data(), static_cast<int>(updates_.size()));
 }
 
 void OffscreenFrame::Show(const SDL_Rect& rect, bool again) {
@@ -256,14 +262,15 @@ void OffscreenFrame::Show(const SDL_Rect& rect, bool again) {
       return;
     }
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    unshown_ = {0, 0, pixels_->w, pixels_->h};
+    unshown_.Clear();
+    unshown_.Add({0, 0, pixels_->w, pixels_->h});
   }
-  if (!Empty(unshown_)) {
+  for (const SDL_Rect& r : unshown_.rects()) {
     const auto* first = static_cast<const Uint8*>(pixels_->pixels) +
-                        static_cast<std::ptrdiff_t>(unshown_.y) * pixels_->pitch + unshown_.x * 4;
-    SDL_UpdateTexture(texture_, &unshown_, first, pixels_->pitch);
-    unshown_ = {};
+                        static_cast<std::ptrdiff_t>(r.y) * pixels_->pitch + r.x * 4;
+    SDL_UpdateTexture(texture_, &r, first, pixels_->pitch);
   }
+  unshown_.Clear();
   // Where the picture is plain backdrop the display fills the colour itself, which costs far
   // less than copying those pixels; only the other tiles come from the texture.
   int outW = 0, outH = 0;

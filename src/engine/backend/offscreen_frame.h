@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "engine/render/rect_set.h"
 #include "engine/render/rgb_image.h"
 
 namespace engine {
@@ -66,8 +67,8 @@ class OffscreenFrame {
   /// SceneRenderer::DropUnusedRasters); returns how many.
   std::size_t DropUnusedRasters();
 
-  /// The part of the pixels the last Rasterise redrew (empty: none); with a display, only
-  /// where the pixels came out different.
+  /// Around the parts of the pixels the last Rasterise redrew (empty: none); with a display,
+  /// only where the pixels came out different.
   const SDL_Rect& lastRedraw() const { return lastRedraw_; }
   const SceneRenderer* scene() const { return scene_.get(); }
   const std::string& error() const { return error_; }
@@ -76,9 +77,10 @@ class OffscreenFrame {
   void Drop();
   /// Marks which tiles of `changed` (pixels just redrawn) show only the backdrop colour.
   void FindPlainTiles(const SDL_Rect& changed);
-  /// The part of `redrawn` whose pixels differ from those kept in before_: a redraw that
-  /// changes nothing on screen (a change hidden under something opaque) shows nothing new.
-  SDL_Rect ChangedPart(const SDL_Rect& redrawn) const;
+  /// The part of `redrawn` whose pixels differ from `was` (its pixels before, row after
+  /// row): a redraw that changes nothing on screen (a change hidden under something opaque)
+  /// shows nothing new.
+  SDL_Rect ChangedPart(const SDL_Rect& redrawn, const Uint32* was) const;
   /// Show on the window's surface.
   void ShowOnWindow(const SDL_Rect& rect, bool again);
 
@@ -92,7 +94,8 @@ class OffscreenFrame {
   SDL_Renderer* software_ = nullptr;  // draws into pixels_ what the draw list leaves to SDL
   std::unique_ptr<SceneRenderer> scene_;
   SDL_Texture* texture_ = nullptr;  // on display_, as big as pixels_
-  SDL_Rect unshown_{};              // redrawn since the last upload
+  RectSet unshown_;                 // changed since the last upload
+  RectSet changed_;                 // what the last Rasterise changed
   SDL_Rect lastRedraw_{};
   SDL_Rect shownAt_{};  // where Show last put the picture
   bool shown_ = false;
@@ -102,7 +105,7 @@ class OffscreenFrame {
   Uint32 base_ = 0;
   std::vector<Uint32> baseRow_;
   std::vector<Uint32> before_;            // the pixels of the part redrawn last, as they were
-  std::vector<SDL_Rect> runs_;            // Show's scratch
+  std::vector<SDL_Rect> runs_, updates_;  // Show's scratch
   std::vector<std::size_t> open_, next_;  // Show's scratch
   std::string error_;
 };

@@ -803,39 +803,43 @@ void DrawList::CoverPictures(SDL_Rect& damage) const {
   }
 }
 
-SDL_Rect DrawList::Damage(const DrawList& before, const DrawList& now, const SDL_Rect& viewport) {
+void DrawList::Damage(const DrawList& before, const DrawList& now, const SDL_Rect& viewport,
+                      RectSet* parts) {
+  parts->Clear();
   const SDL_Rect whole{0, 0, viewport.w, viewport.h};
-  if (!before.target_ || !now.target_ || !before.prepared_ || !now.prepared_) return whole;
+  auto everything = [&] { parts->Add(whole); };
+  if (!before.target_ || !now.target_ || !before.prepared_ || !now.prepared_) return everything();
   const auto& b = before.commands_;
   const auto& n = now.commands_;
   // A pixel's final value depends only on the draws that touch it once the first draw
   // overwrites it.
-  if (n.empty() || now.Backdrop(whole) == kNone) return whole;
+  if (n.empty() || now.Backdrop(whole) == kNone) return everything();
   SDL_Rect where;
   for (const Command& c : n)
-    if (!now.Bounds(c, &where)) return whole;
+    if (!now.Bounds(c, &where)) return everything();
 
-  SDL_Rect damage{};
-  bool any = false;
   auto add = [&](const DrawList& list, const Command& c) {
     SDL_Rect r, in;
     if (!list.Bounds(c, &r)) return false;
-    if (!SDL_IntersectRect(&r, &whole, &in)) return true;
-    if (!any) {
-      damage = in;
-      any = true;
-    } else {
-      SDL_UnionRect(&damage, &in, &damage);
-    }
+    if (SDL_IntersectRect(&r, &whole, &in)) parts->Add(in);
     return true;
   };
-  // The part to redraw, within the viewport, with every picture it touches whole.
+  // The parts to redraw, within the viewport, each with every picture it touches whole: a
+  // part grown over a picture, or two joined, may reach another.
   auto finished = [&] {
-    if (!any) return SDL_Rect{};
-    now.CoverPictures(damage);
-    SDL_Rect in{};
-    SDL_IntersectRect(&damage, &whole, &in);  // damage lay in it before it grew
-    return in;
+    for (bool grew = !parts->empty(); grew;) {
+      grew = false;
+      RectSet next;
+      for (SDL_Rect r : parts->rects()) {
+        const SDL_Rect was = r;
+        now.CoverPictures(r);
+        grew = grew || !SDL_RectEquals(&r, &was);
+        next.Add(r);
+      }
+      grew = grew || next.rects().size() != parts->rects().size();
+      *parts = next;
+    }
+    parts->Clip(whole);  // the parts lay in it before they grew
   };
   if (b.size() == n.size()) {
     // A change under an opaque draw that is the same in both lists does not show: a turning
@@ -859,7 +863,7 @@ SDL_Rect DrawList::Damage(const DrawList& before, const DrawList& now, const SDL
       return false;
     };
     for (std::size_t i = 0; i < n.size(); ++i)
-      if (!same[i] && !hidden(i) && (!add(before, b[i]) || !add(now, n[i]))) return whole;
+      if (!same[i] && !hidden(i) && (!add(before, b[i]) || !add(now, n[i]))) return everything();
     return finished();
   }
   // Something came or went: what lies between the common start and the common end changed.
@@ -870,9 +874,9 @@ SDL_Rect DrawList::Damage(const DrawList& before, const DrawList& now, const SDL
   while (tail < shorter - head && Same(before, b[b.size() - 1 - tail], now, n[n.size() - 1 - tail]))
     ++tail;
   for (std::size_t i = head; i < b.size() - tail; ++i)
-    if (!add(before, b[i])) return whole;
+    if (!add(before, b[i])) return everything();
   for (std::size_t i = head; i < n.size() - tail; ++i)
-    if (!add(now, n[i])) return whole;
+    if (!add(now, n[i])) return everything();
   return finished();
 }
 

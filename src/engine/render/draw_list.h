@@ -11,6 +11,7 @@
 #include "engine/geometry/shape.h"
 #include "engine/render/pixel_blend.h"
 #include "engine/render/raster_bands.h"
+#include "engine/render/rect_set.h"
 #include "engine/render/shape_cache.h"
 #include "engine/render/text_cache.h"
 
@@ -95,11 +96,14 @@ class DrawList {
   /// part of the target is written, each pixel as a whole draw would write it.
   void Submit(SDL_Renderer* renderer, const SDL_Rect* clip = nullptr) const;
 
-  /// The part of a `viewport`-sized target holding `before`'s pixels that must be redrawn to
-  /// show `now`'s: the union of what changed, empty when nothing did, the whole viewport when
-  /// it cannot tell (text drawn turned or scaled, a list without a target, or no opaque fill
-  /// of the whole viewport in `now`). Both lists must have been prepared.
-  static SDL_Rect Damage(const DrawList& before, const DrawList& now, const SDL_Rect& viewport);
+  /// Into `parts`, the part of a `viewport`-sized target holding `before`'s pixels that must
+  /// be redrawn to show `now`'s: where something changed, in rectangles apart (each one with
+  /// every picture it touches whole, so a redraw of it never cuts through one), nothing when
+  /// nothing did, the whole viewport when it cannot tell (text drawn turned or scaled, a list
+  /// without a target, or no opaque fill of the whole viewport in `now`). Both lists must have
+  /// been prepared. Each rectangle, drawn with Submit's clip, gets the pixels `now` draws.
+  static void Damage(const DrawList& before, const DrawList& now, const SDL_Rect& viewport,
+                     RectSet* parts);
 
   /// The colour of the last opaque fill of the whole `viewport` (origin 0): nothing drawn
   /// before it shows. False when there is none.
