@@ -21,7 +21,7 @@ int RasterBands::DefaultWorkers() {
   return 0;
 #else
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(cores - 1, 0, 3);
+  return std::clamp(cores - 1, 0, 5);
 #endif
 }
 

@@ -41,8 +41,9 @@ class RasterBands {
   /// The threads that help the caller.
   int workers() const { return workers_; }
 
-  /// The workers a picture is drawn with here: up to three, leaving a core to the rest of
-  /// the machine; none on the web, which has no threads.
+  /// The workers a picture is drawn with here: up to five (past that the memory, not the
+  /// cores, holds the drawing back), leaving a core to the rest of the machine; none on the
+  /// web, which has no threads.
   static int DefaultWorkers();
 
  private:
