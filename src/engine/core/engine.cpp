@@ -171,9 +171,7 @@ void Engine::Attached(Component& c) {
     c.MarkDead();
     return;
   }
-  updateList_.push_back(&c);
-  lateUpdateList_.push_back(&c);
-  fixedUpdateList_.push_back(&c);
+  c.order_ = nextOrder_++;
   if (!o.activeInHierarchy()) return;
   if (buildDepth_ > 0) {
     if (!o.pendingBuild_) {
@@ -196,16 +194,32 @@ void Engine::CreateAndEnable(Component& c) {
 
 void Engine::EnableComponent(Component& c) {
   c.enabledCalled_ = true;
-  if (!c.started_ && !c.startQueued_) {
-    c.startQueued_ = true;
-    startList_.push_back(&c);
+  if (c.started_) {
+    ListHooks(c);
+  } else {
+    if (!c.startQueued_) {
+      c.startQueued_ = true;
+      c.startOrder_ = nextStartOrder_++;
+    }
+    startList_.Insert(c.startOrder_, &c);
   }
   c.OnEnable();
 }
 
 void Engine::DisableComponent(Component& c) {
   c.enabledCalled_ = false;
+  updateList_.Remove(c.order_);
+  lateUpdateList_.Remove(c.order_);
+  fixedUpdateList_.Remove(c.order_);
+  // It keeps its place in the start order for when it is enabled again.
+  if (c.startQueued_) startList_.Remove(c.startOrder_);
   c.OnDisable();
+}
+
+void Engine::ListHooks(Component& c) {
+  if (c.hooks_ & Component::kHookUpdate) updateList_.Insert(c.order_, &c);
+  if (c.hooks_ & Component::kHookLateUpdate) lateUpdateList_.Insert(c.order_, &c);
+  if (c.hooks_ & Component::kHookFixedUpdate) fixedUpdateList_.Insert(c.order_, &c);
 }
 
 void Engine::Activated(SceneObject& root) {
@@ -276,8 +290,8 @@ void Engine::DestroyQueued() {
       doomedSet.insert(o);
       for (auto& c : o->components_) doomedSet.insert(c.get());
     }
-    auto dropDoomed = [&](std::vector<Component*>& list) {
-      std::erase_if(list, [&](Component* c) { return c && doomedSet.count(c); });
+    auto dropDoomed = [&](HookList& list) {
+      list.RemoveIf([&](Component* c) { return doomedSet.count(c) > 0; });
     };
     dropDoomed(updateList_);
     dropDoomed(lateUpdateList_);

@@ -16,6 +16,7 @@
 #include "engine/core/component.h"
 #include "engine/core/engine_system.h"
 #include "engine/core/fast_cast.h"
+#include "engine/core/hook_list.h"
 #include "engine/core/random.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -188,13 +189,15 @@ class Engine {
   void DisableComponent(Component& c);
   void CreateAndEnable(Component& c);
   void EndBuild();
+  /// Puts a started, enabled component on the lists of the per-frame hooks it has.
+  void ListHooks(Component& c);
 
   // Frame phases (frame_loop.cpp).
   void PerformSceneLoad();
   void AdvanceClocks(double realDelta);
   void RunFixedSteps();
   void RunStarts();
-  void RunHook(std::vector<Component*>& list, unsigned bit, void (Component::*hook)());
+  void RunHook(HookList& list, unsigned bit, void (Component::*hook)());
   void DestroyQueued();
   void DestroyNow(SceneObject& object);
 
@@ -204,7 +207,10 @@ class Engine {
   RoutineScheduler routines_{time_};
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
-  std::vector<Component*> updateList_, lateUpdateList_, fixedUpdateList_, startList_;
+  HookList updateList_, lateUpdateList_, fixedUpdateList_;
+  // Enabled components waiting for their OnStart, in the order they were first enabled.
+  HookList startList_;
+  std::uint64_t nextOrder_ = 1, nextStartOrder_ = 1;
   std::vector<SceneObject*> destroyQueue_;
   std::vector<SceneObject*> pendingBuild_;
   int buildDepth_ = 0;
