@@ -258,29 +258,42 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
   // rim, which is the spacing check's concern below.
   const int landingFrames = static_cast<int>(std::ceil(kFlight / dt - 1e-6)) + 1;
   // The rim pins where the rim stands at shotTime + j dt, for j = -1 .. landingFrames: each
-  // flight frame k is checked against frames k and k - 1.
+  // flight frame k is checked against frames k and k - 1. The clearance is the smallest over
+  // all of them, whatever the order: the frames near the landing, where a shot is most often
+  // blocked, go first, and the rim's frames are placed only when a check needs them, so that a
+  // blocked shot is known early. Any rim frame past the rim's planned turn, or any clearance
+  // under the margin, means no shot.
   const std::size_t n = offsets.size();
+  const std::size_t rows = static_cast<std::size_t>(landingFrames + 2);
   std::vector<glm::vec2>& rimPins = scratch_.rimPins;
-  rimPins.clear();
-  rimPins.reserve(static_cast<std::size_t>(landingFrames + 2) * n);
-  for (int j = -1; j <= landingFrames; ++j) {
-    std::optional<float> rimAngle = gm->rimTurn().AngleAt(shotTime + j * dt);
-    if (!rimAngle) return std::nullopt;
-    for (float o : offsets) {
-      const float a = glm::radians(o + *rimAngle);
-      rimPins.push_back({radius * std::cos(a), radius * std::sin(a)});
+  rimPins.resize(rows * n);
+  std::vector<char>& placed = scratch_.placed;
+  placed.assign(rows, 0);
+  auto rimFrame = [&](int j) -> const glm::vec2* {
+    glm::vec2* at = rimPins.data() + static_cast<std::size_t>(j + 1) * n;
+    char& done = placed[static_cast<std::size_t>(j + 1)];
+    if (!done) {
+      std::optional<float> rimAngle = gm->rimTurn().AngleAt(shotTime + j * dt);
+      if (!rimAngle) return nullptr;
+      for (std::size_t i = 0; i < n; ++i) {
+        const float a = glm::radians(offsets[i] + *rimAngle);
+        at[i] = {radius * std::cos(a), radius * std::sin(a)};
+      }
+      done = 1;
     }
-  }
-  for (int k = 0; k <= landingFrames; ++k) {
+    return at;
+  };
+  for (int k = landingFrames; k >= 0; --k) {
     const float progress = std::min(1.f, static_cast<float>(k * dt / kFlight));
     const glm::vec2 pin{0.f, startY + (-radius - startY) * progress};
     for (int j : {k, k - 1}) {
-      const glm::vec2* at = rimPins.data() + static_cast<std::size_t>(j + 1) * n;
+      const glm::vec2* at = rimFrame(j);
+      if (!at) return std::nullopt;
       for (std::size_t i = 0; i < n; ++i)
         worst = std::min(worst, glm::length(at[i] - pin) - 2.f * pinRadius);
     }
+    if (worst < margin_) return std::nullopt;
   }
-  if (worst < margin_) return std::nullopt;
 
   // Angles of the rim pins seen from the landing point (straight below the centre).
   std::optional<float> landingAngle = gm->rimTurn().AngleAt(shotTime + kFlight);

@@ -92,6 +92,7 @@ class AutoPlayer : public engine::EngineSystem {
   struct Scratch {
     std::vector<float> offsets, rel, gaps, after;
     std::vector<glm::vec2> rimPins;
+    std::vector<char> placed;  // which of the rim's frames rimPins holds
   };
   mutable Scratch scratch_;
 };
