@@ -14,7 +14,9 @@
 namespace engine {
 
 float NormalizeAngle(float degrees) {
-  float a = std::fmod(degrees, 360.f);
+  // Within a turn either way fmod gives the angle itself, exactly (its sign of zero too), and
+  // that is where nearly every angle is: the call is saved.
+  float a = std::fabs(degrees) < 360.f ? degrees : std::fmod(degrees, 360.f);
   if (a < 0.f) a += 360.f;
   if (a >= 360.f) a -= 360.f;  // fmod of a tiny negative can round up to 360
   return a;

@@ -1,3 +1,9 @@
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
@@ -58,6 +64,50 @@ TEST(TransformTest, ReportedAnglesAreNormalised) {
     EXPECT_NEAR(t.localEulerAngles().z, want, 1e-3) << set;
     EXPECT_GE(t.angle(), 0.f);
     EXPECT_LT(t.angle(), 360.f);
+  }
+}
+
+// The normalisation the game's results hang on, bit for bit: the remainder of a division by a
+// turn, brought into [0, 360). Swept over every 389th float from -1e6 to 1e6 (both signs of
+// zero, the edges of a turn, tiny negatives that round up to 360) and the non-finite ones.
+TEST(TransformTest, NormalisedAnglesAreTheRemainderOfATurnBitForBit) {
+  auto reference = [](float d) {
+    float a = std::fmod(d, 360.f);
+    if (a < 0.f) a += 360.f;
+    if (a >= 360.f) a -= 360.f;
+    return a;
+  };
+  auto bits = [](float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
+  std::vector<float> values = {0.f,
+                               -0.f,
+                               360.f,
+                               -360.f,
+                               std::nextafter(360.f, 0.f),
+                               std::nextafter(-360.f, 0.f),
+                               std::nextafter(360.f, 1e9f),
+                               std::nextafter(-360.f, -1e9f),
+                               -1e-8f,
+                               std::numeric_limits<float>::denorm_min(),
+                               -std::numeric_limits<float>::denorm_min(),
+                               std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN()};
+  auto check = [&](float d) {
+    const float want = reference(d), got = NormalizeAngle(d);
+    if (std::isnan(want)) return std::isnan(got);
+    return bits(got) == bits(want);
+  };
+  for (float d : values) EXPECT_TRUE(check(d)) << d;
+  for (std::uint32_t u = 0; u < 0x80000000u; u += 389) {
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    if (!(f < 1e6f)) break;
+    ASSERT_TRUE(check(f)) << f;
+    ASSERT_TRUE(check(-f)) << -f;
   }
 }
 
