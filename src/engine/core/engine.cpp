@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <unordered_set>
 
 #include "engine/core/log.h"
 
@@ -285,31 +284,26 @@ void Engine::DestroyQueued() {
       }
       doomed.insert(doomed.end(), subtree.begin(), subtree.end());
     }
-    std::unordered_set<const void*> doomedSet;
-    for (SceneObject* o : doomed) {
-      doomedSet.insert(o);
-      for (auto& c : o->components_) doomedSet.insert(c.get());
-    }
-    auto dropDoomed = [&](HookList& list) {
-      list.RemoveIf([&](Component* c) { return doomedSet.count(c) > 0; });
+    // Marked on the objects themselves: a component is doomed with its object.
+    for (SceneObject* o : doomed) o->doomed_ = true;
+    auto dropDoomed = [](HookList& list) {
+      list.RemoveIf([](Component* c) { return c->object_->doomed_; });
     };
     dropDoomed(updateList_);
     dropDoomed(lateUpdateList_);
     dropDoomed(fixedUpdateList_);
     dropDoomed(startList_);
-    std::erase_if(pendingBuild_, [&](SceneObject* o) { return doomedSet.count(o) > 0; });
+    std::erase_if(pendingBuild_, [](SceneObject* o) { return o->doomed_; });
     // Detach each doomed subtree from a surviving parent, then cut the links inside it.
     for (SceneObject* o : doomed) {
       Transform* p = o->transform().parent();
-      if (p && !doomedSet.count(&p->object())) o->transform().Detach();
+      if (p && !p->object().doomed_) o->transform().Detach();
     }
     for (SceneObject* o : doomed) {
       o->transform().parent_ = nullptr;
       o->transform().children_.clear();
     }
-    std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& o) {
-      return doomedSet.count(o.get()) > 0;
-    });
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->doomed_; });
   }
 }
 
