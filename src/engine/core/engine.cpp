@@ -41,6 +41,9 @@ Engine::~Engine() {
     if (!o->parent()) roots.push_back(o.get());
   for (SceneObject* r : roots) Destroy(*r);
   DestroyQueued();
+  // A system's destructor that asks for another finds what is left.
+  ending_ = true;
+  foundSystems_.clear();
   systems_.clear();
   for (auto& part : parts_) part.reset();
   Log::DetachClock(time_);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -222,6 +223,15 @@ class Engine {
   int sceneLoads_ = 0;
 
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  // What GetSystem found, by the type asked for. Systems are only ever added, and stay until
+  // the engine ends, so the first of a type stays the first; a type not found is not kept (a
+  // system of it may be added later).
+  struct FoundSystem {
+    const std::type_info* type;
+    void* system;
+  };
+  mutable std::vector<FoundSystem> foundSystems_;
+  bool ending_ = false;  // the systems are going: nothing found is kept
   // Made on first use (Part), even through a const engine; they go after the systems, which
   // may hold onto them (input holds, the store's last save).
   mutable std::array<std::unique_ptr<EngineSystem>, kPartCount> parts_;
@@ -277,8 +287,15 @@ T& Engine::AddSystem(std::unique_ptr<T> system) {
 
 template <class T>
 T* Engine::GetSystem() const {
-  for (auto& s : systems_)
-    if (auto* t = FastCast<T*>(s.get())) return t;
+  const std::type_info* type = &typeid(T);
+  for (const FoundSystem& f : foundSystems_)
+    if (f.type == type) return static_cast<T*>(f.system);
+  for (auto& s : systems_) {
+    if (auto* t = FastCast<T*>(s.get())) {
+      if (!ending_) foundSystems_.push_back({type, const_cast<void*>(static_cast<const void*>(t))});
+      return t;
+    }
+  }
   return nullptr;
 }
 

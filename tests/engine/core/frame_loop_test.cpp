@@ -92,6 +92,23 @@ TEST(FrameLoop, ASystemIsToldItsEngineOnceWhenAdded) {
   EXPECT_THAT(system.told, ElementsAre(&e)) << "frames hand the engine to the hooks, not again";
 }
 
+class OtherRecorder : public EngineRecorder {};
+
+// Looked up by what it is: the first system of the type asked for, also after a lookup that
+// found none and a system of that type was added since.
+TEST(FrameLoop, ASystemIsFoundByTypeAsSystemsAreAdded) {
+  Engine e;
+  EXPECT_EQ(e.GetSystem<EngineRecorder>(), nullptr);
+  auto& other = e.AddSystem(std::make_unique<OtherRecorder>());
+  EXPECT_EQ(e.GetSystem<OtherRecorder>(), &other);
+  EXPECT_EQ(e.GetSystem<EngineRecorder>(), &other) << "a derived system is one of its base";
+  e.AddSystem(std::make_unique<EngineRecorder>());
+  EXPECT_EQ(e.GetSystem<EngineRecorder>(), &other) << "the first of the type stays the first";
+  EXPECT_EQ(e.GetSystem<PhaseSystem>(), nullptr);
+  auto& phases = e.AddSystem(std::make_unique<PhaseSystem>());
+  EXPECT_EQ(e.GetSystem<PhaseSystem>(), &phases);
+}
+
 TEST(FrameLoop, ClocksCapTheDeltaAndFixedStepsFollowScaledTime) {
   g_phases.clear();
   Engine e;
