@@ -76,6 +76,7 @@ const glm::mat4& Transform::localToWorld() const {
     local = glm::scale(local, localScale_);
     world_ = parent_ ? parent_->localToWorld() * local : local;
     dirty_ = false;
+    inverseStale_ = true;
   }
   return world_;
 }
@@ -109,7 +110,12 @@ glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
 }
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
-  return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.f));
+  const glm::mat4& toWorld = localToWorld();
+  if (inverseStale_) {
+    inverse_ = glm::inverse(toWorld);
+    inverseStale_ = false;
+  }
+  return glm::vec3(inverse_ * glm::vec4(world, 1.f));
 }
 
 void Transform::Detach() {

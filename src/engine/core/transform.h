@@ -79,6 +79,10 @@ class Transform : public Object {
   glm::vec3 localScale_{1.f};
   mutable glm::mat4 world_{1.f};
   mutable bool dirty_ = true;
+  // The inverse of world_, made when a point is brought into this frame and kept until world_
+  // is made again (the pins moving under the still circle share their parent's).
+  mutable glm::mat4 inverse_{1.f};
+  mutable bool inverseStale_ = true;
 };
 
 /// Normalises an angle in degrees to [0, 360).

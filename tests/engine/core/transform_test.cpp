@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "engine/core/engine.h"
 
@@ -52,6 +53,29 @@ TEST(TransformTest, SetParentKeepsWorldPlacement) {
   pin.transform().SetParent(nullptr);
   ExpectNear(pin.transform().position(), {3, 0, 0});
   ExpectNear(pin.transform().localScale(), {1, 1, 1});
+}
+
+// A world position set under a parent lands there after every change up the chain: the
+// parent's way back from world to local follows its own moves and its parent's.
+TEST(TransformTest, WorldPositionsSetUnderAParentFollowEveryChangeAboveIt) {
+  Engine e;
+  auto& top = e.CreateObject("top");
+  auto& mid = e.CreateObject("mid", &top);
+  auto& pin = e.CreateObject("pin", &mid);
+  const glm::vec3 target{1.f, -3.f, 0.f};
+  auto setAndCheck = [&](const char* after) {
+    pin.transform().SetPosition(target);
+    EXPECT_NEAR(glm::length(pin.transform().position() - target), 0.f, 1e-4f) << after;
+  };
+  setAndCheck("nothing");
+  mid.transform().SetLocalAngle(90);
+  setAndCheck("the parent turned");
+  top.transform().SetLocalPosition({5.f, 2.f, 0.f});
+  setAndCheck("the grandparent moved");
+  top.transform().SetLocalScale({2.f, 2.f, 1.f});
+  setAndCheck("the grandparent grew");
+  pin.transform().SetParent(&top.transform());
+  setAndCheck("a new parent");
 }
 
 TEST(TransformTest, ReportedAnglesAreNormalised) {
