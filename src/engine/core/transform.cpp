@@ -53,6 +53,7 @@ void Transform::MarkDirty() {
 void Transform::SetLocalPosition(glm::vec3 p) {
   if (SameBits(p, localPosition_)) return;
   localPosition_ = p;
+  localStale_ = true;
   MarkDirty();
 }
 
@@ -60,21 +61,26 @@ void Transform::SetLocalAngle(float degrees) {
   const float a = NormalizeAngle(degrees);
   if (SameBits(a, localAngle_)) return;
   localAngle_ = a;
+  localStale_ = true;
   MarkDirty();
 }
 
 void Transform::SetLocalScale(glm::vec3 s) {
   if (SameBits(s, localScale_)) return;
   localScale_ = s;
+  localStale_ = true;
   MarkDirty();
 }
 
 const glm::mat4& Transform::localToWorld() const {
   if (dirty_) {
-    glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_);
-    local = glm::rotate(local, glm::radians(localAngle_), glm::vec3(0.f, 0.f, 1.f));
-    local = glm::scale(local, localScale_);
-    world_ = parent_ ? parent_->localToWorld() * local : local;
+    if (localStale_) {
+      local_ = glm::translate(glm::mat4(1.f), localPosition_);
+      local_ = glm::rotate(local_, glm::radians(localAngle_), glm::vec3(0.f, 0.f, 1.f));
+      local_ = glm::scale(local_, localScale_);
+      localStale_ = false;
+    }
+    world_ = parent_ ? parent_->localToWorld() * local_ : local_;
     dirty_ = false;
     inverseStale_ = true;
   }
@@ -153,6 +159,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     for (int i = 0; i < 3; ++i) {
       if (parentScale[i] != 0.f) localScale_[i] = worldScale[i] / parentScale[i];
     }
+    localStale_ = true;
     SetAngle(worldAngle);
     SetPosition(worldPos);
   }

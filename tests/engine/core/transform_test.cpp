@@ -53,6 +53,15 @@ TEST(TransformTest, SetParentKeepsWorldPlacement) {
   pin.transform().SetParent(nullptr);
   ExpectNear(pin.transform().position(), {3, 0, 0});
   ExpectNear(pin.transform().localScale(), {1, 1, 1});
+
+  // Only the scale changes when the new parent is at the origin, unturned: the child's size
+  // in the world stays all the same.
+  auto& grown = e.CreateObject("grown");
+  grown.transform().SetLocalScale({2, 2, 2});
+  auto& dot = e.CreateObject("dot");
+  ExpectNear(dot.transform().TransformPoint({1, 0, 0}), {1, 0, 0});
+  dot.transform().SetParent(&grown.transform());
+  ExpectNear(dot.transform().TransformPoint({1, 0, 0}), {1, 0, 0});
 }
 
 // A world position set under a parent lands there after every change up the chain: the
