@@ -44,6 +44,7 @@ Engine::~Engine() {
   // A system's destructor that asks for another finds what is left.
   ending_ = true;
   foundSystems_.clear();
+  for (auto& list : hookSystems_) list.clear();
   systems_.clear();
   for (auto& part : parts_) part.reset();
   Log::DetachClock(time_);

@@ -181,6 +181,9 @@ class Engine {
   /// Calls `f` for every part made so far, then for every added system, in hook order.
   template <class F>
   void ForEachSystem(F&& f);
+  /// The same for one per-frame hook, passing over the systems that leave it to the base.
+  template <class F>
+  void ForEachSystem(EngineSystem::Hook hook, F&& f);
 
   // Lifecycle, used by SceneObject and Component.
   void Attached(Component& c);
@@ -223,6 +226,8 @@ class Engine {
   int sceneLoads_ = 0;
 
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  // For each per-frame hook, the added systems not yet found to leave it to the base.
+  std::array<std::vector<EngineSystem*>, EngineSystem::kHookCount> hookSystems_;
   // What GetSystem found, by the type asked for. Systems are only ever added, and stay until
   // the engine ends, so the first of a type stays the first; a type not found is not kept (a
   // system of it may be added later).
@@ -259,6 +264,23 @@ void Engine::ForEachSystem(F&& f) {
   for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
 }
 
+template <class F>
+void Engine::ForEachSystem(EngineSystem::Hook hook, F&& f) {
+  const unsigned bit = 1u << hook;
+  for (std::size_t i = 0; i < kPartCount; ++i)
+    if (parts_[i] && !(parts_[i]->unused_ & bit)) f(*parts_[i]);
+  // The systems that may have the hook, in the order they were added; one added by a hook of
+  // this walk is at the end and is called in it too. Those found to leave it go afterwards.
+  std::vector<EngineSystem*>& list = hookSystems_[hook];
+  bool left = false;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    EngineSystem& s = *list[i];
+    f(s);
+    left = left || (s.unused_ & bit);
+  }
+  if (left) std::erase_if(list, [bit](const EngineSystem* s) { return (s->unused_ & bit) != 0; });
+}
+
 template <class T>
 T* Engine::FindFirst() const {
   for (auto& o : objects_) {
@@ -280,6 +302,7 @@ void Engine::FindAll(std::vector<T*>& out, bool includeInactive) const {
 template <class T>
 T& Engine::AddSystem(std::unique_ptr<T> system) {
   T& ref = *system;
+  for (auto& list : hookSystems_) list.push_back(system.get());
   systems_.push_back(std::move(system));
   static_cast<EngineSystem&>(ref).Added(*this);
   return ref;

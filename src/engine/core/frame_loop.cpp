@@ -55,10 +55,11 @@ void Engine::Frame(double realDelta) {
   ++time_.frameCount;
 
   // 1
-  ForEachSystem([this](EngineSystem& s) { s.PollEvents(*this); });
-  ForEachSystem([this](EngineSystem& s) { s.ApplyInput(*this); });
-  ForEachSystem([this](EngineSystem& s) { s.AfterInput(*this); });
-  ForEachSystem([this](EngineSystem& s) { s.DeliverNotices(*this); });
+  ForEachSystem(EngineSystem::kPollEvents, [this](EngineSystem& s) { s.PollEvents(*this); });
+  ForEachSystem(EngineSystem::kApplyInput, [this](EngineSystem& s) { s.ApplyInput(*this); });
+  ForEachSystem(EngineSystem::kAfterInput, [this](EngineSystem& s) { s.AfterInput(*this); });
+  ForEachSystem(EngineSystem::kDeliverNotices,
+                [this](EngineSystem& s) { s.DeliverNotices(*this); });
   // 2
   if (loadRequested_) PerformSceneLoad();
   // 3
@@ -72,18 +73,18 @@ void Engine::Frame(double realDelta) {
   // 7
   routines_.ResumeUpdateWaits();
   // 8
-  ForEachSystem([this](EngineSystem& s) { s.Advance(*this); });
+  ForEachSystem(EngineSystem::kAdvance, [this](EngineSystem& s) { s.Advance(*this); });
   // 9
   RunHook(lateUpdateList_, Component::kHookLateUpdate, &Component::OnLateUpdate);
   // 10
   DestroyQueued();
   // 11
-  ForEachSystem([this](EngineSystem& s) { s.Render(*this); });
+  ForEachSystem(EngineSystem::kRender, [this](EngineSystem& s) { s.Render(*this); });
   // 12
   routines_.ResumeEndOfFrameWaits();
-  ForEachSystem([this](EngineSystem& s) { s.EndOfFrame(*this); });
+  ForEachSystem(EngineSystem::kEndOfFrame, [this](EngineSystem& s) { s.EndOfFrame(*this); });
   // 13
-  ForEachSystem([this](EngineSystem& s) { s.Present(*this); });
+  ForEachSystem(EngineSystem::kPresent, [this](EngineSystem& s) { s.Present(*this); });
 }
 
 void Engine::NotifyQuit() {
@@ -130,7 +131,8 @@ void Engine::RunFixedSteps() {
     fixedAccumulator_ -= step;
     time_.fixedTime += step;
     RunHook(fixedUpdateList_, Component::kHookFixedUpdate, &Component::OnFixedUpdate);
-    ForEachSystem([this](EngineSystem& s) { s.FixedStep(*this, time_.fixedDeltaTime); });
+    ForEachSystem(EngineSystem::kFixedStep,
+                  [this](EngineSystem& s) { s.FixedStep(*this, time_.fixedDeltaTime); });
   }
   if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -83,6 +84,31 @@ class EngineRecorder : public EngineSystem {
   void Added(Engine& e) override { told.push_back(&e); }
   std::vector<Engine*> told;
 };
+
+// Adds a phase-recording system from its own poll, once: the new one is called in that same
+// phase, after the systems before it, and in every phase from then on.
+class AddingSystem : public EngineSystem {
+ public:
+  void PollEvents(Engine& e) override {
+    g_phases.push_back("adding poll");
+    if (!std::exchange(added, true)) e.AddSystem(std::make_unique<PhaseSystem>());
+  }
+  bool added = false;
+};
+
+TEST(FrameLoop, ASystemAddedInAPhaseTakesPartFromThatPhaseOn) {
+  g_phases.clear();
+  Engine e;
+  e.AddSystem(std::make_unique<AddingSystem>());
+  e.AddSystem(std::make_unique<EngineRecorder>());  // has none of the frame's hooks
+  e.Frame(0.02);
+  EXPECT_THAT(g_phases, ElementsAre("adding poll", "poll", "input", "physics", "tweens", "render",
+                                    "present"));
+  g_phases.clear();
+  e.Frame(0.02);
+  EXPECT_THAT(g_phases, ElementsAre("adding poll", "poll", "input", "physics", "tweens", "render",
+                                    "present"));
+}
 
 TEST(FrameLoop, ASystemIsToldItsEngineOnceWhenAdded) {
   Engine e;
