@@ -15,8 +15,18 @@ namespace engine {
 
 float NormalizeAngle(float degrees) {
   // Within a turn either way fmod gives the angle itself, exactly (its sign of zero too), and
-  // that is where nearly every angle is: the call is saved.
-  float a = std::fabs(degrees) < 360.f ? degrees : std::fmod(degrees, 360.f);
+  // within two turns the angle less one turn, which the subtraction gives exactly as well
+  // (but at -360, where fmod gives -0): that is where nearly every angle is, a sum of two
+  // normalised ones included, and the call is saved.
+  float a;
+  if (std::fabs(degrees) < 360.f)
+    a = degrees;
+  else if (degrees >= 360.f && degrees < 720.f)
+    a = degrees - 360.f;
+  else if (degrees > -720.f && degrees < -360.f)
+    a = degrees + 360.f;
+  else
+    a = std::fmod(degrees, 360.f);
   if (a < 0.f) a += 360.f;
   if (a >= 360.f) a -= 360.f;  // fmod of a tiny negative can round up to 360
   return a;

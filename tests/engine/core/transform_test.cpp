@@ -102,7 +102,8 @@ TEST(TransformTest, ReportedAnglesAreNormalised) {
 
 // The normalisation the game's results hang on, bit for bit: the remainder of a division by a
 // turn, brought into [0, 360). Swept over every 389th float from -1e6 to 1e6 (both signs of
-// zero, the edges of a turn, tiny negatives that round up to 360) and the non-finite ones.
+// zero, the edges of one and two turns, tiny negatives that round up to 360) and the
+// non-finite ones.
 TEST(TransformTest, NormalisedAnglesAreTheRemainderOfATurnBitForBit) {
   auto reference = [](float d) {
     float a = std::fmod(d, 360.f);
@@ -123,6 +124,12 @@ TEST(TransformTest, NormalisedAnglesAreTheRemainderOfATurnBitForBit) {
                                std::nextafter(-360.f, 0.f),
                                std::nextafter(360.f, 1e9f),
                                std::nextafter(-360.f, -1e9f),
+                               720.f,
+                               -720.f,
+                               std::nextafter(720.f, 0.f),
+                               std::nextafter(-720.f, 0.f),
+                               std::nextafter(720.f, 1e9f),
+                               std::nextafter(-720.f, -1e9f),
                                -1e-8f,
                                std::numeric_limits<float>::denorm_min(),
                                -std::numeric_limits<float>::denorm_min(),
