@@ -90,11 +90,17 @@ class AutoPlayer : public engine::EngineSystem {
   mutable std::unordered_map<const engine::Transform*, Known> pins_;
   /// The judge's working lists, kept between frames so that judging allocates nothing.
   struct Scratch {
+    std::vector<engine::Transform*> rimChildren;  // this judgement's rim pins
     std::vector<float> offsets, rel, gaps, after;
-    std::vector<glm::vec2> rimPins;
-    std::vector<char> placed;  // which of the rim's frames rimPins holds
+    std::vector<char> offsetKnown;
+    std::vector<std::optional<float>> rimAngles;  // the rim at each frame of the flight
+    std::vector<char> angleKnown;
+    std::vector<glm::vec2> at;  // one rim pin at each frame of the flight
+    std::vector<char> placed;
   };
   mutable Scratch scratch_;
+  /// Where among the rim pins the last blocked shot was blocked: looked at first next time.
+  mutable std::size_t blocker_ = 0;
 };
 
 }  // namespace vorlix
