@@ -212,16 +212,14 @@ void AutoPlayer::PollEvents(engine::Engine& e) {
   }
 }
 
-bool AutoPlayer::IsPin(engine::Transform& child) const {
-  auto it = pins_.find(&child);
-  // No entry, or one of a destroyed child that lived at the same place.
-  if (it == pins_.end() || !it->second.child) {
-    // Children come and go with every level: the gone are forgotten now and then.
-    if (pins_.size() > 4096) std::erase_if(pins_, [](const auto& e) { return !e.second.child; });
-    const bool pin = child.object().GetComponent<DotManager>() != nullptr;
-    it = pins_.insert_or_assign(&child, Known{engine::Ref<engine::Transform>(child), pin}).first;
-  }
-  return it->second.pin;
+bool AutoPlayer::IsPin(std::size_t index, engine::Transform& child) const {
+  if (index >= rimKnown_.size()) rimKnown_.resize(index + 1);
+  Known& known = rimKnown_[index];
+  // Another child at that place, or one destroyed that lived at the same address.
+  if (!(known.child == &child) || !known.child)
+    known = {engine::Ref<engine::Transform>(child),
+             child.object().GetComponent<DotManager>() != nullptr};
+  return known.pin;
 }
 
 std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
@@ -239,8 +237,10 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
   const engine::Transform& rim = *gm->CircleBorder;
   std::vector<engine::Transform*>& rimChildren = scratch_.rimChildren;
   rimChildren.clear();
-  for (engine::Transform* child : rim.children())
-    if (child->object().activeInHierarchy() && IsPin(*child)) rimChildren.push_back(child);
+  const auto& children = rim.children();
+  for (std::size_t c = 0; c < children.size(); ++c)
+    if (children[c]->object().activeInHierarchy() && IsPin(c, *children[c]))
+      rimChildren.push_back(children[c]);
   if (rimChildren.empty()) return std::numeric_limits<float>::infinity();
   const std::size_t n = rimChildren.size();
 
