@@ -131,9 +131,10 @@ struct OsDriver {
   void (*ignoreClosedPipes)();
 };
 
-/// Every entry of `d` is filled. Each driver's table is checked with it where it is defined, at
-/// compile time: an entry left out would otherwise compile and fail only in a player's run, on
-/// the platform that first calls it.
+/// Every entry of `d` is filled. The page's table is checked with it at compile time: its
+/// compiler lets an entry left out of a designated initialiser pass without a word, and it would
+/// fail only in a player's run. (The desktop's compiler refuses a missing entry by itself, and
+/// its sanitizer build takes no function's address as a constant.)
 constexpr bool Complete(const OsDriver& d) {
   static_assert(sizeof(OsDriver) == 25 * sizeof(void*), "a new entry is checked here too");
   return d.name && d.available && d.userDataFolder && d.userDataFolderName && d.cacheFolder &&

@@ -135,7 +135,7 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string* why) {
   return MoveAsideBy(file, why, RenameNoReplace);
 }
 
-constexpr OsDriver kPosixOs = {
+const OsDriver kPosixOs = {
     .name = "posix",
     .available = Available,
     .userDataFolder = UserDataFolder,
@@ -162,6 +162,5 @@ constexpr OsDriver kPosixOs = {
     .watchStopSignals = WatchStopSignals,
     .ignoreClosedPipes = IgnoreClosedPipes,
 };
-static_assert(Complete(kPosixOs));
 
 }  // namespace engine::posix
