@@ -366,10 +366,11 @@ void OnlineGameServices::Pump() {
     ContinueRead();
   } else if (task.kind == Task::Kind::Send) {
     asyncBusy_ = true;
-    async_->Start(task.send->request, [this, send = std::move(*task.send)](const HttpAnswer& a) {
+    const HttpRequest request = task.send->request;
+    async_->Start(request, [this, send = std::move(*task.send)](const HttpAnswer& answer) {
       asyncBusy_ = false;
       std::lock_guard lock(mutex_);
-      SentLocked(send, a);
+      SentLocked(send, answer);
     });
   }
 }
