@@ -53,7 +53,7 @@ struct OnlineNotice {
 ///   frame starts each request (AfterInput) and reads its answer in a later frame; a page that
 ///   closes cannot wait for answers, so when the services end nothing is drained: what is
 ///   unsent, and a report whose answer had not come yet, stays in the profile for the next
-///   visit (the board keeps the higher best, so a report sent twice changes nothing).
+///   visit (every report says "at least this", so one that arrives twice changes nothing).
 /// - The leaderboard and achievements screens open at once, saying the board is being asked,
 ///   and show the board's answer when it comes (the top eight, and the player's own rank; the
 ///   achievements the board holds, with those still queued marked so); when the board cannot
@@ -66,7 +66,7 @@ class OnlineGameServices : public PlatformService<OnlineNotice>, public GameServ
   struct Settings {
     bool enabled = true;  // --services on|off
     BoardSender::Policy retry;
-    /// How long the end of the services waits for the outbox to be sent.
+    /// How long the end of the services waits for the outbox to be sent (the worker only).
     std::chrono::milliseconds drainTime{3000};
   };
 
