@@ -121,7 +121,7 @@ deb: deps
 	@scripts/install-deps.sh --deb
 	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
 	  cmake -S . -B $(DEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIX_WERROR=ON \
-	    -DVORLIX_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr -DVORLIX_INSTALL_BINDIR=games \
+	    -DVORLIX_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DCMAKE_INSTALL_PREFIX=/usr -DVORLIX_INSTALL_BINDIR=games \
 	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
 	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 	@cmake --build $(DEB_BUILD_DIR) -j $(JOBS) --target vorlix icons docs

@@ -131,6 +131,19 @@ struct OsDriver {
   void (*ignoreClosedPipes)();
 };
 
+/// Every entry of `d` is filled. Each driver's table is checked with it where it is defined, at
+/// compile time: an entry left out would otherwise compile and fail only in a player's run, on
+/// the platform that first calls it.
+constexpr bool Complete(const OsDriver& d) {
+  static_assert(sizeof(OsDriver) == 25 * sizeof(void*), "a new entry is checked here too");
+  return d.name && d.available && d.userDataFolder && d.userDataFolderName && d.cacheFolder &&
+         d.checkCacheFolder && d.openCacheFolder && d.networkUp && d.openUrl && d.defaultFonts &&
+         d.readRegularFile && d.writeWholeFile && d.writeFileAtomically && d.finalTarget &&
+         d.moveAside && d.removeLeftTemporaries && d.longestReplaceableName &&
+         d.checkReplaceableFile && d.lockFile && d.unlockFile && d.openAppendFile &&
+         d.setStderrAside && d.restoreStderr && d.watchStopSignals && d.ignoreClosedPipes;
+}
+
 /// The driver of this process (chosen at the first call, then the same for the process).
 const OsDriver& Os();
 

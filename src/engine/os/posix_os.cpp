@@ -135,7 +135,7 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string* why) {
   return MoveAsideBy(file, why, RenameNoReplace);
 }
 
-const OsDriver kPosixOs = {
+constexpr OsDriver kPosixOs = {
     .name = "posix",
     .available = Available,
     .userDataFolder = UserDataFolder,
@@ -162,5 +162,6 @@ const OsDriver kPosixOs = {
     .watchStopSignals = WatchStopSignals,
     .ignoreClosedPipes = IgnoreClosedPipes,
 };
+static_assert(Complete(kPosixOs));
 
 }  // namespace engine::posix
