@@ -72,9 +72,9 @@ web:
 play-web: web
 	@scripts/serve-web.sh $(WEB_PORT)
 
-# The page in Chromium as a phone and as a desktop browser, and the level table beside the
-# desktop's; screenshots in build/web-test.
-web-test: web build
+# The page in Chromium as a phone and as a desktop browser, and against a board of its own on
+# loopback, and the level table beside the desktop's; screenshots in build/web-test.
+web-test: web build board-deps
 	@tests/web/run.sh $(BUILD_DIR)
 
 # The web build's frame in Chromium beside the desktop's drawn frame, as a ratio.
