@@ -133,7 +133,7 @@ TEST_F(Lifecycle, AnUpdateThatSwitchesOthersChangesTheRestOfTheSameWalk) {
   e.AddComponent<Recorder>();
   Frame();
   engine.Find("d")->SetActive(false);  // started, then off
-  switcher.set_enabled(true);  // starts, then switches, in the next frame
+  switcher.set_enabled(true);          // starts, then switches, in the next frame
   Take();
   Frame();
   EXPECT_THAT(Take(), ElementsAre("update:b", "disable:b", "disable:c", "enable:b", "enable:d",
