@@ -72,9 +72,9 @@ web:
 play-web: web
 	@scripts/serve-web.sh $(WEB_PORT)
 
-# The page in Chromium as a phone and as a desktop browser, and the level table beside the
-# desktop's; screenshots in build/web-test.
-web-test: web build
+# The page in Chromium as a phone and as a desktop browser, and against a board of its own on
+# loopback, and the level table beside the desktop's; screenshots in build/web-test.
+web-test: web build board-deps
 	@tests/web/run.sh $(BUILD_DIR)
 
 # The web build's frame in Chromium beside the desktop's drawn frame, as a ratio.
@@ -121,7 +121,7 @@ deb: deps
 	@scripts/install-deps.sh --deb
 	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
 	  cmake -S . -B $(DEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIX_WERROR=ON \
-	    -DVORLIX_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr -DVORLIX_INSTALL_BINDIR=games \
+	    -DVORLIX_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DCMAKE_INSTALL_PREFIX=/usr -DVORLIX_INSTALL_BINDIR=games \
 	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
 	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 	@cmake --build $(DEB_BUILD_DIR) -j $(JOBS) --target vorlix icons docs

@@ -9,7 +9,8 @@ target_link_libraries(vorlix_page PRIVATE vorlix_app)
 set_target_properties(vorlix_page PROPERTIES OUTPUT_NAME index SUFFIX .html
                                              RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
 set(VORLIX_PAGE_EXPORTS
-    _main _vorlix_scene _vorlix_prefs _vorlix_active _vorlix_press _vorlix_text _vorlix_page_hidden
+    _main _vorlix_scene _vorlix_prefs _vorlix_active _vorlix_press _vorlix_texts _vorlix_text
+    _vorlix_page_hidden
     _vorlix_back _vorlix_paused
     _vorlix_frame_stats _free
     # The socket calls of its system library need these two and do not ask for them.

@@ -212,16 +212,14 @@ void AutoPlayer::PollEvents(engine::Engine& e) {
   }
 }
 
-bool AutoPlayer::IsPin(engine::Transform& child) const {
-  auto it = pins_.find(&child);
-  // No entry, or one of a destroyed child that lived at the same place.
-  if (it == pins_.end() || !it->second.child) {
-    // Children come and go with every level: the gone are forgotten now and then.
-    if (pins_.size() > 4096) std::erase_if(pins_, [](const auto& e) { return !e.second.child; });
-    const bool pin = child.object().GetComponent<DotManager>() != nullptr;
-    it = pins_.insert_or_assign(&child, Known{engine::Ref<engine::Transform>(child), pin}).first;
-  }
-  return it->second.pin;
+bool AutoPlayer::IsPin(std::size_t index, engine::Transform& child) const {
+  if (index >= rimKnown_.size()) rimKnown_.resize(index + 1);
+  Known& known = rimKnown_[index];
+  // Another child at that place, or one destroyed that lived at the same address.
+  if (!(known.child == &child) || !known.child)
+    known = {engine::Ref<engine::Transform>(child),
+             child.object().GetComponent<DotManager>() != nullptr};
+  return known.pin;
 }
 
 std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
@@ -235,17 +233,32 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
   const float pinRadius = collider->radius * flying->transform().lossyScale().x;
   const float radius = gm->positionTouchBorder();
 
-  // Where each rim pin sits on the rim, relative to the rim's own rotation.
+  // The rim pins, in the rim's order of children.
   const engine::Transform& rim = *gm->CircleBorder;
+  std::vector<engine::Transform*>& rimChildren = scratch_.rimChildren;
+  rimChildren.clear();
+  const auto& children = rim.children();
+  for (std::size_t c = 0; c < children.size(); ++c)
+    if (children[c]->object().activeInHierarchy() && IsPin(c, *children[c]))
+      rimChildren.push_back(children[c]);
+  if (rimChildren.empty()) return std::numeric_limits<float>::infinity();
+  const std::size_t n = rimChildren.size();
+
+  // Where each rim pin sits on the rim, relative to the rim's own rotation; worked out when a
+  // check first needs it.
   const float rimNow = rim.angle();
   std::vector<float>& offsets = scratch_.offsets;
-  offsets.clear();
-  for (engine::Transform* child : rim.children()) {
-    if (!child->object().activeInHierarchy() || !IsPin(*child)) continue;
-    glm::vec3 p = child->position();
-    offsets.push_back(glm::degrees(std::atan2(p.y, p.x)) - rimNow);
-  }
-  if (offsets.empty()) return std::numeric_limits<float>::infinity();
+  offsets.assign(n, 0.f);
+  std::vector<char>& offsetKnown = scratch_.offsetKnown;
+  offsetKnown.assign(n, 0);
+  auto offset = [&](std::size_t i) {
+    if (!offsetKnown[i]) {
+      glm::vec3 p = rimChildren[i]->position();
+      offsets[i] = glm::degrees(std::atan2(p.y, p.x)) - rimNow;
+      offsetKnown[i] = 1;
+    }
+    return offsets[i];
+  };
 
   // The tap is taken in this frame's update; the pin jumps to just below the rim and flies
   // up for 0.1 s, landing in the tween phase six or seven frames on. Physics sees the poses of
@@ -257,30 +270,52 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
   // Up to the later of the two possible landing frames; after landing the pin turns with the
   // rim, which is the spacing check's concern below.
   const int landingFrames = static_cast<int>(std::ceil(kFlight / dt - 1e-6)) + 1;
-  // The rim pins where the rim stands at shotTime + j dt, for j = -1 .. landingFrames: each
-  // flight frame k is checked against frames k and k - 1.
-  const std::size_t n = offsets.size();
-  std::vector<glm::vec2>& rimPins = scratch_.rimPins;
-  rimPins.clear();
-  rimPins.reserve(static_cast<std::size_t>(landingFrames + 2) * n);
-  for (int j = -1; j <= landingFrames; ++j) {
-    std::optional<float> rimAngle = gm->rimTurn().AngleAt(shotTime + j * dt);
-    if (!rimAngle) return std::nullopt;
-    for (float o : offsets) {
-      const float a = glm::radians(o + *rimAngle);
-      rimPins.push_back({radius * std::cos(a), radius * std::sin(a)});
+  // Each flight frame k is checked against the rim where it stands at shotTime + j dt, for j
+  // = k and k - 1 (j from -1 to landingFrames). The clearance is the smallest over every rim
+  // pin and frame, whatever the order: the pin that blocked the last judgement goes first, and
+  // each pin from the frames near the landing, where a shot is most often blocked, so that a
+  // blocked shot is known early, with nothing worked out for the other pins. Any rim frame past
+  // the rim's planned turn, or any clearance under the margin, means no shot.
+  const std::size_t rows = static_cast<std::size_t>(landingFrames + 2);
+  std::vector<std::optional<float>>& rimAngles = scratch_.rimAngles;
+  rimAngles.assign(rows, std::nullopt);
+  std::vector<char>& angleKnown = scratch_.angleKnown;
+  angleKnown.assign(rows, 0);
+  auto rimAngle = [&](int j) -> const std::optional<float>& {
+    const auto r = static_cast<std::size_t>(j + 1);
+    if (!angleKnown[r]) {
+      rimAngles[r] = gm->rimTurn().AngleAt(shotTime + j * dt);
+      angleKnown[r] = 1;
+    }
+    return rimAngles[r];
+  };
+  std::vector<glm::vec2>& at = scratch_.at;
+  at.resize(rows);
+  std::vector<char>& placed = scratch_.placed;
+  const std::size_t first = blocker_ < n ? blocker_ : 0;
+  for (std::size_t step = 0; step < n; ++step) {
+    const std::size_t i = (first + step) % n;
+    placed.assign(rows, 0);
+    for (int k = landingFrames; k >= 0; --k) {
+      const float progress = std::min(1.f, static_cast<float>(k * dt / kFlight));
+      const glm::vec2 pin{0.f, startY + (-radius - startY) * progress};
+      for (int j : {k, k - 1}) {
+        const auto r = static_cast<std::size_t>(j + 1);
+        if (!placed[r]) {
+          const std::optional<float>& angle = rimAngle(j);
+          if (!angle) return std::nullopt;
+          const float a = glm::radians(offset(i) + *angle);
+          at[r] = {radius * std::cos(a), radius * std::sin(a)};
+          placed[r] = 1;
+        }
+        worst = std::min(worst, glm::length(at[r] - pin) - 2.f * pinRadius);
+        if (worst < margin_) {
+          blocker_ = i;
+          return std::nullopt;
+        }
+      }
     }
   }
-  for (int k = 0; k <= landingFrames; ++k) {
-    const float progress = std::min(1.f, static_cast<float>(k * dt / kFlight));
-    const glm::vec2 pin{0.f, startY + (-radius - startY) * progress};
-    for (int j : {k, k - 1}) {
-      const glm::vec2* at = rimPins.data() + static_cast<std::size_t>(j + 1) * n;
-      for (std::size_t i = 0; i < n; ++i)
-        worst = std::min(worst, glm::length(at[i] - pin) - 2.f * pinRadius);
-    }
-  }
-  if (worst < margin_) return std::nullopt;
 
   // Angles of the rim pins seen from the landing point (straight below the centre).
   std::optional<float> landingAngle = gm->rimTurn().AngleAt(shotTime + kFlight);

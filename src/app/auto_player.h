@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -80,20 +79,28 @@ class AutoPlayer : public engine::EngineSystem {
   // frame (that search was most of the level verifier's time).
   engine::Ref<Quorvel::ABC::IntroMenu> intro_;
   engine::Ref<Quorvel::ABC::GameManager> game_;
-  /// Whether a child of the rim is a pin, remembered while the child lives: the judge asks
-  /// for every child in every frame, and a child stays what it was made as.
-  bool IsPin(engine::Transform& child) const;
+  /// Whether the rim's child at `index` of its children is a pin, remembered for the child at
+  /// that place while it lives: the judge asks for every child in every frame, a child stays
+  /// what it was made as, and children are seldom added (a pin lands) or taken away.
+  bool IsPin(std::size_t index, engine::Transform& child) const;
   struct Known {
     engine::Ref<engine::Transform> child;
     bool pin = false;
   };
-  mutable std::unordered_map<const engine::Transform*, Known> pins_;
+  mutable std::vector<Known> rimKnown_;
   /// The judge's working lists, kept between frames so that judging allocates nothing.
   struct Scratch {
+    std::vector<engine::Transform*> rimChildren;  // this judgement's rim pins
     std::vector<float> offsets, rel, gaps, after;
-    std::vector<glm::vec2> rimPins;
+    std::vector<char> offsetKnown;
+    std::vector<std::optional<float>> rimAngles;  // the rim at each frame of the flight
+    std::vector<char> angleKnown;
+    std::vector<glm::vec2> at;  // one rim pin at each frame of the flight
+    std::vector<char> placed;
   };
   mutable Scratch scratch_;
+  /// Where among the rim pins the last blocked shot was blocked: looked at first next time.
+  mutable std::size_t blocker_ = 0;
 };
 
 }  // namespace vorlix

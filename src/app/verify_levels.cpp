@@ -2,6 +2,7 @@
 
 // Desktop only (verify_levels.h): the worker processes are POSIX.
 #include <poll.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +56,16 @@ std::string Line(const LevelVerdict& v) {
 
 }  // namespace
 
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 LevelVerdict VerifyLevel(int level) {
   engine::Log::Capture quiet;  // the game's own log lines are not the verifier's output
   LevelVerdict verdict;
@@ -99,7 +110,7 @@ int RunVerifyLevelsCommand(std::optional<int> fromArg, std::optional<int> toArg,
     return 2;
   }
   const int count = to - from + 1;
-  const int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, count);
+  const int workers = std::clamp(UsableCores(), 1, count);
   const auto start = std::chrono::steady_clock::now();
 
   // Each worker is a process of its own. The engine keeps no process-wide state of its own, but
@@ -199,9 +210,9 @@ int RunVerifyLevelsCommand(std::optional<int> fromArg, std::optional<int> toArg,
   }
   const double elapsed =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  out << fmt::format(
-      "{} of {} levels won, {} lost; smallest clearance {:.3f}; {:.1f} s on {} cores\n",
-      count - lost, count, lost, worstClearance, elapsed, workers);
+  out << fmt::format("{} of {} levels won, {} lost; smallest clearance {:.3f}; {:.1f} s on {} {}\n",
+                     count - lost, count, lost, worstClearance, elapsed, workers,
+                     workers == 1 ? "core" : "cores");
   return lost == 0 ? 0 : 1;
 }
 

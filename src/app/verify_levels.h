@@ -18,8 +18,12 @@ struct LevelVerdict {
 /// An attempt that reaches no outcome within half an hour of game time counts as lost.
 LevelVerdict VerifyLevel(int level);
 
+/// The cores this process may run on: those of its CPU affinity (a `taskset` or a container's
+/// cpuset narrows it), or the machine's when the system cannot say. At least 1.
+int UsableCores();
+
 /// `vorlix verify-levels [FROM [TO]]`: one line per level and a summary on `out`, progress on
-/// `progress` when it is a terminal; the levels are spread over the machine's cores. Returns 0
+/// `err` when it is a terminal; the levels are spread over one worker per usable core. Returns 0
 /// when every level was won, 1 when one was not, 2 for a bad range.
 ///
 /// Desktop only: the workers are forked processes joined by pipes (POSIX), the one place outside

@@ -14,10 +14,15 @@ namespace Quorvel::ABC {
 LevelManager::LevelManager() : levels(AllLevels()) {}
 
 std::vector<Level> LevelManager::AllLevels() {
-  std::vector<Level> all;
-  all.reserve(static_cast<std::size_t>(Level::MaxLevel()));
-  for (int n = 1; n <= Level::MaxLevel(); ++n) all.emplace_back(n);
-  return all;
+  // The rule depends on the number alone: worked out once for the process, then copied (every
+  // game scene holds a table, and the level verifier builds a scene per level).
+  static const std::vector<Level> table = [] {
+    std::vector<Level> all;
+    all.reserve(static_cast<std::size_t>(Level::MaxLevel()));
+    for (int n = 1; n <= Level::MaxLevel(); ++n) all.emplace_back(n);
+    return all;
+  }();
+  return table;
 }
 
 const Level& LevelManager::GetLevel(int level) const {

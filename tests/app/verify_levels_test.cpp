@@ -1,3 +1,5 @@
+#include <sched.h>
+
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -27,6 +29,28 @@ TEST(VerifyLevelsTest, CommandPrintsALinePerLevelAndASummary) {
   EXPECT_THAT(out.str(), ::testing::HasSubstr("level    4: won"));
   EXPECT_THAT(out.str(), ::testing::HasSubstr("2 of 2 levels won, 0 lost"));
   EXPECT_EQ(RunVerifyLevelsCommand(0, 3, out, err), 2);
+}
+
+// Pinned to one core (as `taskset -c N` does), the command starts one worker, not one per core
+// of the machine; the summary says how many it used.
+TEST(VerifyLevelsTest, WorkersFollowTheCoresTheProcessMayRunOn) {
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &all)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+  const int pinned = UsableCores();
+  std::ostringstream out, err;
+  const int rc = RunVerifyLevelsCommand(3, 4, out, err);
+  ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(pinned, 1);
+  EXPECT_EQ(UsableCores(), CPU_COUNT(&all));
+  EXPECT_EQ(rc, 0) << err.str();
+  EXPECT_THAT(out.str(), ::testing::HasSubstr(" s on 1 core\n"));
 }
 
 }  // namespace

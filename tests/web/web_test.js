@@ -11,6 +11,7 @@ const path = require('path');
 const {chromium} = require('playwright-core');
 const {serveFolder} = require('./static_server');
 const {phoneApp} = require('./app_test');
+const {boardSession} = require('./board_test');
 
 const [pageDir, outDir] = process.argv.slice(2);
 if (!pageDir || !outDir) {
@@ -299,7 +300,7 @@ async function damagedStore(browser, url) {
     args: ['--no-sandbox', '--enable-unsafe-swiftshader'],
   });
   try {
-    const which = process.env.VORLIX_WEB_TEST || 'phone,desktop,damaged,app';
+    const which = process.env.VORLIX_WEB_TEST || 'phone,desktop,damaged,app,board';
     if (which.includes('phone')) await phone(browser, url);
     if (which.includes('desktop')) await desktop(browser, url);
     if (which.includes('damaged')) await damagedStore(browser, url);
@@ -307,6 +308,12 @@ async function damagedStore(browser, url) {
       await phoneApp(browser, pageDir, {
         check, sleep, waitFor, waitScene, waitActive, active, press, pressWhenShown, closeAdIfShown,
         fire, shot, outDir,
+      });
+    }
+    if (which.includes('board')) {
+      await boardSession(browser, url, {
+        check, sleep, waitFor, waitScene, waitActive, press, pressWhenShown, closeAdIfShown,
+        firstSession, shot, outDir, pageDir,
       });
     }
   } catch (e) {

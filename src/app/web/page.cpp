@@ -3,15 +3,20 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include <SDL.h>
 #include <emscripten.h>
+#include <fmt/format.h>
 
 #include "app/engine_setup.h"
 #include "app/web/persistent_folder.h"
 #include "engine/backend/ui_locator.h"
+#include "engine/core/log.h"
 #include "engine/input/input_state.h"
 #include "engine/platform/application.h"
+#include "engine/platform/board_url.h"
 #include "engine/platform/services_profile.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/ui_event_system.h"
@@ -29,7 +34,51 @@ EM_JS(int, CoarsePointer, (), {
 EM_JS(void, SetTextEntry, (int on), {
   if (Module.setTextEntry) Module.setTextEntry(on !== 0);
 });
+// A parameter of the page's address as UTF-8 in `into` (when it has room): its length, or -1
+// when the address has none.
+EM_JS(int, AddressParameter, (const char* name, char* into, int room), {
+  let value = null;
+  try {
+    value = new URLSearchParams(location.search).get(UTF8ToString(name));
+  } catch (err) {
+    value = null;
+  }
+  if (value === null) return -1;
+  const bytes = new TextEncoder().encode(value);
+  if (bytes.length <= room) HEAPU8.set(bytes, into);
+  return bytes.length;
+});
 // clang-format on
+
+constexpr int kLongestParameter = 2048;
+
+// The page's `board` parameter (`?board=http://127.0.0.1:8787`), the desktop's `--board`: an
+// online board for the game services, checked by the same rule. A bad one is logged and the
+// game services are the local profile, since a page has no command line to refuse.
+engine::StandInOptions PlatformOptions() {
+  engine::StandInOptions options;
+  std::string value(kLongestParameter, '\0');
+  const int length = AddressParameter("board", value.data(), kLongestParameter);
+  if (length < 0) return options;
+  std::string why;
+  std::optional<std::string> url;
+  if (length > kLongestParameter) {
+    why = fmt::format("it is longer than {} bytes", kLongestParameter);
+  } else {
+    value.resize(static_cast<std::size_t>(length));
+    url = engine::CheckBoardUrl(value, &why);
+  }
+  if (url) {
+    options.board = *url;
+  } else {
+    // Only what the rule found, not the text: the address is anyone's to write.
+    engine::Log::Info(
+        "page: the board in the page's address is not a board address ({}); the "
+        "game services are the local profile",
+        why);
+  }
+  return options;
+}
 
 // The longest frame the game is told about: a tab coming back after minutes asleep resumes
 // where it was instead of stepping the whole absence at once.
@@ -44,7 +93,8 @@ WebPage::WebPage(const std::filesystem::path& folder)
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "emscripten");
   engine_.random().SeedFromClock();
   engine_.SetPrefs(engine::PrefStore(prefsFile_));
-  InstallEngineSystems(engine_, /*headless=*/false, 540, 960, /*draw=*/true, {}, std::nullopt);
+  InstallEngineSystems(engine_, /*headless=*/false, 540, 960, /*draw=*/true, PlatformOptions(),
+                       std::nullopt);
   engine_.input().SetMobilePlatform(CoarsePointer() != 0);
   RegisterScenes(engine_);
   engine_.LoadScene(FirstScene(engine_));

@@ -4,13 +4,16 @@
 #include "app/web/page_hooks.h"
 
 #include <string>
+#include <vector>
 
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/backend/ui_locator.h"
+#include "engine/core/scene_object.h"
 #include "engine/input/input_state.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/ui/text.h"
 
 namespace vorlix::web {
 
@@ -66,6 +69,20 @@ EMSCRIPTEN_KEEPALIVE int vorlix_press(const char* name) {
   if (!at) return 0;
   e.input().InjectTap(*at);
   return 1;
+}
+
+/// The texts shown under the named object (an active one), in the order of the hierarchy, as
+/// a JSON array of strings; empty when none of that name is active.
+EMSCRIPTEN_KEEPALIVE const char* vorlix_texts(const char* name) {
+  nlohmann::json out = nlohmann::json::array();
+  engine::SceneObject* root = HookedPage() && name ? HookedPage()->engine().Find(name) : nullptr;
+  if (root) {
+    std::vector<engine::Text*> texts;
+    root->GetComponentsInChildren(texts);
+    for (const engine::Text* t : texts) out.push_back(t->text());
+  }
+  g_answer = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return g_answer.c_str();
 }
 
 /// Text typed into the page's text entry, given to the game as typed text (UTF-8).

@@ -196,6 +196,7 @@ PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
       vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (options.placement && !at.fullscreen) openedAt_ = SDL_Point{at.x, at.y};
     if ((renderer_ || onSurface_) && at.fullscreen) {
       windowed_ = at;
       windowed_->fullscreen = false;
@@ -252,6 +253,12 @@ void PresentationSystem::PollEvents(Engine& engine) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
       UpdateArea(engine);
     NoteDisplayEvent(e);
+    if (openedAt_ && e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MOVED) {
+      // SDL places the window itself, without its frame, from here on.
+      if (e.window.data1 != openedAt_->x || e.window.data2 != openedAt_->y)
+        SDL_SetWindowPosition(window_, openedAt_->x, openedAt_->y);
+      openedAt_.reset();
+    }
     if (controllers_) controllers_->Handle(e);
     if (window_ && (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && FullscreenKey(e.key)) {
       if (e.type == SDL_KEYDOWN && !e.key.repeat) {
@@ -263,6 +270,8 @@ void PresentationSystem::PollEvents(Engine& engine) {
     }
     mapper_.Map(e, engine);
   }
+  // A manager that has not moved the window within a second took it where it was asked.
+  if (openedAt_ && ++framesSinceOpening_ > 60) openedAt_.reset();
 }
 
 void PresentationSystem::NoteDisplayEvent(const SDL_Event& e) {
@@ -321,6 +330,7 @@ bool PresentationSystem::fullscreen() const {
 }
 
 void PresentationSystem::SetFullscreen(bool on) {
+  openedAt_.reset();  // moved by the player's own choice
   if (!window_ || on == fullscreen()) return;
   // The place to come back to, and to remember: a maximised window has none of its own.
   if (on) windowed_ = placement();

@@ -159,6 +159,11 @@ class PresentationSystem : public EngineSystem {
   FramePacer pacer_;
   GameRect area_;
   std::optional<WindowPlacement> windowed_;  // where the window stood before full screen
+  // Where a remembered window was asked to open, until the window manager first moves it. A
+  // manager that puts the frame, not the window, at the asked place would otherwise let the
+  // window creep down by its title bar every run.
+  std::optional<SDL_Point> openedAt_;
+  int framesSinceOpening_ = 0;
 };
 
 /// Adds the presentation to an engine: the SDL backend, then the UI's input pass (clicks,

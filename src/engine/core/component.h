@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -95,6 +96,8 @@ class Component : public Object {
   bool enabledCalled_ = false;
   bool started_ = false;
   bool startQueued_ = false;
+  std::uint64_t order_ = 0;       // when it was attached: its place in the hook lists
+  std::uint64_t startOrder_ = 0;  // when it was first enabled: its place in the start list
 };
 
 /// Calls the protected contact hooks from engine systems (the physics step).

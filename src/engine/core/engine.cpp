@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <unordered_set>
 
 #include "engine/core/log.h"
 
@@ -42,6 +41,10 @@ Engine::~Engine() {
     if (!o->parent()) roots.push_back(o.get());
   for (SceneObject* r : roots) Destroy(*r);
   DestroyQueued();
+  // A system's destructor that asks for another finds what is left.
+  ending_ = true;
+  foundSystems_.clear();
+  for (auto& list : hookSystems_) list.clear();
   systems_.clear();
   for (auto& part : parts_) part.reset();
   Log::DetachClock(time_);
@@ -171,9 +174,7 @@ void Engine::Attached(Component& c) {
     c.MarkDead();
     return;
   }
-  updateList_.push_back(&c);
-  lateUpdateList_.push_back(&c);
-  fixedUpdateList_.push_back(&c);
+  c.order_ = nextOrder_++;
   if (!o.activeInHierarchy()) return;
   if (buildDepth_ > 0) {
     if (!o.pendingBuild_) {
@@ -196,16 +197,32 @@ void Engine::CreateAndEnable(Component& c) {
 
 void Engine::EnableComponent(Component& c) {
   c.enabledCalled_ = true;
-  if (!c.started_ && !c.startQueued_) {
-    c.startQueued_ = true;
-    startList_.push_back(&c);
+  if (c.started_) {
+    ListHooks(c);
+  } else {
+    if (!c.startQueued_) {
+      c.startQueued_ = true;
+      c.startOrder_ = nextStartOrder_++;
+    }
+    startList_.Insert(c.startOrder_, &c);
   }
   c.OnEnable();
 }
 
 void Engine::DisableComponent(Component& c) {
   c.enabledCalled_ = false;
+  updateList_.Remove(c.order_);
+  lateUpdateList_.Remove(c.order_);
+  fixedUpdateList_.Remove(c.order_);
+  // It keeps its place in the start order for when it is enabled again.
+  if (c.startQueued_) startList_.Remove(c.startOrder_);
   c.OnDisable();
+}
+
+void Engine::ListHooks(Component& c) {
+  if (c.hooks_ & Component::kHookUpdate) updateList_.Insert(c.order_, &c);
+  if (c.hooks_ & Component::kHookLateUpdate) lateUpdateList_.Insert(c.order_, &c);
+  if (c.hooks_ & Component::kHookFixedUpdate) fixedUpdateList_.Insert(c.order_, &c);
 }
 
 void Engine::Activated(SceneObject& root) {
@@ -271,31 +288,26 @@ void Engine::DestroyQueued() {
       }
       doomed.insert(doomed.end(), subtree.begin(), subtree.end());
     }
-    std::unordered_set<const void*> doomedSet;
-    for (SceneObject* o : doomed) {
-      doomedSet.insert(o);
-      for (auto& c : o->components_) doomedSet.insert(c.get());
-    }
-    auto dropDoomed = [&](std::vector<Component*>& list) {
-      std::erase_if(list, [&](Component* c) { return c && doomedSet.count(c); });
+    // Marked on the objects themselves: a component is doomed with its object.
+    for (SceneObject* o : doomed) o->doomed_ = true;
+    auto dropDoomed = [](HookList& list) {
+      list.RemoveIf([](Component* c) { return c->object_->doomed_; });
     };
     dropDoomed(updateList_);
     dropDoomed(lateUpdateList_);
     dropDoomed(fixedUpdateList_);
     dropDoomed(startList_);
-    std::erase_if(pendingBuild_, [&](SceneObject* o) { return doomedSet.count(o) > 0; });
+    std::erase_if(pendingBuild_, [](SceneObject* o) { return o->doomed_; });
     // Detach each doomed subtree from a surviving parent, then cut the links inside it.
     for (SceneObject* o : doomed) {
       Transform* p = o->transform().parent();
-      if (p && !doomedSet.count(&p->object())) o->transform().Detach();
+      if (p && !p->object().doomed_) o->transform().Detach();
     }
     for (SceneObject* o : doomed) {
       o->transform().parent_ = nullptr;
       o->transform().children_.clear();
     }
-    std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& o) {
-      return doomedSet.count(o.get()) > 0;
-    });
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->doomed_; });
   }
 }
 

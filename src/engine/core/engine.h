@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -16,6 +17,7 @@
 #include "engine/core/component.h"
 #include "engine/core/engine_system.h"
 #include "engine/core/fast_cast.h"
+#include "engine/core/hook_list.h"
 #include "engine/core/random.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -179,6 +181,9 @@ class Engine {
   /// Calls `f` for every part made so far, then for every added system, in hook order.
   template <class F>
   void ForEachSystem(F&& f);
+  /// The same for one per-frame hook, passing over the systems that leave it to the base.
+  template <class F>
+  void ForEachSystem(EngineSystem::Hook hook, F&& f);
 
   // Lifecycle, used by SceneObject and Component.
   void Attached(Component& c);
@@ -188,13 +193,15 @@ class Engine {
   void DisableComponent(Component& c);
   void CreateAndEnable(Component& c);
   void EndBuild();
+  /// Puts a started, enabled component on the lists of the per-frame hooks it has.
+  void ListHooks(Component& c);
 
   // Frame phases (frame_loop.cpp).
   void PerformSceneLoad();
   void AdvanceClocks(double realDelta);
   void RunFixedSteps();
   void RunStarts();
-  void RunHook(std::vector<Component*>& list, unsigned bit, void (Component::*hook)());
+  void RunHook(HookList& list, unsigned bit, void (Component::*hook)());
   void DestroyQueued();
   void DestroyNow(SceneObject& object);
 
@@ -204,7 +211,10 @@ class Engine {
   RoutineScheduler routines_{time_};
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
-  std::vector<Component*> updateList_, lateUpdateList_, fixedUpdateList_, startList_;
+  HookList updateList_, lateUpdateList_, fixedUpdateList_;
+  // Enabled components waiting for their OnStart, in the order they were first enabled.
+  HookList startList_;
+  std::uint64_t nextOrder_ = 1, nextStartOrder_ = 1;
   std::vector<SceneObject*> destroyQueue_;
   std::vector<SceneObject*> pendingBuild_;
   int buildDepth_ = 0;
@@ -216,6 +226,17 @@ class Engine {
   int sceneLoads_ = 0;
 
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  // For each per-frame hook, the added systems not yet found to leave it to the base.
+  std::array<std::vector<EngineSystem*>, EngineSystem::kHookCount> hookSystems_;
+  // What GetSystem found, by the type asked for. Systems are only ever added, and stay until
+  // the engine ends, so the first of a type stays the first; a type not found is not kept (a
+  // system of it may be added later).
+  struct FoundSystem {
+    const std::type_info* type;
+    void* system;
+  };
+  mutable std::vector<FoundSystem> foundSystems_;
+  bool ending_ = false;  // the systems are going: nothing found is kept
   // Made on first use (Part), even through a const engine; they go after the systems, which
   // may hold onto them (input holds, the store's last save).
   mutable std::array<std::unique_ptr<EngineSystem>, kPartCount> parts_;
@@ -243,6 +264,23 @@ void Engine::ForEachSystem(F&& f) {
   for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
 }
 
+template <class F>
+void Engine::ForEachSystem(EngineSystem::Hook hook, F&& f) {
+  const unsigned bit = 1u << hook;
+  for (std::size_t i = 0; i < kPartCount; ++i)
+    if (parts_[i] && !(parts_[i]->unused_ & bit)) f(*parts_[i]);
+  // The systems that may have the hook, in the order they were added; one added by a hook of
+  // this walk is at the end and is called in it too. Those found to leave it go afterwards.
+  std::vector<EngineSystem*>& list = hookSystems_[hook];
+  bool left = false;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    EngineSystem& s = *list[i];
+    f(s);
+    left = left || (s.unused_ & bit);
+  }
+  if (left) std::erase_if(list, [bit](const EngineSystem* s) { return (s->unused_ & bit) != 0; });
+}
+
 template <class T>
 T* Engine::FindFirst() const {
   for (auto& o : objects_) {
@@ -264,6 +302,7 @@ void Engine::FindAll(std::vector<T*>& out, bool includeInactive) const {
 template <class T>
 T& Engine::AddSystem(std::unique_ptr<T> system) {
   T& ref = *system;
+  for (auto& list : hookSystems_) list.push_back(system.get());
   systems_.push_back(std::move(system));
   static_cast<EngineSystem&>(ref).Added(*this);
   return ref;
@@ -271,8 +310,15 @@ T& Engine::AddSystem(std::unique_ptr<T> system) {
 
 template <class T>
 T* Engine::GetSystem() const {
-  for (auto& s : systems_)
-    if (auto* t = FastCast<T*>(s.get())) return t;
+  const std::type_info* type = &typeid(T);
+  for (const FoundSystem& f : foundSystems_)
+    if (f.type == type) return static_cast<T*>(f.system);
+  for (auto& s : systems_) {
+    if (auto* t = FastCast<T*>(s.get())) {
+      if (!ending_) foundSystems_.push_back({type, const_cast<void*>(static_cast<const void*>(t))});
+      return t;
+    }
+  }
   return nullptr;
 }
 

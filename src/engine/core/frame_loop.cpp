@@ -55,10 +55,11 @@ void Engine::Frame(double realDelta) {
   ++time_.frameCount;
 
   // 1
-  ForEachSystem([this](EngineSystem& s) { s.PollEvents(*this); });
-  ForEachSystem([this](EngineSystem& s) { s.ApplyInput(*this); });
-  ForEachSystem([this](EngineSystem& s) { s.AfterInput(*this); });
-  ForEachSystem([this](EngineSystem& s) { s.DeliverNotices(*this); });
+  ForEachSystem(EngineSystem::kPollEvents, [this](EngineSystem& s) { s.PollEvents(*this); });
+  ForEachSystem(EngineSystem::kApplyInput, [this](EngineSystem& s) { s.ApplyInput(*this); });
+  ForEachSystem(EngineSystem::kAfterInput, [this](EngineSystem& s) { s.AfterInput(*this); });
+  ForEachSystem(EngineSystem::kDeliverNotices,
+                [this](EngineSystem& s) { s.DeliverNotices(*this); });
   // 2
   if (loadRequested_) PerformSceneLoad();
   // 3
@@ -72,18 +73,18 @@ void Engine::Frame(double realDelta) {
   // 7
   routines_.ResumeUpdateWaits();
   // 8
-  ForEachSystem([this](EngineSystem& s) { s.Advance(*this); });
+  ForEachSystem(EngineSystem::kAdvance, [this](EngineSystem& s) { s.Advance(*this); });
   // 9
   RunHook(lateUpdateList_, Component::kHookLateUpdate, &Component::OnLateUpdate);
   // 10
   DestroyQueued();
   // 11
-  ForEachSystem([this](EngineSystem& s) { s.Render(*this); });
+  ForEachSystem(EngineSystem::kRender, [this](EngineSystem& s) { s.Render(*this); });
   // 12
   routines_.ResumeEndOfFrameWaits();
-  ForEachSystem([this](EngineSystem& s) { s.EndOfFrame(*this); });
+  ForEachSystem(EngineSystem::kEndOfFrame, [this](EngineSystem& s) { s.EndOfFrame(*this); });
   // 13
-  ForEachSystem([this](EngineSystem& s) { s.Present(*this); });
+  ForEachSystem(EngineSystem::kPresent, [this](EngineSystem& s) { s.Present(*this); });
 }
 
 void Engine::NotifyQuit() {
@@ -130,43 +131,43 @@ void Engine::RunFixedSteps() {
     fixedAccumulator_ -= step;
     time_.fixedTime += step;
     RunHook(fixedUpdateList_, Component::kHookFixedUpdate, &Component::OnFixedUpdate);
-    ForEachSystem([this](EngineSystem& s) { s.FixedStep(*this, time_.fixedDeltaTime); });
+    ForEachSystem(EngineSystem::kFixedStep,
+                  [this](EngineSystem& s) { s.FixedStep(*this, time_.fixedDeltaTime); });
   }
   if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 }
 
 void Engine::RunStarts() {
-  const std::size_t n = startList_.size();
-  bool removed = false;
-  // The slots emptied below go even when an OnStart throws.
-  OnExit compact([&] {
-    if (removed) std::erase(startList_, nullptr);
-  });
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = startList_[i];
-    if (!c->enabledCalled_ || !c->alive()) continue;  // waits for a later frame
-    startList_[i] = nullptr;
-    removed = true;
-    c->startQueued_ = false;
-    c->started_ = true;
-    c->OnStart();
+  // Components first enabled from here on (by these very OnStarts) wait for the next frame.
+  const std::uint64_t end = nextStartOrder_;
+  for (std::size_t i = 0; i < startList_.size();) {
+    const HookList::Entry e = startList_[i];
+    if (e.order >= end) break;
+    const std::uint64_t version = startList_.version();
+    Component& c = *e.component;
+    if (c.alive()) {  // a destroyed one goes at the end of the update step
+      startList_.Remove(e.order);
+      c.startQueued_ = false;
+      c.started_ = true;
+      ListHooks(c);
+      c.OnStart();
+    }
+    i = startList_.version() == version ? i + 1 : startList_.After(e.order);
   }
 }
 
-void Engine::RunHook(std::vector<Component*>& list, unsigned bit, void (Component::*hook)()) {
-  const std::size_t n = list.size();
-  bool removed = false;
-  OnExit compact([&] {
-    if (removed) std::erase(list, nullptr);
-  });
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    if (!(c->hooks_ & bit)) {
-      list[i] = nullptr;
-      removed = true;
-      continue;
-    }
-    if (c->enabledCalled_ && c->started_ && c->alive()) (c->*hook)();
+void Engine::RunHook(HookList& list, unsigned bit, void (Component::*hook)()) {
+  // Components attached from here on are not visited in this walk (none has started yet).
+  const std::uint64_t end = nextOrder_;
+  for (std::size_t i = 0; i < list.size();) {
+    const HookList::Entry e = list[i];
+    if (e.order >= end) break;
+    const std::uint64_t version = list.version();
+    Component& c = *e.component;
+    if (c.alive()) (c.*hook)();  // a destroyed one goes at the end of the update step
+    // The base version of the hook took the component off it for good.
+    if (!(c.hooks_ & bit)) list.Remove(e.order);
+    i = list.version() == version ? i + 1 : list.After(e.order);
   }
 }
 

@@ -95,6 +95,7 @@ class SceneObject : public Object {
   bool activeInHierarchy_ = true;
   bool kept_ = false;
   bool destroyQueued_ = false;
+  bool doomed_ = false;        // released at the end of the destruction pass under way
   bool pendingBuild_ = false;  // waits in the engine's list for the end of a build
 };
 

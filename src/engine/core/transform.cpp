@@ -14,7 +14,19 @@
 namespace engine {
 
 float NormalizeAngle(float degrees) {
-  float a = std::fmod(degrees, 360.f);
+  // Within a turn either way fmod gives the angle itself, exactly (its sign of zero too), and
+  // within two turns the angle less one turn, which the subtraction gives exactly as well
+  // (but at -360, where fmod gives -0): that is where nearly every angle is, a sum of two
+  // normalised ones included, and the call is saved.
+  float a;
+  if (std::fabs(degrees) < 360.f)
+    a = degrees;
+  else if (degrees >= 360.f && degrees < 720.f)
+    a = degrees - 360.f;
+  else if (degrees > -720.f && degrees < -360.f)
+    a = degrees + 360.f;
+  else
+    a = std::fmod(degrees, 360.f);
   if (a < 0.f) a += 360.f;
   if (a >= 360.f) a -= 360.f;  // fmod of a tiny negative can round up to 360
   return a;
@@ -51,6 +63,7 @@ void Transform::MarkDirty() {
 void Transform::SetLocalPosition(glm::vec3 p) {
   if (SameBits(p, localPosition_)) return;
   localPosition_ = p;
+  localStale_ = true;
   MarkDirty();
 }
 
@@ -58,22 +71,28 @@ void Transform::SetLocalAngle(float degrees) {
   const float a = NormalizeAngle(degrees);
   if (SameBits(a, localAngle_)) return;
   localAngle_ = a;
+  localStale_ = true;
   MarkDirty();
 }
 
 void Transform::SetLocalScale(glm::vec3 s) {
   if (SameBits(s, localScale_)) return;
   localScale_ = s;
+  localStale_ = true;
   MarkDirty();
 }
 
 const glm::mat4& Transform::localToWorld() const {
   if (dirty_) {
-    glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_);
-    local = glm::rotate(local, glm::radians(localAngle_), glm::vec3(0.f, 0.f, 1.f));
-    local = glm::scale(local, localScale_);
-    world_ = parent_ ? parent_->localToWorld() * local : local;
+    if (localStale_) {
+      local_ = glm::translate(glm::mat4(1.f), localPosition_);
+      local_ = glm::rotate(local_, glm::radians(localAngle_), glm::vec3(0.f, 0.f, 1.f));
+      local_ = glm::scale(local_, localScale_);
+      localStale_ = false;
+    }
+    world_ = parent_ ? parent_->localToWorld() * local_ : local_;
     dirty_ = false;
+    inverseStale_ = true;
   }
   return world_;
 }
@@ -107,7 +126,12 @@ glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
 }
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
-  return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.f));
+  const glm::mat4& toWorld = localToWorld();
+  if (inverseStale_) {
+    inverse_ = glm::inverse(toWorld);
+    inverseStale_ = false;
+  }
+  return glm::vec3(inverse_ * glm::vec4(world, 1.f));
 }
 
 void Transform::Detach() {
@@ -145,6 +169,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     for (int i = 0; i < 3; ++i) {
       if (parentScale[i] != 0.f) localScale_[i] = worldScale[i] / parentScale[i];
     }
+    localStale_ = true;
     SetAngle(worldAngle);
     SetPosition(worldPos);
   }

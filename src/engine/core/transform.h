@@ -77,8 +77,16 @@ class Transform : public Object {
   glm::vec3 localPosition_{0.f};
   float localAngle_ = 0.f;
   glm::vec3 localScale_{1.f};
+  // The placement relative to the parent, kept while the local values stay (a pin on the
+  // turning rim moves with the rim, its own placement on it stays).
+  mutable glm::mat4 local_{1.f};
+  mutable bool localStale_ = true;
   mutable glm::mat4 world_{1.f};
   mutable bool dirty_ = true;
+  // The inverse of world_, made when a point is brought into this frame and kept until world_
+  // is made again (the pins moving under the still circle share their parent's).
+  mutable glm::mat4 inverse_{1.f};
+  mutable bool inverseStale_ = true;
 };
 
 /// Normalises an angle in degrees to [0, 360).

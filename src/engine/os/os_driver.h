@@ -131,6 +131,20 @@ struct OsDriver {
   void (*ignoreClosedPipes)();
 };
 
+/// Every entry of `d` is filled. The page's table is checked with it at compile time: its
+/// compiler lets an entry left out of a designated initialiser pass without a word, and it would
+/// fail only in a player's run. (The desktop's compiler refuses a missing entry by itself, and
+/// its sanitizer build takes no function's address as a constant.)
+constexpr bool Complete(const OsDriver& d) {
+  static_assert(sizeof(OsDriver) == 25 * sizeof(void*), "a new entry is checked here too");
+  return d.name && d.available && d.userDataFolder && d.userDataFolderName && d.cacheFolder &&
+         d.checkCacheFolder && d.openCacheFolder && d.networkUp && d.openUrl && d.defaultFonts &&
+         d.readRegularFile && d.writeWholeFile && d.writeFileAtomically && d.finalTarget &&
+         d.moveAside && d.removeLeftTemporaries && d.longestReplaceableName &&
+         d.checkReplaceableFile && d.lockFile && d.unlockFile && d.openAppendFile &&
+         d.setStderrAside && d.restoreStderr && d.watchStopSignals && d.ignoreClosedPipes;
+}
+
 /// The driver of this process (chosen at the first call, then the same for the process).
 const OsDriver& Os();
 

@@ -143,7 +143,7 @@ void IgnoreClosedPipes() {}
 
 }  // namespace
 
-const OsDriver kWebOs = {
+constexpr OsDriver kWebOs = {
     .name = "web",
     .available = Available,
     .userDataFolder = UserDataFolder,
@@ -170,5 +170,6 @@ const OsDriver kWebOs = {
     .watchStopSignals = WatchStopSignals,
     .ignoreClosedPipes = IgnoreClosedPipes,
 };
+static_assert(Complete(kWebOs));
 
 }  // namespace engine::web

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,7 +17,7 @@ struct HttpRequest {
 };
 
 /// What came back. `status` 0: no answer at all (no connection, a timeout, a broken
-/// transfer), with the reason in `error`.
+/// transfer, a browser's refusal of the board's origin), with the reason in `error`.
 struct HttpAnswer {
   int status = 0;
   std::string body;
@@ -25,18 +26,36 @@ struct HttpAnswer {
   int retryAfter = 0;
 };
 
-/// The transport of the online game services: one request, one answer, blocking. Called from
-/// the services' worker thread only, one request at a time, so an implementation needs no lock
-/// of its own; it must give up by itself (a few seconds to connect, a bounded transfer) so that
-/// the worker can stop. The desktop's is libcurl (curl_http_client.cpp); a browser build gives
-/// its own from `fetch` in one file beside it.
+/// The transports of the online game services, one per platform: the desktop's blocks on a
+/// worker thread (libcurl, curl_http_client.cpp); the browser's has no thread to block and
+/// answers later on the main thread (`fetch`, web_http_client.cpp). Either gives up by itself
+/// (a few seconds to connect, a bounded transfer, an answer of at most 1 MB).
+///
+/// HttpClient: one request, one answer, blocking. Called from the services' worker thread
+/// only, one request at a time, so an implementation needs no lock of its own.
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
   virtual HttpAnswer Send(const HttpRequest& request) = 0;
 };
 
-/// The platform's transport.
+/// AsyncHttpClient: a request is started now and answered from a later Poll, all on the main
+/// thread. An answer is handed to the callback given with its request exactly once, from
+/// Poll only, and never after the client is destroyed: a client that goes with requests
+/// outstanding drops them (their answers, if any come, go nowhere), so a callback may hold
+/// its owner's `this` when the owner owns the client.
+class AsyncHttpClient {
+ public:
+  using Answered = std::function<void(const HttpAnswer&)>;
+  virtual ~AsyncHttpClient() = default;
+  virtual void Start(const HttpRequest& request, Answered answered) = 0;
+  /// Hands over the answers that came since the last poll, in the order they came. A
+  /// callback may start another request; its answer comes in a later poll.
+  virtual void Poll() = 0;
+};
+
+/// The platform's transport: the desktop has the blocking one, the web build the other.
 std::unique_ptr<HttpClient> MakeHttpClient();
+std::unique_ptr<AsyncHttpClient> MakeAsyncHttpClient();
 
 }  // namespace engine

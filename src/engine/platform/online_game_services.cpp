@@ -19,16 +19,25 @@ namespace {
 
 constexpr std::string_view kPlayerNameKey = "PlayerName";
 constexpr int kTopShown = 8;
-using Clock = std::chrono::steady_clock;
 using Job = BoardAccount::Job;
 
 }  // namespace
 
 OnlineGameServices::OnlineGameServices(std::string board, std::unique_ptr<HttpClient> client)
+    : OnlineGameServices(std::move(board), std::move(client), nullptr) {}
+
+OnlineGameServices::OnlineGameServices(std::string board, std::unique_ptr<AsyncHttpClient> client)
+    : OnlineGameServices(std::move(board), nullptr, std::move(client)) {}
+
+OnlineGameServices::OnlineGameServices(std::string board, std::unique_ptr<HttpClient> client,
+                                       std::unique_ptr<AsyncHttpClient> async)
     : board_(std::move(board)),
       catalogue_(&ServicesCatalogue::Vorlix()),
       sender_(board_, {}, static_cast<unsigned>(Clock::now().time_since_epoch().count())),
-      client_(std::move(client)) {}
+      client_(std::move(client)),
+      async_(std::move(async)) {
+  assert((client_ != nullptr) != (async_ != nullptr) && "one transport");
+}
 
 OnlineGameServices::~OnlineGameServices() {
   if (worker_.joinable()) {
@@ -49,7 +58,7 @@ OnlineGameServices::~OnlineGameServices() {
 }
 
 void OnlineGameServices::SetProfile(ServicesProfile profile) {
-  assert(!worker_.joinable() && "the profile is set before the worker starts");
+  assert(!started_ && "the profile is set before the services start sending");
   std::lock_guard lock(mutex_);
   profile_ = std::move(profile);
   // A token read from the file is the board's; an account without one registers again.
@@ -57,13 +66,14 @@ void OnlineGameServices::SetProfile(ServicesProfile profile) {
 }
 
 void OnlineGameServices::Start() {
-  if (worker_.joinable() || !settings_.enabled) return;
+  if (started_ || !settings_.enabled) return;
+  started_ = true;
   {
     std::lock_guard lock(mutex_);
     sender_ = BoardSender(board_, settings_.retry,
                           static_cast<unsigned>(Clock::now().time_since_epoch().count()));
   }
-  worker_ = std::thread([this] { Work(); });
+  if (client_) worker_ = std::thread([this] { Work(); });
 }
 
 BoardAccount OnlineGameServices::account() const {
@@ -140,6 +150,7 @@ void OnlineGameServices::SyncName() {
 
 void OnlineGameServices::AfterInput(Engine&) {
   if (signInAsked_) SyncName();
+  if (async_) Pump();
 }
 
 void OnlineGameServices::SignedInNow(const std::string& why) {
@@ -245,105 +256,202 @@ void OnlineGameServices::SignOut() {
   player_.clear();
 }
 
-// ---- The worker --------------------------------------------------------------------------
+// ---- The transports ----------------------------------------------------------------------
+
+OnlineGameServices::Task OnlineGameServices::NextTaskLocked() {
+  const Clock::time_point now = Clock::now();
+  if (stopping_ && drainEnd_ == Clock::time_point{}) drainEnd_ = now + settings_.drainTime;
+  Task task;
+  if (!stopping_ && read_) {
+    task.kind = Task::Kind::Read;
+    task.read.emplace(board_, *read_, accountLocked());
+    read_.reset();
+    return task;
+  }
+  const BoardAccount& account = accountLocked();
+  if (registerAsked_ || account.registered()) task.send = sender_.Next(account);
+  if (stopping_) {
+    // Send what is left while the board answers, within the drain; never wait out a back-off.
+    const bool more = task.send && nextTry_ <= now && now < drainEnd_;
+    task.kind = more ? Task::Kind::Send : Task::Kind::Stop;
+  } else if (!task.send) {
+    task.kind = Task::Kind::Idle;
+  } else if (nextTry_ > now) {
+    task.kind = Task::Kind::Wait;
+    task.until = nextTry_;
+  } else {
+    task.kind = Task::Kind::Send;
+  }
+  return task;
+}
+
+void OnlineGameServices::SentLocked(const BoardSender::Send& send, const HttpAnswer& answer) {
+  const BoardSender::Outcome outcome = sender_.Apply(accountLocked(), send, answer);
+  nextTry_ = outcome.kind == BoardSender::Outcome::Kind::Retry ? Clock::now() + outcome.wait
+                                                               : Clock::time_point{};
+  const bool registration = send.step == BoardSender::Step::Register;
+  const bool registered = accountLocked().registered();
+  if (stopping_) {
+    // The main thread waits in the destructor, which writes these lines after the join.
+    drainLog_.push_back(outcome.what);
+    SaveLocked();
+    return;
+  }
+  Post({[this, registration, registered, outcome] {
+    Log::Info("game services: board: {}", outcome.what);
+    if (outcome.kind != BoardSender::Outcome::Kind::Retry) {  // a retry changed nothing
+      std::lock_guard relock(mutex_);
+      SaveLocked();
+    }
+    if (!registration) return;
+    if (registered && !signedIn_) SignedInNow("this device is registered now");
+    // A registration that failed answers the sign-ins waiting for it: the board is away.
+    if (!registered && outcome.kind == BoardSender::Outcome::Kind::Dropped) return;
+    const bool ok = registered;
+    auto waiting = std::exchange(waitingSignIn_, {});
+    if (!ok && !waiting.empty())
+      Log::Info("game services: sign-in failed: the board cannot be reached ({})", outcome.what);
+    for (auto& [done, owner] : waiting) Answer("sign-in", ok, std::move(done), std::move(owner));
+  }});
+}
+
+void OnlineGameServices::ReadDoneLocked(ReadSteps& steps) {
+  if (steps.result().reached && nextTry_ > Clock::now()) nextTry_ = Clock::now();  // it is back
+  Post({[this, read = steps.read(), result = std::move(steps.result())] {
+    ShowRead(read, result);
+  }});
+}
 
 void OnlineGameServices::Work() {
   std::unique_lock lock(mutex_);
-  Clock::time_point drainEnd{};
   while (true) {
-    if (stopping_ && drainEnd == Clock::time_point{}) drainEnd = Clock::now() + settings_.drainTime;
-    if (!stopping_ && read_) {
-      const Read read = *read_;
-      read_.reset();
-      const BoardAccount snapshot = accountLocked();
-      lock.unlock();
-      ReadResult result = DoRead(read, snapshot);
-      lock.lock();
-      if (result.reached && nextTry_ > Clock::now()) nextTry_ = Clock::now();  // it is back
-      Post({[this, read, result = std::move(result)] { ShowRead(read, result); }});
-      continue;
-    }
-    const BoardAccount& account = accountLocked();
-    std::optional<BoardSender::Send> send;
-    if (registerAsked_ || account.registered()) send = sender_.Next(account);
-    const Clock::time_point now = Clock::now();
-    if (stopping_) {
-      // Send what is left while the board answers, within the drain; never wait out a back-off.
-      if (!send || nextTry_ > now || now >= drainEnd) break;
-    } else if (!send) {
-      wake_.wait(lock);
-      continue;
-    } else if (nextTry_ > now) {
-      wake_.wait_until(lock, nextTry_);
-      continue;
-    }
-    lock.unlock();
-    const HttpAnswer answer = client_->Send(send->request);
-    lock.lock();
-    const BoardSender::Outcome outcome = sender_.Apply(accountLocked(), *send, answer);
-    nextTry_ = outcome.kind == BoardSender::Outcome::Kind::Retry ? Clock::now() + outcome.wait
-                                                                 : Clock::time_point{};
-    const bool registration = send->step == BoardSender::Step::Register;
-    const bool registered = accountLocked().registered();
-    if (stopping_) {
-      // The main thread waits in the destructor, which writes these lines after the join.
-      drainLog_.push_back(outcome.what);
-      SaveLocked();
-      continue;
-    }
-    Post({[this, registration, registered, outcome] {
-      Log::Info("game services: board: {}", outcome.what);
-      if (outcome.kind != BoardSender::Outcome::Kind::Retry) {  // a retry changed nothing
-        std::lock_guard relock(mutex_);
-        SaveLocked();
+    Task task = NextTaskLocked();
+    switch (task.kind) {
+      case Task::Kind::Stop:
+        return;
+      case Task::Kind::Idle:
+        wake_.wait(lock);
+        break;
+      case Task::Kind::Wait:
+        wake_.wait_until(lock, task.until);
+        break;
+      case Task::Kind::Read:
+        lock.unlock();
+        for (auto request = task.read->next(); request; request = task.read->next())
+          task.read->Take(client_->Send(*request));
+        lock.lock();
+        ReadDoneLocked(*task.read);
+        break;
+      case Task::Kind::Send: {
+        lock.unlock();
+        const HttpAnswer answer = client_->Send(task.send->request);
+        lock.lock();
+        SentLocked(*task.send, answer);
+        break;
       }
-      if (!registration) return;
-      if (registered && !signedIn_) SignedInNow("this device is registered now");
-      // A registration that failed answers the sign-ins waiting for it: the board is away.
-      if (!registered && outcome.kind == BoardSender::Outcome::Kind::Dropped) return;
-      const bool ok = registered;
-      auto waiting = std::exchange(waitingSignIn_, {});
-      if (!ok && !waiting.empty())
-        Log::Info("game services: sign-in failed: the board cannot be reached ({})", outcome.what);
-      for (auto& [done, owner] : waiting) Answer("sign-in", ok, std::move(done), std::move(owner));
-    }});
+    }
   }
 }
 
-OnlineGameServices::ReadResult OnlineGameServices::DoRead(const Read& read,
-                                                          const BoardAccount& account) {
-  namespace bp = board_protocol;
-  ReadResult r;
-  auto failed = [&r](const HttpAnswer& a) {
-    r.reached = false;
-    r.problem = bp::ReadError(a);
-    return r;
-  };
+void OnlineGameServices::Pump() {
+  async_->Poll();
+  if (!started_ || asyncBusy_) return;
+  Task task = [this] {
+    std::lock_guard lock(mutex_);
+    return NextTaskLocked();
+  }();
+  if (task.kind == Task::Kind::Read) {
+    asyncBusy_ = true;
+    asyncRead_ = std::move(task.read);
+    ContinueRead();
+  } else if (task.kind == Task::Kind::Send) {
+    asyncBusy_ = true;
+    const HttpRequest request = task.send->request;
+    async_->Start(request, [this, send = std::move(*task.send)](const HttpAnswer& answer) {
+      asyncBusy_ = false;
+      std::lock_guard lock(mutex_);
+      SentLocked(send, answer);
+    });
+  }
+}
+
+void OnlineGameServices::ContinueRead() {
+  if (auto request = asyncRead_->next()) {
+    async_->Start(*request, [this](const HttpAnswer& a) {
+      asyncRead_->Take(a);
+      ContinueRead();
+    });
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    ReadDoneLocked(*asyncRead_);
+  }
+  asyncRead_.reset();
+  asyncBusy_ = false;
+}
+
+OnlineGameServices::ReadSteps::ReadSteps(std::string board, Read read, BoardAccount account)
+    : board_(std::move(board)), read_(read), account_(std::move(account)) {
   if (read.kind == ScreenKind::Leaderboard) {
-    const HttpAnswer top = client_->Send(bp::Top(board_, kTopShown));
-    if (top.status != 200) return failed(top);
-    auto entries = bp::ReadEntries(top.body);
-    if (!entries) return failed({0, {}, "the board's answer is unreadable", 0});
-    r.top = std::move(*entries);
-    if (account.registered()) {
-      const HttpAnswer around = client_->Send(bp::Around(board_, account.id, 1));
-      int rank = 0;
-      if (around.status == 200 && bp::ReadEntries(around.body, &rank)) r.ownRank = rank;
+    step_ = Step::Top;
+  } else if (account_.registered()) {
+    step_ = Step::Achievements;
+  } else {
+    result_.problem = "this device is not registered on the board yet";
+  }
+}
+
+std::optional<HttpRequest> OnlineGameServices::ReadSteps::next() const {
+  namespace bp = board_protocol;
+  switch (step_) {
+    case Step::Top:
+      return bp::Top(board_, kTopShown);
+    case Step::Around:
+      return bp::Around(board_, account_.id, 1);
+    case Step::Achievements:
+      return bp::Achievements(board_, account_.token);
+    case Step::Done:
+      break;
+  }
+  return std::nullopt;
+}
+
+void OnlineGameServices::ReadSteps::Take(const HttpAnswer& answer) {
+  namespace bp = board_protocol;
+  const Step step = std::exchange(step_, Step::Done);
+  auto failed = [this](const HttpAnswer& a) {
+    result_.reached = false;
+    result_.problem = bp::ReadError(a);
+  };
+  const HttpAnswer unreadable{0, {}, "the board's answer is unreadable", 0};
+  switch (step) {
+    case Step::Top: {
+      if (answer.status != 200) return failed(answer);
+      auto entries = bp::ReadEntries(answer.body);
+      if (!entries) return failed(unreadable);
+      result_.top = std::move(*entries);
+      result_.reached = true;
+      // The player's own rank is a bonus: without it the top is still the board's answer.
+      if (account_.registered()) step_ = Step::Around;
+      return;
     }
-    r.reached = true;
-    return r;
+    case Step::Around: {
+      int rank = 0;
+      if (answer.status == 200 && bp::ReadEntries(answer.body, &rank)) result_.ownRank = rank;
+      return;
+    }
+    case Step::Achievements: {
+      if (answer.status != 200) return failed(answer);
+      auto unlocked = bp::ReadUnlocked(answer.body);
+      if (!unlocked) return failed(unreadable);
+      result_.unlocked = std::move(*unlocked);
+      result_.reached = true;
+      return;
+    }
+    case Step::Done:
+      return;
   }
-  if (!account.registered()) {
-    r.problem = "this device is not registered on the board yet";
-    return r;
-  }
-  const HttpAnswer a = client_->Send(bp::Achievements(board_, account.token));
-  if (a.status != 200) return failed(a);
-  auto unlocked = bp::ReadUnlocked(a.body);
-  if (!unlocked) return failed({0, {}, "the board's answer is unreadable", 0});
-  r.unlocked = std::move(*unlocked);
-  r.reached = true;
-  return r;
 }
 
 // ---- The screens -------------------------------------------------------------------------

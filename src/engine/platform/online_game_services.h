@@ -22,7 +22,7 @@
 
 namespace engine {
 
-/// A result of the online services' worker, for the main thread.
+/// A result of the online services' transport, for the main thread.
 struct OnlineNotice {
   std::function<void()> run;
 };
@@ -42,12 +42,18 @@ struct OnlineNotice {
 ///   differs from the one the board holds (checked at sign-in and every frame).
 /// - Reports (the best level, reached achievements) go into the outbox in the profile, which
 ///   is saved at once, and answer true then: nothing the player earned hangs on the network.
-///   A worker thread sends the outbox over the platform's HttpClient, retried with back-off
-///   while the board is away (board_sender.h), and saves the profile after each answer (on
-///   the main thread, through the notice queue). A report the board already holds is not sent
-///   again. When the services end, the worker keeps sending while the board answers, for at
-///   most `drainTime` plus the time one request may take (HttpClient gives up by itself), and
-///   what is left stays in the profile for the next run.
+///   The outbox is sent one request at a time, retried with back-off while the board is away
+///   (board_sender.h), and the profile is saved after each answer (on the main thread,
+///   through the notice queue). A report the board already holds is not sent again.
+/// - The transport (http_client.h) is one of two, with the same rules either way: with a
+///   blocking HttpClient (the desktop) a worker thread sends; when the services end, it keeps
+///   sending while the board answers, for at most `drainTime` plus the time one request may
+///   take (HttpClient gives up by itself), and what is left stays in the profile for the next
+///   run. With an AsyncHttpClient (the web build, which has no threads) the main thread's
+///   frame starts each request (AfterInput) and reads its answer in a later frame; a page that
+///   closes cannot wait for answers, so when the services end nothing is drained: what is
+///   unsent, and a report whose answer had not come yet, stays in the profile for the next
+///   visit (every report says "at least this", so one that arrives twice changes nothing).
 /// - The leaderboard and achievements screens open at once, saying the board is being asked,
 ///   and show the board's answer when it comes (the top eight, and the player's own rank; the
 ///   achievements the board holds, with those still queued marked so); when the board cannot
@@ -60,19 +66,22 @@ class OnlineGameServices : public PlatformService<OnlineNotice>, public GameServ
   struct Settings {
     bool enabled = true;  // --services on|off
     BoardSender::Policy retry;
-    /// How long the end of the services waits for the outbox to be sent.
+    /// How long the end of the services waits for the outbox to be sent (the worker only).
     std::chrono::milliseconds drainTime{3000};
   };
 
   /// `board` is a checked address (board_url.h); `client` the transport.
   OnlineGameServices(std::string board, std::unique_ptr<HttpClient> client);
-  /// Stops the worker (after the drain) and saves the profile.
+  OnlineGameServices(std::string board, std::unique_ptr<AsyncHttpClient> client);
+  /// Stops the worker (after the drain) and saves the profile; requests of an asynchronous
+  /// transport still outstanding are dropped.
   ~OnlineGameServices() override;
 
   /// Set before Start.
   Settings& settings() { return settings_; }
   void SetProfile(ServicesProfile profile);
-  /// Starts the worker; once. The services work without it, queueing only (tests).
+  /// Starts sending (the worker, or the frames' requests of an asynchronous transport); once.
+  /// The services work without it, queueing only (tests).
   void Start();
 
   const std::string& board() const { return board_; }
@@ -117,11 +126,52 @@ class OnlineGameServices : public PlatformService<OnlineNotice>, public GameServ
     int ownRank = 0;
     std::set<std::string> unlocked;
   };
+  using Clock = std::chrono::steady_clock;
+  /// The requests of one screen's read, one after the other, each asked once the answer
+  /// before it is read: the top, then the player's own rank when the device is registered;
+  /// or the achievements. Both transports walk it the same way.
+  class ReadSteps {
+   public:
+    ReadSteps(std::string board, Read read, BoardAccount account);
+    /// The next request, or nothing once `result` is complete.
+    std::optional<HttpRequest> next() const;
+    void Take(const HttpAnswer& answer);
+    const Read& read() const { return read_; }
+    ReadResult& result() { return result_; }
 
+   private:
+    enum class Step { Top, Around, Achievements, Done };
+    std::string board_;
+    Read read_;
+    BoardAccount account_;
+    Step step_ = Step::Done;
+    ReadResult result_;
+  };
+  /// What the transport does next (NextTaskLocked): a read, a send, nothing until `until` (a
+  /// back-off), nothing until woken, or nothing more (the end of the drain).
+  struct Task {
+    enum class Kind { Read, Send, Wait, Idle, Stop };
+    Kind kind = Kind::Idle;
+    std::optional<ReadSteps> read;
+    std::optional<BoardSender::Send> send;
+    Clock::time_point until{};
+  };
+
+  OnlineGameServices(std::string board, std::unique_ptr<HttpClient> client,
+                     std::unique_ptr<AsyncHttpClient> async);
   void Answer(std::string what, bool value, ServicesResult done, Ref<Object> owner,
               std::function<void()> effect = {});
+  /// The rules of what is sent when, for both transports; under the lock.
+  Task NextTaskLocked();
+  /// The answer to `send` applied to the account, and its results posted; under the lock.
+  void SentLocked(const BoardSender::Send& send, const HttpAnswer& answer);
+  /// A read's result posted for its screen; under the lock.
+  void ReadDoneLocked(ReadSteps& steps);
+  /// The blocking transport's worker thread.
   void Work();
-  ReadResult DoRead(const Read& read, const BoardAccount& account);
+  /// The asynchronous transport's step of a frame: the answers that came, then the next task.
+  void Pump();
+  void ContinueRead();
   void ShowRead(const Read& read, const ReadResult& result);
   void OpenScreen(ScreenKind kind);
   void BuildScreen(ScreenKind kind, const ReadResult* result);
@@ -146,11 +196,13 @@ class OnlineGameServices : public PlatformService<OnlineNotice>, public GameServ
   std::optional<Read> read_;
   bool registerAsked_ = false;
   bool stopping_ = false;
-  std::chrono::steady_clock::time_point nextTry_{};
+  Clock::time_point nextTry_{};
+  Clock::time_point drainEnd_{};
   std::vector<std::string> drainLog_;
   std::thread worker_;
 
   // Main thread only.
+  bool started_ = false;
   std::vector<std::pair<ServicesResult, Ref<Object>>> waitingSignIn_;
   bool signInAsked_ = false;
   std::string player_;
@@ -161,6 +213,13 @@ class OnlineGameServices : public PlatformService<OnlineNotice>, public GameServ
   ModalScreen screen_;
   ScreenKind screenKind_ = ScreenKind::Leaderboard;
   int generation_ = 0;
+
+  // The asynchronous transport, main thread only. Last, so that it goes first, with the
+  // callbacks of its outstanding requests, which hold `this`, while the rest is whole.
+  /// A request of async_ is outstanding (one at a time, as the worker sends).
+  bool asyncBusy_ = false;
+  std::optional<ReadSteps> asyncRead_;
+  std::unique_ptr<AsyncHttpClient> async_;
 };
 
 }  // namespace engine

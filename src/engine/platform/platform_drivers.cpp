@@ -31,8 +31,14 @@ bool BoardGiven(const StandInOptions& options) {
 }
 
 GameServices* AddOnlineBoard(Engine& engine, const StandInOptions& options) {
+#ifdef __EMSCRIPTEN__
+  // The page has no threads: its requests are the browser's, answered in a later frame.
+  auto& services =
+      engine.AddSystem(std::make_unique<OnlineGameServices>(options.board, MakeAsyncHttpClient()));
+#else
   auto& services =
       engine.AddSystem(std::make_unique<OnlineGameServices>(options.board, MakeHttpClient()));
+#endif
   services.settings().enabled = options.services;
   if (!options.servicesFile.empty()) services.SetProfile(ServicesProfile(options.servicesFile));
   services.Start();

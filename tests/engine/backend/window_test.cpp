@@ -221,6 +221,24 @@ TEST_F(WindowTest, TheWindowOpensWhereItWasLeft) {
   PresentationSystem& p = Open(options);
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(p.placement(), (WindowPlacement{40, 30, 400, 700}));
+
+  // A window manager that puts its frame there moves the window down by the title bar: the
+  // window goes back once, and a move of the player's after that stays.
+  auto moved = [&](int x, int y) {
+    SDL_SetWindowPosition(p.window(), x, y);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_MOVED;
+    e.window.windowID = SDL_GetWindowID(p.window());
+    e.window.data1 = x;
+    e.window.data2 = y;
+    SDL_PushEvent(&e);
+    engine.Frame(1.0 / 60.0);
+  };
+  moved(41, 50);
+  EXPECT_EQ(p.placement(), (WindowPlacement{40, 30, 400, 700}));
+  moved(60, 70);
+  EXPECT_EQ(p.placement(), (WindowPlacement{60, 70, 400, 700}));
 }
 
 // F11 and Alt+Enter switch the window into full screen and out again; the game never sees

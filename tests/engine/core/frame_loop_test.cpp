@@ -3,6 +3,7 @@
 #include <string>
 
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -84,12 +85,54 @@ class EngineRecorder : public EngineSystem {
   std::vector<Engine*> told;
 };
 
+// Adds a phase-recording system from its own poll, once: the new one is called in that same
+// phase, after the systems before it, and in every phase from then on.
+class AddingSystem : public EngineSystem {
+ public:
+  void PollEvents(Engine& e) override {
+    g_phases.push_back("adding poll");
+    if (!std::exchange(added, true)) e.AddSystem(std::make_unique<PhaseSystem>());
+  }
+  bool added = false;
+};
+
+TEST(FrameLoop, ASystemAddedInAPhaseTakesPartFromThatPhaseOn) {
+  g_phases.clear();
+  Engine e;
+  e.AddSystem(std::make_unique<AddingSystem>());
+  e.AddSystem(std::make_unique<EngineRecorder>());  // has none of the frame's hooks
+  e.Frame(0.02);
+  EXPECT_THAT(g_phases, ElementsAre("adding poll", "poll", "input", "physics", "tweens", "render",
+                                    "present"));
+  g_phases.clear();
+  e.Frame(0.02);
+  EXPECT_THAT(g_phases, ElementsAre("adding poll", "poll", "input", "physics", "tweens", "render",
+                                    "present"));
+}
+
 TEST(FrameLoop, ASystemIsToldItsEngineOnceWhenAdded) {
   Engine e;
   auto& system = e.AddSystem(std::make_unique<EngineRecorder>());
   EXPECT_THAT(system.told, ElementsAre(&e));
   e.Frame(0.02);
   EXPECT_THAT(system.told, ElementsAre(&e)) << "frames hand the engine to the hooks, not again";
+}
+
+class OtherRecorder : public EngineRecorder {};
+
+// Looked up by what it is: the first system of the type asked for, also after a lookup that
+// found none and a system of that type was added since.
+TEST(FrameLoop, ASystemIsFoundByTypeAsSystemsAreAdded) {
+  Engine e;
+  EXPECT_EQ(e.GetSystem<EngineRecorder>(), nullptr);
+  auto& other = e.AddSystem(std::make_unique<OtherRecorder>());
+  EXPECT_EQ(e.GetSystem<OtherRecorder>(), &other);
+  EXPECT_EQ(e.GetSystem<EngineRecorder>(), &other) << "a derived system is one of its base";
+  e.AddSystem(std::make_unique<EngineRecorder>());
+  EXPECT_EQ(e.GetSystem<EngineRecorder>(), &other) << "the first of the type stays the first";
+  EXPECT_EQ(e.GetSystem<PhaseSystem>(), nullptr);
+  auto& phases = e.AddSystem(std::make_unique<PhaseSystem>());
+  EXPECT_EQ(e.GetSystem<PhaseSystem>(), &phases);
 }
 
 TEST(FrameLoop, ClocksCapTheDeltaAndFixedStepsFollowScaledTime) {

@@ -1,4 +1,6 @@
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -97,6 +99,83 @@ TEST_F(Lifecycle, DisabledComponentStopsUpdatingAndRestartsNothing) {
   r.set_enabled(true);
   Frame();
   EXPECT_THAT(Take(), ElementsAre("disable:o", "enable:o", "update:o", "late:o"));
+}
+
+// In its first update switches other objects off and on: the rest of that very walk sees
+// the change, the part already walked does not run again.
+class Switcher : public Component {
+ public:
+  bool done = false;
+  void OnUpdate() override {
+    if (std::exchange(done, true)) return;
+    for (const char* name : {"b", "c"}) engine().Find(name)->SetActive(false);
+    Object("b").SetActive(true);
+    Object("d").SetActive(true);
+    Object("e").SetActive(true);
+  }
+
+ private:
+  SceneObject& Object(const char* name) {
+    for (auto& o : engine().objects())
+      if (o->name() == name) return *o;
+    throw std::runtime_error(name);
+  }
+};
+
+TEST_F(Lifecycle, AnUpdateThatSwitchesOthersChangesTheRestOfTheSameWalk) {
+  engine.CreateObject("b").AddComponent<Recorder>();
+  auto& switcher = engine.CreateObject("switch").AddComponent<Switcher>();
+  switcher.set_enabled(false);
+  engine.CreateObject("c").AddComponent<Recorder>();
+  engine.CreateObject("d").AddComponent<Recorder>();
+  auto& e = engine.CreateObject("e");
+  e.SetActive(false);
+  e.AddComponent<Recorder>();
+  Frame();
+  engine.Find("d")->SetActive(false);  // started, then off
+  switcher.set_enabled(true);          // starts, then switches, in the next frame
+  Take();
+  Frame();
+  EXPECT_THAT(Take(), ElementsAre("update:b", "disable:b", "disable:c", "enable:b", "enable:d",
+                                  "create:e", "enable:e", "update:d", "late:b", "late:d"))
+      << "b is not walked twice, c is skipped, d (started before) runs, e starts next frame";
+  Frame();
+  EXPECT_THAT(Take(), ElementsAre("start:e", "update:b", "update:d", "update:e", "late:b", "late:d",
+                                  "late:e"));
+}
+
+// Enables others in its OnStart: one that waits for its start later in the start order starts
+// in the same phase, one earlier in it, or enabled for the first time, in the next frame's.
+class StartEnabler : public Component {
+ public:
+  Ref<Component> earlier, later;
+  Ref<SceneObject> fresh;
+  void OnStart() override {
+    earlier->set_enabled(true);
+    later->set_enabled(true);
+    fresh->SetActive(true);
+  }
+};
+
+TEST_F(Lifecycle, StartsFollowTheOrderOfFirstEnablingThroughChangesMadeByOnStart) {
+  auto& earlier = engine.CreateObject("a").AddComponent<Recorder>();
+  earlier.set_enabled(false);
+  auto& starter = engine.CreateObject("starter").AddComponent<StartEnabler>();
+  auto& later = engine.CreateObject("b").AddComponent<Recorder>();
+  later.set_enabled(false);
+  auto& fresh = engine.CreateObject("c");
+  fresh.SetActive(false);
+  fresh.AddComponent<Recorder>();
+  starter.earlier = &earlier;
+  starter.later = &later;
+  starter.fresh = &fresh;
+  Take();
+  Frame();
+  EXPECT_THAT(Take(), ElementsAre("enable:a", "enable:b", "create:c", "enable:c", "start:b",
+                                  "update:b", "late:b"));
+  Frame();
+  EXPECT_THAT(Take(), ElementsAre("start:a", "start:c", "update:a", "update:b", "update:c",
+                                  "late:a", "late:b", "late:c"));
 }
 
 // Destroys its target in its own update; the target must still get its hooks at the end of

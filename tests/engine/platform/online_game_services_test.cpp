@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -121,6 +122,64 @@ class FakeClient : public HttpClient {
   FakeBoard& board_;
 };
 
+// The requests that the services started over an asynchronous transport, each held until the
+// test lets the board answer it (Release); the answer reaches the services at their next poll,
+// as a browser's does. A client that ends drops what it still holds, as the page's does.
+class HeldRequests {
+ public:
+  explicit HeldRequests(FakeBoard& board) : board_(board) {}
+  std::size_t outstanding() const { return held_.size(); }
+  /// "POST /v1/boards/level {"best":15}" for the oldest request held.
+  std::string oldest() const {
+    if (held_.empty()) return "none";
+    const HttpRequest& r = held_.front().request;
+    return r.method + " " + r.url.substr(r.url.find("/v1")) + (r.body.empty() ? "" : " " + r.body);
+  }
+  /// The board answers the oldest request now.
+  void Release() {
+    ASSERT_FALSE(held_.empty()) << "no request is outstanding";
+    Held h = std::move(held_.front());
+    held_.pop_front();
+    answered_.emplace_back(std::move(h.answered), board_.Handle(h.request));
+  }
+  int dropped() const { return dropped_; }
+
+  void Add(const HttpRequest& request, AsyncHttpClient::Answered answered) {
+    held_.push_back({request, std::move(answered)});
+  }
+  void Deliver() {
+    for (auto& [answered, answer] : std::exchange(answered_, {})) answered(answer);
+  }
+  void Drop() {
+    dropped_ += static_cast<int>(held_.size() + answered_.size());
+    held_.clear();
+    answered_.clear();
+  }
+
+ private:
+  struct Held {
+    HttpRequest request;
+    AsyncHttpClient::Answered answered;
+  };
+  FakeBoard& board_;
+  std::deque<Held> held_;
+  std::vector<std::pair<AsyncHttpClient::Answered, HttpAnswer>> answered_;
+  int dropped_ = 0;
+};
+
+class HeldClient : public AsyncHttpClient {
+ public:
+  explicit HeldClient(HeldRequests& held) : held_(held) {}
+  ~HeldClient() override { held_.Drop(); }
+  void Start(const HttpRequest& request, Answered answered) override {
+    held_.Add(request, std::move(answered));
+  }
+  void Poll() override { held_.Deliver(); }
+
+ private:
+  HeldRequests& held_;
+};
+
 constexpr const char* kBoard = "http://board.test";
 
 // A headless engine whose game services are the online ones, on a fake board, with their
@@ -136,8 +195,8 @@ class OnlineGameServicesTest : public StandInFixture {
     fs::create_directories(dir);
     file = dir / ServicesProfile::kFileName;
     engine.prefs().SetString("PlayerName", "ALICE");
-    Restart();
   }
+  void SetUp() override { Restart(); }
   ~OnlineGameServicesTest() override {
     services.reset();
     fs::remove_all(dir);
@@ -150,8 +209,9 @@ class OnlineGameServicesTest : public StandInFixture {
     services = std::make_unique<Engine>();
     services->prefs().SetString("PlayerName", engine.prefs().GetString("PlayerName"));
     online = &services->AddSystem(
-        std::make_unique<OnlineGameServices>(kBoard, std::make_unique<FakeClient>(board)));
-    online->settings().retry = {std::chrono::milliseconds(5), std::chrono::milliseconds(20), 0};
+        async ? std::make_unique<OnlineGameServices>(kBoard, std::make_unique<HeldClient>(held))
+              : std::make_unique<OnlineGameServices>(kBoard, std::make_unique<FakeClient>(board)));
+    online->settings().retry = retry;
     online->settings().drainTime = std::chrono::milliseconds(500);
     online->SetProfile(ServicesProfile(file));
     online->Start();
@@ -181,6 +241,10 @@ class OnlineGameServicesTest : public StandInFixture {
 
   fs::path dir, file;
   FakeBoard board;
+  HeldRequests held{board};
+  /// The services' transport: the blocking one on a worker, or the held asynchronous one.
+  bool async = false;
+  BoardSender::Policy retry{std::chrono::milliseconds(5), std::chrono::milliseconds(20), 0};
   std::unique_ptr<Engine> services;
   OnlineGameServices* online = nullptr;
 };
@@ -306,6 +370,158 @@ TEST_F(OnlineGameServicesTest, TheLeaderboardScreenShowsTheBoardsPlayersInOrder)
     names.push_back(texts.at(1)->text());
   }
   EXPECT_EQ(names, (std::vector<std::string>{"BOB  (you)", "ALICE"}));
+}
+
+// ---- Over an asynchronous transport ------------------------------------------------------
+// No thread: the services start each request in a frame and read its answer in a later one.
+// The test decides when the board answers, so every step is seen; the back-off is an hour,
+// so that no retry comes by the clock.
+
+class OnlineGameServicesAsyncTest : public OnlineGameServicesTest {
+ protected:
+  OnlineGameServicesAsyncTest() {
+    async = true;
+    retry = {std::chrono::hours(1), std::chrono::hours(1), 0};
+  }
+  void Frames(int n = 3) {
+    for (int i = 0; i < n; ++i) services->Frame(1.0 / 60);
+  }
+  /// Sign-in through the board: the registration is the one request, answered when released.
+  void SignInNow() {
+    std::optional<bool> answer;
+    online->Authenticate([&](bool ok) { answer = ok; });
+    Frames();
+    ASSERT_EQ(held.oldest(), R"(POST /v1/players {"name":"ALICE"})");
+    held.Release();
+    Frames();
+    ASSERT_EQ(answer, std::optional<bool>(true));
+  }
+  BoardAccount Kept() const {
+    auto kept = BoardAccount::FromJson(json::parse(Read())["online"][kBoard], nullptr);
+    return kept.value_or(BoardAccount{});
+  }
+};
+
+TEST_F(OnlineGameServicesAsyncTest, OneRequestAtATimeAndAReportMadeMeanwhileIsSentAfterIt) {
+  std::optional<bool> signedIn;
+  online->Authenticate([&](bool ok) { signedIn = ok; });
+  online->Authenticate([&](bool ok) { signedIn = ok; });
+  Frames(10);
+  // Nothing comes before the board's answer, and the registration is asked once.
+  EXPECT_EQ(held.outstanding(), 1u);
+  EXPECT_FALSE(signedIn.has_value());
+  held.Release();
+  EXPECT_FALSE(signedIn.has_value());  // answers come in a frame, never inside the transport
+  Frames();
+  EXPECT_EQ(signedIn, std::optional<bool>(true));
+  EXPECT_TRUE(online->account().registered());
+  EXPECT_TRUE(Kept().registered());  // saved after the answer
+
+  std::optional<bool> reported;
+  online->ReportScore(12, "vorlix.board.level", [&](bool ok) { reported = ok; });
+  Frames();
+  EXPECT_EQ(reported, std::optional<bool>(true));  // kept on the device: answered at once
+  ASSERT_EQ(held.oldest(), R"(POST /v1/boards/level {"best":12})");
+  // Reported while the board has not answered yet: merged into the queue, sent after it.
+  online->ReportScore(15, "vorlix.board.level");
+  online->ReportProgress("vorlix.achieve.n02", 100.0);
+  Frames();
+  EXPECT_EQ(held.outstanding(), 1u);
+  EXPECT_EQ(Kept().Queued(BoardAccount::Job::Kind::Best)->best, 15);
+  held.Release();
+  Frames();
+  EXPECT_EQ(online->account().best, 12);
+  ASSERT_EQ(held.oldest(), R"(POST /v1/boards/level {"best":15})");
+  held.Release();
+  Frames();
+  ASSERT_EQ(held.oldest(), R"(POST /v1/players/me/achievements {"ids":["vorlix.achieve.n02"]})");
+  held.Release();
+  Frames();
+  EXPECT_EQ(held.outstanding(), 0u);
+  EXPECT_EQ(board.reports(), 2);
+  EXPECT_EQ(board.bestsByName(), (std::map<std::string, std::int64_t>{{"ALICE", 15}}));
+  const BoardAccount kept = Kept();
+  EXPECT_EQ(kept.best, 15);
+  EXPECT_TRUE(kept.outbox.empty());
+  EXPECT_TRUE(kept.unlocked.contains("vorlix.achieve.n02"));
+}
+
+// The board is away: the registration waits out its back-off; a sign-in the player asks for
+// tries at once. A report that finds the board away waits too, and goes once a screen's read
+// finds the board back, once only, and not again in the next run.
+TEST_F(OnlineGameServicesAsyncTest, TheBoardAwayThenBackTheReportArrivesOnce) {
+  board.SetDown(true);
+  Log::Capture log;
+  std::optional<bool> signedIn;
+  online->Authenticate([&](bool ok) { signedIn = ok; });
+  Frames();
+  held.Release();
+  Frames();
+  EXPECT_EQ(signedIn, std::optional<bool>(false));
+  EXPECT_TRUE(log.Contains("registration: Connection refused; try 1 again in 3600.0 s"));
+  Frames(20);
+  EXPECT_EQ(held.outstanding(), 0u);  // the back-off holds
+  board.SetDown(false);
+  SignInNow();
+
+  board.SetDown(true);
+  online->ReportScore(15, "vorlix.board.level");
+  Frames();
+  held.Release();
+  Frames(20);
+  EXPECT_EQ(held.outstanding(), 0u);
+  EXPECT_EQ(online->account().Queued(BoardAccount::Job::Kind::Best)->best, 15);
+
+  board.SetDown(false);
+  online->ShowLeaderboardUI("vorlix.board.level");
+  Frames();
+  ASSERT_EQ(held.oldest(), "GET /v1/boards/level?limit=8");
+  held.Release();
+  Frames();
+  ASSERT_EQ(held.oldest().substr(0, 28), "GET /v1/boards/level/around/");
+  held.Release();
+  Frames();
+  EXPECT_TRUE(log.Contains("the board answered for the leaderboard screen"));
+  // The read found the board back: the report goes now, not in an hour.
+  ASSERT_EQ(held.oldest(), R"(POST /v1/boards/level {"best":15})");
+  held.Release();
+  Frames();
+  EXPECT_EQ(online->account().best, 15);
+
+  Restart();
+  ASSERT_TRUE(online->account().outbox.empty());
+  SignIn();  // kept registration: no request
+  online->ReportScore(15, "vorlix.board.level");
+  Frames(10);
+  EXPECT_EQ(held.outstanding(), 0u);
+  EXPECT_EQ(board.reports(), 1);
+  EXPECT_EQ(board.bestsByName(), (std::map<std::string, std::int64_t>{{"ALICE", 15}}));
+}
+
+// A page that closes while the board has not answered: nothing waits for it, the request goes
+// with the services (its answer would go nowhere), and the report waits in the profile.
+TEST_F(OnlineGameServicesAsyncTest, ServicesEndingWithARequestOutstandingKeepItsReport) {
+  SignInNow();
+  online->ReportScore(20, "vorlix.board.level");
+  Frames();
+  ASSERT_EQ(held.outstanding(), 1u);
+  {
+    Log::Capture log;
+    services.reset();
+    online = nullptr;
+    EXPECT_TRUE(log.Contains("1 report for the board waits in the profile for the next run"));
+  }
+  EXPECT_EQ(held.dropped(), 1);
+  EXPECT_EQ(Kept().Queued(BoardAccount::Job::Kind::Best)->best, 20);
+
+  Restart();
+  Frames();
+  ASSERT_EQ(held.oldest(), R"(POST /v1/boards/level {"best":20})");
+  held.Release();
+  Frames();
+  EXPECT_EQ(board.reports(), 1);
+  EXPECT_EQ(Kept().best, 20);
+  EXPECT_TRUE(Kept().outbox.empty());
 }
 
 }  // namespace

@@ -265,10 +265,14 @@ TEST_F(PrefStoreTest, NonRegularFilesAreNeitherReadNorReplaced) {
 // never overwritten; the run keeps its values in memory and says so once.
 TEST_F(PrefStoreTest, AStoreThatCannotBeSetAsideIsNeverOverwritten) {
   const std::string bad = "{\"format\": 1, \"values\": {\"LEVEL\": 1.5}}";
+  // Set-aside names are taken for every second before this one; a load after it saw a free
+  // name, and its case is prepared again.
+  std::time_t takenUntil = 0;
   struct Case {
     const char* why;
     std::function<fs::path()> prepare;
-    bool locked = false;  // made unreadable once its content is known
+    bool locked = false;   // made unreadable once its content is known
+    bool clocked = false;  // holds only while the clock is before takenUntil
   } cases[] = {
       {"the set-aside name passes the file-name limit",
        [&] {
@@ -289,9 +293,11 @@ TEST_F(PrefStoreTest, AStoreThatCannotBeSetAsideIsNeverOverwritten) {
            std::ofstream(stem) << "earlier";
            for (int n = 2; n <= 1000; ++n)
              std::ofstream(stem + "-" + std::to_string(n)) << "earlier";
+           takenUntil = end;
          }
          return p;
-       }},
+       },
+       false, true},
       {"the file cannot be read",
        [&]() -> fs::path {
          if (::geteuid() == 0) return {};  // root reads everything
@@ -302,22 +308,29 @@ TEST_F(PrefStoreTest, AStoreThatCannotBeSetAsideIsNeverOverwritten) {
        true},
   };
   for (const Case& c : cases) {
-    const fs::path path = c.prepare();
-    if (path.empty()) continue;
-    const std::string content = vorlix_test::TempFolder::Read(path);
-    if (c.locked) ::chmod(path.c_str(), 0);
-    const std::size_t entries = vorlix_test::TempFolder::Listing(dir).size();
-    Log::Capture capture;
-    PrefStore s(path);
-    s.SetInt("LEVEL", 3);
-    EXPECT_FALSE(s.Save()) << c.why;
-    EXPECT_FALSE(s.Save()) << c.why;
-    EXPECT_TRUE(s.held()) << c.why;
-    ::chmod(path.c_str(), 0644);
-    EXPECT_EQ(vorlix_test::TempFolder::Read(path), content) << "never overwritten: " << c.why;
-    EXPECT_EQ(vorlix_test::TempFolder::Listing(dir).size(), entries) << c.why;
-    ASSERT_EQ(capture.lines().size(), 1u) << "said once: " << c.why;
-    EXPECT_THAT(capture.lines()[0], ::testing::HasSubstr("memory only")) << c.why;
+    for (int attempt = 1;; ++attempt) {
+      const fs::path path = c.prepare();
+      if (path.empty()) break;
+      const std::string content = vorlix_test::TempFolder::Read(path);
+      if (c.locked) ::chmod(path.c_str(), 0);
+      const std::size_t entries = vorlix_test::TempFolder::Listing(dir).size();
+      Log::Capture capture;
+      PrefStore s(path);
+      s.SetInt("LEVEL", 3);
+      const bool saved = s.Save();
+      const bool savedAgain = s.Save();
+      // A machine slow enough to reach a second with free names tries again.
+      if (c.clocked && std::time(nullptr) >= takenUntil && attempt < 5) continue;
+      EXPECT_FALSE(saved) << c.why;
+      EXPECT_FALSE(savedAgain) << c.why;
+      EXPECT_TRUE(s.held()) << c.why;
+      ::chmod(path.c_str(), 0644);
+      EXPECT_EQ(vorlix_test::TempFolder::Read(path), content) << "never overwritten: " << c.why;
+      EXPECT_EQ(vorlix_test::TempFolder::Listing(dir).size(), entries) << c.why;
+      ASSERT_EQ(capture.lines().size(), 1u) << "said once: " << c.why;
+      EXPECT_THAT(capture.lines()[0], ::testing::HasSubstr("memory only")) << c.why;
+      break;
+    }
   }
 }
 
