@@ -1,6 +1,7 @@
 // The game scene as a player sees it: level 24 in play with a pin in flight. A frame of play
-// without drawing, building the level, and a frame with the headless software renderer at
-// 540x960.
+// without drawing, building the level, a frame with the headless software renderer at 540x960,
+// and a frame with every pixel drawn at 540x960 and 1080x1920 (the game alone, for profiling
+// what bench_vs_bare compares).
 
 #include <benchmark/benchmark.h>
 
@@ -10,9 +11,10 @@ namespace {
 
 using bench::GameSession;
 
-void PlayFrames(benchmark::State& state, bool draw) {
-  GameSession game(draw);
+void PlayFrames(benchmark::State& state, bool draw, bool whole = false, int scale = 1) {
+  GameSession game(draw, 540 * scale, 960 * scale);
   game.DrawEveryFrame();
+  if (whole) game.RedrawWhole();
   for (auto _ : state) {
     game.Frame();
     state.PauseTiming();
@@ -43,9 +45,14 @@ void BM_GamePlayFrameDrawn(benchmark::State& state) {
   PlayFrames(state, true);
 }
 
+void BM_GamePlayFrameDrawnWhole(benchmark::State& state) {
+  PlayFrames(state, true, true, static_cast<int>(state.range(0)));
+}
+
 BENCHMARK(BM_GamePlayFrameLogic)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameCreateGame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GamePlayFrameDrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GamePlayFrameDrawnWhole)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,7 +1,11 @@
 // The game's headless frame beside the bare SDL2 program's (bare/bare_sdl2.h: a clear, 16
 // filled discs and a present, software renderer, 540x960 or 1080x1920, dummy video driver),
 // timed in turns in one process so that both see the same load. Counters: each side's min, median
-// and max in microseconds, and `ratio`, the game's median over the bare program's.
+// and max in microseconds of wall time, and `ratio`, the game's median over the bare program's;
+// the same of the processor time the whole process spent on each side (`game_cpu_*`,
+// `bare_cpu_*`, `cpu_ratio`), which counts the game's drawing threads too.
+
+#include <time.h>
 
 #include <chrono>
 
@@ -17,6 +21,13 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
+}
+
+// The processor time of the whole process so far, all threads.
+double ProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // How a benchmark draws the game's frames.
@@ -42,18 +53,25 @@ void FrameBesideBare(benchmark::State& state, Drawing drawing, int scale = 1) {
     game.Continue();
   }
   bench::SideBySide sides("game", "bare", 1e6, "us");
+  bench::SideBySide cpu("game_cpu", "bare_cpu", 1e6, "us", "cpu_ratio");
   for (auto _ : state) {
+    const double c0 = ProcessSeconds();
     const auto t0 = Clock::now();
     game.Frame();
     const auto t1 = Clock::now();
+    const double c1 = ProcessSeconds();
     bare.Frame();
     const auto t2 = Clock::now();
+    const double c2 = ProcessSeconds();
     sides.Add(0, Seconds(t0, t1));
     sides.Add(1, Seconds(t1, t2));
+    cpu.Add(0, c1 - c0);
+    cpu.Add(1, c2 - c1);
     state.SetIterationTime(Seconds(t0, t1));
     game.Continue();
   }
   sides.Report(state);
+  cpu.Report(state);
   state.counters["rebuilds"] = game.rebuilds();
 }
 

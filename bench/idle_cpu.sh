@@ -6,7 +6,8 @@
 #   bench/idle_cpu.sh [BUILD_DIR] [ROUNDS] [SECONDS]
 #
 # Prints each run's share of one core (all threads, user + system) after a 3 s settle, then
-# min / median / max of each and the ratio of the medians.
+# min / median / max of each and the ratio of the medians. The virtual display is numbered from
+# VORLIX_BENCH_DISPLAY up (see virtual_display.sh).
 set -euo pipefail
 build=${1:-build/release}
 rounds=${2:-5}
@@ -15,12 +16,13 @@ game="$build/vorlix"
 bare="$build/bench/bare_sdl2"
 command -v Xvfb >/dev/null || { echo "idle_cpu.sh: Xvfb is not installed" >&2; exit 2; }
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+# shellcheck source=bench/virtual_display.sh
+. "$(dirname "$0")/virtual_display.sh"
+display=
+start_display display
 work=$(mktemp -d)
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-sleep 1
+trap 'kill "${xvfbs[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+wait_for_displays "$display"
 
 ticks=$(getconf CLK_TCK)
 # The share of a core the command uses from 3 s after its start, for $seconds seconds.

@@ -8,7 +8,7 @@ desktop="${1:-build/release}"
 seconds="${2:-10}"
 npm_dir=build/web-test/npm
 [ -d "$npm_dir/node_modules" ] || { echo "web_frame: run make web-test first (it installs playwright-core)" >&2; exit 1; }
-desk_us=$("$desktop/bench/bench_game" --benchmark_filter=BM_GamePlayFrameDrawn --benchmark_format=json \
+desk_us=$("$desktop/bench/bench_game" --benchmark_filter='BM_GamePlayFrameDrawn$' --benchmark_format=json \
   --benchmark_min_time=0.5 2>/dev/null | python3 -c 'import json,sys; b=json.load(sys.stdin)["benchmarks"][0]; print(b["real_time"])')
 web=$(NODE_PATH="$PWD/$npm_dir/node_modules" node bench/web_frame.js "${WEB_DIR:-build/web}" "$seconds")
 python3 - "$desk_us" "$web" <<'PY'

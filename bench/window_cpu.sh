@@ -15,7 +15,8 @@
 #   standin  the menu under its interstitial, the house ad's stand-in screen at rest
 # Each round starts them all with the bare program, waits WARMUP seconds (5), then reads
 # /proc/PID/stat (user + system, all threads) and the main thread's over SECONDS (20).
-# ROUNDS (5) rounds; per case, min / median / max of the ratio to the bare program's CPU, of
+# Each run has a virtual display of its own, numbered from VORLIX_BENCH_DISPLAY up (see
+# virtual_display.sh). ROUNDS (5) rounds; per case, min / median / max of the ratio to the bare program's CPU, of
 # the ratio of the main threads, and the main thread's share of the game's CPU; for play, the
 # peak resident memory beside the bare program's.
 set -euo pipefail
@@ -35,7 +36,7 @@ done
 
 cases=(menu final play splash intro standin)
 work=$(mktemp -d)
-xvfbs=() pids=()
+pids=()
 cleanup() {
   for p in "${pids[@]}" "${xvfbs[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
@@ -62,20 +63,14 @@ args_of() {  # CASE ROUND
   esac
 }
 
-next_display=$((200 + RANDOM % 300))
-display() {  # starts a virtual display; prints its name
-  local d=":$next_display"
-  next_display=$((next_display + 1))
-  Xvfb "$d" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfbs+=($!)
-  echo "$d"
-}
-start() {  # DISPLAY COMMAND...; prints the pid
-  local d=$1
-  shift
+# shellcheck source=bench/virtual_display.sh
+. "$(dirname "$0")/virtual_display.sh"
+start() {  # VAR DISPLAY COMMAND...; VAR gets the pid
+  local var=$1 d=$2
+  shift 2
   DISPLAY=$d SDL_AUDIODRIVER=dummy "$@" >/dev/null 2>&1 &
   pids+=($!)
-  echo $!
+  printf -v "$var" '%s' $!
 }
 ticks() { awk '{print $14 + $15}' "$1"; }  # user + system clock ticks of a stat file
 
@@ -84,15 +79,16 @@ hwm_game=() hwm_bare=()
 for ((r = 1; r <= rounds; r++)); do
   xvfbs=() pids=()
   declare -A d pid
-  for c in bare "${cases[@]}"; do d[$c]=$(display); done
-  sleep 1
+  first_display
+  for c in bare "${cases[@]}"; do start_display "d[$c]"; done
+  wait_for_displays "${d[@]}"
   # shellcheck disable=SC2046
-  pid[final]=$(start "${d[final]}" "$game" $(args_of final "$r"))
+  start "pid[final]" "${d[final]}" "$game" $(args_of final "$r")
   sleep 5
-  pid[bare]=$(start "${d[bare]}" "$bare" --window)
+  start "pid[bare]" "${d[bare]}" "$bare" --window
   for c in "${cases[@]}"; do
     # shellcheck disable=SC2046
-    [[ $c == final ]] || pid[$c]=$(start "${d[$c]}" "$game" $(args_of "$c" "$r"))
+    [[ $c == final ]] || start "pid[$c]" "${d[$c]}" "$game" $(args_of "$c" "$r")
   done
   sleep "$warmup"
   declare -A a am b bm

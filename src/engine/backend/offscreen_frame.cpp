@@ -15,14 +15,6 @@ bool Empty(const SDL_Rect& r) {
   return r.w <= 0 || r.h <= 0;
 }
 
-void Grow(SDL_Rect& into, const SDL_Rect& r) {
-  if (Empty(r)) return;
-  if (Empty(into))
-    into = r;
-  else
-    SDL_UnionRect(&into, &r, &into);
-}
-
 // The picture is shown from the texture in whole tiles of this many pixels: few copies,
 // each a little larger than what it must show.
 constexpr int kTile = 32;
@@ -30,6 +22,8 @@ constexpr int kTile = 32;
 }  // namespace
 
 OffscreenFrame::OffscreenFrame(SDL_Renderer* display) : display_(display) {}
+
+OffscreenFrame::OffscreenFrame(SDL_Window* window) : window_(window) {}
 
 OffscreenFrame::~OffscreenFrame() {
   Drop();
@@ -43,7 +37,8 @@ void OffscreenFrame::Drop() {
   software_ = nullptr;
   pixels_ = nullptr;
   texture_ = nullptr;
-  unshown_ = lastRedraw_ = shownAt_ = {};
+  unshown_.Clear();
+  lastRedraw_ = shownAt_ = {};
   shown_ = false;
   plain_.clear();
 }
@@ -76,21 +71,30 @@ bool OffscreenFrame::recorded() const {
 
 void OffscreenFrame::Rasterise() {
   if (!recorded()) return;
-  if (!display_) {
-    lastRedraw_ = scene_->Rasterise();
+  if (!display_ && !window_) {
+    lastRedraw_ = scene_->Rasterise().Bounds();
     return;
   }
-  lastRedraw_ = ChangedPart(scene_->Rasterise(&before_));
-  Grow(unshown_, lastRedraw_);
-  FindPlainTiles(lastRedraw_);
+  const RectSet& redrawn = scene_->Rasterise(&before_);
+  changed_.Clear();
+  std::size_t at = 0;
+  for (const SDL_Rect& r : redrawn.rects()) {
+    changed_.Add(ChangedPart(r, before_.data() + at));
+    at += static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h);
+  }
+  lastRedraw_ = changed_.Bounds();
+  unshown_.Add(changed_);
+  if (!display_) return;
+  if (changed_.empty()) FindPlainTiles({});
+  for (const SDL_Rect& r : changed_.rects()) FindPlainTiles(r);
 }
 
-SDL_Rect OffscreenFrame::ChangedPart(const SDL_Rect& redrawn) const {
+SDL_Rect OffscreenFrame::ChangedPart(const SDL_Rect& redrawn, const Uint32* before) const {
   if (Empty(redrawn)) return {};
   const std::size_t w = static_cast<std::size_t>(redrawn.w);
   int top = -1, bottom = -1, left = redrawn.w, right = -1;
   for (int y = 0; y < redrawn.h; ++y) {
-    const Uint32* was = before_.data() + static_cast<std::size_t>(y) * w;
+    const Uint32* was = before + static_cast<std::size_t>(y) * w;
     const auto* now = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels_->pixels) +
                                                       static_cast<std::ptrdiff_t>(redrawn.y + y) *
                                                           pixels_->pitch) +
@@ -141,7 +145,8 @@ void OffscreenFrame::FindPlainTiles(const SDL_Rect& changed) {
 bool OffscreenFrame::ChangedSinceShown(const SDL_Rect& rect) {
   if (!recorded()) return !shown_ || !SDL_RectEquals(&rect, &shownAt_);
   Rasterise();
-  return !shown_ || !texture_ || !Empty(unshown_) || !SDL_RectEquals(&rect, &shownAt_);
+  return !shown_ || (display_ && !texture_) || !unshown_.empty() ||
+         !SDL_RectEquals(&rect, &shownAt_);
 }
 
 void OffscreenFrame::SetRedrawWhole(bool on) {
@@ -155,7 +160,91 @@ void OffscreenFrame::DisplayReset() {
   shown_ = false;
 }
 
-void OffscreenFrame::Show(const SDL_Rect& rect) {
+void OffscreenFrame::ShowOnWindow(const SDL_Rect& rect, bool again) {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (!s) {
+    error_ = std::string("no window surface to show the frame: ") + SDL_GetError();
+    return;
+  }
+  const SDL_Rect all{0, 0, s->w, s->h};
+  SDL_Rect area{};
+  if (recorded()) SDL_IntersectRect(&rect, &all, &area);
+  // What the window's surface holds is known only when Show last wrote this very surface.
+  again = again || !shown_ || s != surface_ || s->w != surfaceW_ || s->h != surfaceH_ ||
+          !SDL_RectEquals(&rect, &shownAt_);
+  shown_ = true;
+  shownAt_ = rect;
+  surface_ = s;
+  surfaceW_ = s->w;
+  surfaceH_ = s->h;
+  if (recorded()) Rasterise();
+  // The parts of the picture to copy, in its own pixels.
+  updates_.clear();
+  if (!Empty(area)) {
+    SDL_Rect visible{area.x - rect.x, area.y - rect.y, area.w, area.h};
+    const SDL_Rect picture{0, 0, pixels_->w, pixels_->h};
+    SDL_IntersectRect(&visible, &picture, &visible);
+    if (again) {
+      updates_.push_back(visible);
+    } else {
+      for (const SDL_Rect& r : unshown_.rects()) {
+        SDL_Rect part;
+        if (SDL_IntersectRect(&r, &visible, &part)) updates_.push_back(part);
+      }
+    }
+  }
+  unshown_.Clear();
+  if (!again && updates_.empty()) return;
+  const bool locked = SDL_MUSTLOCK(s);
+  if (locked && SDL_LockSurface(s) != 0) {
+    error_ = std::string("cannot write the window surface: ") + SDL_GetError();
+    return;
+  }
+  if (again) {
+    // The bars around the game area.
+    const Uint32 black = SDL_MapRGB(s->format, 0, 0, 0);
+    const SDL_Rect bars[4] = {{0, 0, s->w, area.y},
+                              {0, area.y + area.h, s->w, s->h - area.y - area.h},
+                              {0, area.y, area.x, area.h},
+                              {area.x + area.w, area.y, s->w - area.x - area.w, area.h}};
+    if (Empty(area))
+      SDL_FillRect(s, nullptr, black);
+    else
+      for (const SDL_Rect& bar : bars)
+        if (!Empty(bar)) SDL_FillRect(s, &bar, black);
+  }
+  const Uint32 f = s->format->format;
+  for (SDL_Rect& part : updates_) {
+    const auto* from = static_cast<const Uint8*>(pixels_->pixels) +
+                       static_cast<std::ptrdiff_t>(part.y) * pixels_->pitch + part.x * 4;
+    auto* to = static_cast<Uint8*>(s->pixels) +
+               static_cast<std::ptrdiff_t>(rect.y + part.y) * s->pitch +
+               static_cast<std::ptrdiff_t>(rect.x + part.x) * s->format->BytesPerPixel;
+    if (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888) {
+      // The same bytes (the picture is opaque; RGB888 leaves the top byte unused).
+      for (int y = 0; y < part.h; ++y)
+        std::memcpy(to + static_cast<std::ptrdiff_t>(y) * s->pitch,
+                    from + static_cast<std::ptrdiff_t>(y) * pixels_->pitch,
+                    static_cast<std::size_t>(part.w) * 4);
+    } else {
+      SDL_ConvertPixels(part.w, part.h, pixels_->format->format, from, pixels_->pitch, f, to,
+                        s->pitch);
+    }
+    part.x += rect.x;  // where it is in the window
+    part.y += rect.y;
+  }
+  if (locked) SDL_UnlockSurface(s);
+  if (again)
+    SDL_UpdateWindowSurface(window_);
+  else
+    SDL_UpdateWindowSurfaceRects(window_, updates_.data(), static_cast<int>(updates_.size()));
+}
+
+void OffscreenFrame::Show(const SDL_Rect& rect, bool again) {
+  if (window_) {
+    ShowOnWindow(rect, again);
+    return;
+  }
   if (!display_) return;
   shown_ = true;
   shownAt_ = rect;
@@ -173,14 +262,15 @@ void OffscreenFrame::Show(const SDL_Rect& rect) {
       return;
     }
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    unshown_ = {0, 0, pixels_->w, pixels_->h};
+    unshown_.Clear();
+    unshown_.Add({0, 0, pixels_->w, pixels_->h});
   }
-  if (!Empty(unshown_)) {
+  for (const SDL_Rect& r : unshown_.rects()) {
     const auto* first = static_cast<const Uint8*>(pixels_->pixels) +
-                        static_cast<std::ptrdiff_t>(unshown_.y) * pixels_->pitch + unshown_.x * 4;
-    SDL_UpdateTexture(texture_, &unshown_, first, pixels_->pitch);
-    unshown_ = {};
+                        static_cast<std::ptrdiff_t>(r.y) * pixels_->pitch + r.x * 4;
+    SDL_UpdateTexture(texture_, &r, first, pixels_->pitch);
   }
+  unshown_.Clear();
   // Where the picture is plain backdrop the display fills the colour itself, which costs far
   // less than copying those pixels; only the other tiles come from the texture.
   int outW = 0, outH = 0;

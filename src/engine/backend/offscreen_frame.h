@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "engine/render/rect_set.h"
 #include "engine/render/rgb_image.h"
 
 namespace engine {
@@ -16,18 +17,23 @@ class Engine;
 class SceneRenderer;
 
 /// The game area's picture, drawn in software into pixels of its own (32-bit ARGB8888, the
-/// size of the game area) and, in a window, shown through a texture of the window's renderer.
+/// size of the game area) and, in a window, shown on the window's own surface or through a
+/// texture of the window's renderer.
 ///
 /// A frame is recorded in the render phase and drawn only when its pixels are wanted: for a
 /// screenshot, or to be shown. Drawing redraws only the part where the frame differs from the
 /// one drawn before, and showing uploads only the part that changed since the last upload, so
-/// a still picture costs one copy on the window's renderer and no drawing at all. Headless and
-/// windowed runs draw the same pixels.
+/// a still picture costs no drawing at all (on a renderer, one copy). Headless and windowed
+/// runs draw the same pixels.
 class OffscreenFrame {
  public:
   /// `display` (not owned, may be null: headless) is the window's renderer Show puts the
   /// pictures on; it must outlive this.
   explicit OffscreenFrame(SDL_Renderer* display = nullptr);
+  /// Shows on `window`'s own surface (SDL_GetWindowSurface; the window is not owned and must
+  /// outlive this): Show copies into it only what changed since it last showed, and updates
+  /// only that part of the window.
+  explicit OffscreenFrame(SDL_Window* window);
   ~OffscreenFrame();
   OffscreenFrame(const OffscreenFrame&) = delete;
   OffscreenFrame& operator=(const OffscreenFrame&) = delete;
@@ -40,25 +46,29 @@ class OffscreenFrame {
   bool recorded() const;
   /// Draws the frame recorded last into the pixels, unless they hold it already.
   void Rasterise();
-  /// Rasterise, then the pixels on the display's renderer, in `rect` of its output (pixels;
-  /// black around it). Needs a display.
-  void Show(const SDL_Rect& rect);
+  /// Rasterise, then the pixels on the display, in `rect` of its output (pixels; black around
+  /// it). On a renderer the whole output is drawn, to be presented; on a window's surface the
+  /// window is updated where its picture changed, or everywhere when `again` (the window may
+  /// have lost what it showed). Needs a display.
+  void Show(const SDL_Rect& rect, bool again = false);
   /// Rasterise, then whether the display would get another picture from Show(rect) than the
   /// one it was last given: the pixels changed since, or `rect` did, or nothing was shown yet.
   bool ChangedSinceShown(const SDL_Rect& rect);
   /// Every frame drawn is drawn whole (SceneRenderer::SetRedrawWhole).
   void SetRedrawWhole(bool on);
   /// The display's renderer lost its textures (a device reset): the next Show makes the
-  /// texture again and uploads the whole picture.
+  /// texture again and uploads the whole picture (on a window's surface: shows it all again).
   void DisplayReset();
+  /// Show puts the pictures on the window's own surface, not on a renderer.
+  bool onWindowSurface() const { return window_ != nullptr; }
   /// Rasterise, then the pixels as 24-bit RGB.
   std::optional<RgbImage> Capture(std::string* error);
   /// Frees the scene's cached rasters and pictures that its frames do not use (see
   /// SceneRenderer::DropUnusedRasters); returns how many.
   std::size_t DropUnusedRasters();
 
-  /// The part of the pixels the last Rasterise redrew (empty: none); with a display, only
-  /// where the pixels came out different.
+  /// Around the parts of the pixels the last Rasterise redrew (empty: none); with a display,
+  /// only where the pixels came out different.
   const SDL_Rect& lastRedraw() const { return lastRedraw_; }
   const SceneRenderer* scene() const { return scene_.get(); }
   const std::string& error() const { return error_; }
@@ -67,16 +77,25 @@ class OffscreenFrame {
   void Drop();
   /// Marks which tiles of `changed` (pixels just redrawn) show only the backdrop colour.
   void FindPlainTiles(const SDL_Rect& changed);
-  /// The part of `redrawn` whose pixels differ from those kept in before_: a redraw that
-  /// changes nothing on screen (a change hidden under something opaque) shows nothing new.
-  SDL_Rect ChangedPart(const SDL_Rect& redrawn) const;
+  /// The part of `redrawn` whose pixels differ from `was` (its pixels before, row after
+  /// row): a redraw that changes nothing on screen (a change hidden under something opaque)
+  /// shows nothing new.
+  SDL_Rect ChangedPart(const SDL_Rect& redrawn, const Uint32* was) const;
+  /// Show on the window's surface.
+  void ShowOnWindow(const SDL_Rect& rect, bool again);
 
-  SDL_Renderer* display_;
+  SDL_Renderer* display_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  // The window's surface as Show last wrote to it: a surface made anew (the window was resized)
+  // holds nothing yet.
+  SDL_Surface* surface_ = nullptr;
+  int surfaceW_ = 0, surfaceH_ = 0;
   SDL_Surface* pixels_ = nullptr;
   SDL_Renderer* software_ = nullptr;  // draws into pixels_ what the draw list leaves to SDL
   std::unique_ptr<SceneRenderer> scene_;
   SDL_Texture* texture_ = nullptr;  // on display_, as big as pixels_
-  SDL_Rect unshown_{};              // redrawn since the last upload
+  RectSet unshown_;                 // changed since the last upload
+  RectSet changed_;                 // what the last Rasterise changed
   SDL_Rect lastRedraw_{};
   SDL_Rect shownAt_{};  // where Show last put the picture
   bool shown_ = false;
@@ -86,7 +105,7 @@ class OffscreenFrame {
   Uint32 base_ = 0;
   std::vector<Uint32> baseRow_;
   std::vector<Uint32> before_;            // the pixels of the part redrawn last, as they were
-  std::vector<SDL_Rect> runs_;            // Show's scratch
+  std::vector<SDL_Rect> runs_, updates_;  // Show's scratch
   std::vector<std::size_t> open_, next_;  // Show's scratch
   std::string error_;
 };

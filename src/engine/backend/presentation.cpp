@@ -74,6 +74,35 @@ WindowPlacement OnADisplay(WindowPlacement p) {
   return p;
 }
 
+// The window's size in pixels (larger than its size in points on a high-DPI display).
+void PixelSize(SDL_Window* window, int* w, int* h) {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+  SDL_GetWindowSizeInPixels(window, w, h);
+#else
+  SDL_GetWindowSize(window, w, h);
+#endif
+}
+
+// Whether the window's own surface is to show the pictures (as `wanted` says): where it has
+// one the window's full pixel size. The picture is drawn in software, so handing its changed
+// part to the window costs less than a texture upload and a draw of the whole window by the
+// renderer, and it starts no GL. On the web the surface is copied to the page whole.
+bool SurfaceShowsAll(SDL_Window* window, WindowPictures wanted) {
+  if (wanted == WindowPictures::kRenderer) return false;
+#ifdef __EMSCRIPTEN__
+  if (wanted == WindowPictures::kAuto) return false;
+#endif
+  int pw = 0, ph = 0, w = 0, h = 0;
+  PixelSize(window, &pw, &ph);
+  SDL_GetWindowSize(window, &w, &h);
+  if (pw != w || ph != h) return false;  // the surface would have the points' size
+  // Without a word from the user, SDL would open a GL context to choose between the
+  // system's own framebuffer and one through a renderer: the system's, as the renderer's
+  // texture is what this avoids.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  return SDL_GetWindowSurface(window) != nullptr;
+}
+
 }  // namespace
 
 std::optional<std::string> NoDisplayReason() {
@@ -154,29 +183,33 @@ PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions
         SDL_FreeSurface(icon);
       }
     }
-    renderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_)
+    onSurface_ = SurfaceShowsAll(window_, options.pictures);
+    if (!onSurface_) {
       renderer_ =
-          SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+          SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+      if (!renderer_)
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+    }
     // After the renderer: making one may recreate the window (for OpenGL), which forgets it.
     SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
       vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     if (options.placement && !at.fullscreen) openedAt_ = SDL_Point{at.x, at.y};
-    if (renderer_ && at.fullscreen) {
+    if ((renderer_ || onSurface_) && at.fullscreen) {
       windowed_ = at;
       windowed_->fullscreen = false;
       SetFullscreen(true);
     }
   }
-  if (!renderer_) {
+  if (!renderer_ && !onSurface_) {
     error_ = std::string("no renderer: ") + SDL_GetError();
     return;
   }
   error_.clear();
-  frame_ = std::make_unique<OffscreenFrame>(renderer_);
+  frame_ = onSurface_ ? std::make_unique<OffscreenFrame>(window_)
+                      : std::make_unique<OffscreenFrame>(renderer_);
   UpdateArea(engine);
 }
 
@@ -195,7 +228,10 @@ void PresentationSystem::UpdateArea(Engine& engine) {
     pw = headlessWidth_;
     ph = headlessHeight_;
   } else {
-    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    if (onSurface_)
+      PixelSize(window_, &pw, &ph);
+    else
+      SDL_GetRendererOutputSize(renderer_, &pw, &ph);
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     if (ww > 0 && wh > 0)
@@ -278,8 +314,8 @@ void PresentationSystem::Present(Engine& engine) {
   if (!ok() || headless_) return;
   const SDL_Rect at{area_.x, area_.y, area_.width, area_.height};
   if (frame_->ChangedSinceShown(at) || showAgain_) {
-    frame_->Show(at);
-    SDL_RenderPresent(renderer_);
+    frame_->Show(at, showAgain_);
+    if (renderer_) SDL_RenderPresent(renderer_);
     ++presented_;
     showAgain_ = false;
   }

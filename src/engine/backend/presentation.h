@@ -23,6 +23,17 @@ namespace engine {
 class Engine;
 class SceneRenderer;
 
+/// Where a window's pictures go: the picture is drawn in software either way.
+enum class WindowPictures {
+  /// The window's own surface where it has one at the window's full pixel size (not on the
+  /// web, whose surface is copied whole), else a texture on the window's renderer.
+  kAuto,
+  /// The window's own surface: only the part of the window that changed is updated.
+  kWindowSurface,
+  /// A texture on the window's renderer: the whole window is drawn and presented.
+  kRenderer,
+};
+
 struct PresentationOptions {
   /// No window: the frame is drawn into offscreen pixels of width x height.
   bool headless = false;
@@ -38,6 +49,8 @@ struct PresentationOptions {
   /// Game controllers are read in a window; headless only when asked (a test's virtual pad),
   /// so that a pad at hand never steers a scripted run.
   bool controllersWhenHeadless = false;
+  /// How a window is given its pictures (see PresentationSystem).
+  WindowPictures pictures = WindowPictures::kAuto;
 };
 
 /// The smallest window, in points: the game area never gets below this.
@@ -62,7 +75,9 @@ inline constexpr int kMinWindowHeight = 480;
 /// pixels or the game area changed, or the window was exposed, shown, restored, resized, moved
 /// to another display or gained or lost focus (the system may have drawn over it), or the
 /// renderer was reset. A still screen presents nothing, so it costs only the frame's update,
-/// its recording and the pacer's sleep.
+/// its recording and the pacer's sleep. On the window's own surface (WindowPictures) only the
+/// part of the window whose pixels changed is updated, and nothing of the window's renderer
+/// (nor of the display's GL) is started.
 class PresentationSystem : public EngineSystem {
  public:
   /// Opens SDL; on failure `ok()` is false, `error()` says why, and every phase does nothing.
@@ -71,7 +86,9 @@ class PresentationSystem : public EngineSystem {
   PresentationSystem(const PresentationSystem&) = delete;
   PresentationSystem& operator=(const PresentationSystem&) = delete;
 
-  bool ok() const { return headless_ ? frame_ != nullptr : renderer_ != nullptr; }
+  bool ok() const { return headless_ ? frame_ != nullptr : renderer_ != nullptr || onSurface_; }
+  /// The window's pictures go to its own surface (WindowPictures), not to a renderer.
+  bool onWindowSurface() const { return onSurface_; }
   const std::string& error() const { return error_; }
   bool headless() const { return headless_; }
   bool vsync() const { return vsync_; }
@@ -133,7 +150,8 @@ class PresentationSystem : public EngineSystem {
   std::int64_t presented_ = 0;
   std::string error_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;  // the window's
+  SDL_Renderer* renderer_ = nullptr;  // the window's, unless its surface shows the pictures
+  bool onSurface_ = false;
   int headlessWidth_ = 0, headlessHeight_ = 0;
   std::unique_ptr<OffscreenFrame> frame_;
   std::unique_ptr<GameControllers> controllers_;  // after video: its events need the pump

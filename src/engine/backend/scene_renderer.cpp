@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -38,7 +37,8 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SDL_Surface* target)
       target_(target),
       texts_(std::make_unique<TextCache>(renderer)),
       shapes_(renderer),
-      lists_{DrawList(&shapes_, target, texts_.get()), DrawList(&shapes_, target, texts_.get())} {}
+      lists_{DrawList(&shapes_, target, texts_.get(), &bands_),
+             DrawList(&shapes_, target, texts_.get(), &bands_)} {}
 
 SceneRenderer::~SceneRenderer() {
   for (auto& [key, p] : pictures_) SDL_DestroyTexture(p.texture);
@@ -156,24 +156,30 @@ void SceneRenderer::Record(Engine& engine) {
   for (const UITree::Batch& b : ui_.screenBatches()) DrawBatch(list, b, flip);
 }
 
-SDL_Rect SceneRenderer::Rasterise(std::vector<Uint32>* before) {
-  if (!recorded_ || current_ == inTarget_) return {};
+const RectSet& SceneRenderer::Rasterise(std::vector<Uint32>* before) {
+  redrawn_.Clear();
+  if (!recorded_ || current_ == inTarget_) return redrawn_;
   DrawList& list = lists_[current_];
   list.Prepare(frame_);
   const SDL_Rect whole{0, 0, target_->w, target_->h};
-  const SDL_Rect damage =
-      inTarget_ < 0 || redrawWhole_ ? whole : DrawList::Damage(lists_[inTarget_], list, whole);
-  if (damage.w > 0 && damage.h > 0) {
+  if (inTarget_ < 0 || redrawWhole_)
+    redrawn_.Add(whole);
+  else
+    DrawList::Damage(lists_[inTarget_], list, whole, &redrawn_);
+  if (!redrawn_.empty()) {
     if (before) {
-      before->resize(static_cast<std::size_t>(damage.w) * static_cast<std::size_t>(damage.h));
-      for (int y = 0; y < damage.h; ++y)
-        std::memcpy(before->data() + static_cast<std::size_t>(y) * damage.w,
-                    static_cast<const Uint8*>(target_->pixels) +
-                        static_cast<std::ptrdiff_t>(damage.y + y) * target_->pitch + damage.x * 4,
-                    static_cast<std::size_t>(damage.w) * 4);
+      before->clear();
+      for (const SDL_Rect& r : redrawn_.rects())
+        for (int y = 0; y < r.h; ++y) {
+          const auto* row = reinterpret_cast<const Uint32*>(
+                                static_cast<const Uint8*>(target_->pixels) +
+                                static_cast<std::ptrdiff_t>(r.y + y) * target_->pitch) +
+                            r.x;
+          before->insert(before->end(), row, row + r.w);
+        }
     }
     SDL_RenderSetViewport(renderer_, nullptr);
-    list.Submit(renderer_, &damage);
+    for (const SDL_Rect& r : redrawn_.rects()) list.Submit(renderer_, &r);
     SDL_RenderFlush(renderer_);
   }
   inTarget_ = current_;
@@ -182,7 +188,7 @@ SDL_Rect SceneRenderer::Rasterise(std::vector<Uint32>* before) {
     texts_->Sweep(frame_);
     lastSweep_ = frame_;
   }
-  return damage.w > 0 && damage.h > 0 ? damage : SDL_Rect{};
+  return redrawn_;
 }
 
 std::size_t SceneRenderer::DropUnusedRasters() {

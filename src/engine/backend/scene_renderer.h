@@ -8,6 +8,8 @@
 #include <SDL.h>
 
 #include "engine/render/draw_list.h"
+#include "engine/render/raster_bands.h"
+#include "engine/render/rect_set.h"
 #include "engine/render/shape_cache.h"
 #include "engine/render/text_cache.h"
 #include "engine/ui/raw_image.h"
@@ -40,9 +42,10 @@ class SceneRenderer {
   /// Records what the engine shows now. Nothing is drawn yet.
   void Record(Engine& engine);
   /// Draws the frame recorded last into the target, unless it is there already. Returns the
-  /// part of the target redrawn: empty when nothing was. With `before`, the target's pixels in
-  /// that part are first copied there, row after row (to tell what the redraw changed).
-  SDL_Rect Rasterise(std::vector<Uint32>* before = nullptr);
+  /// parts of the target redrawn: none when nothing was (valid until the next Rasterise). With
+  /// `before`, the target's pixels in those parts are first copied there, part after part and
+  /// row after row (to tell what the redraw changed).
+  const RectSet& Rasterise(std::vector<Uint32>* before = nullptr);
   /// A frame has been recorded.
   bool recorded() const { return recorded_; }
   /// Every frame drawn redraws the whole target, not only where it differs from the one
@@ -79,9 +82,11 @@ class SceneRenderer {
   SDL_Surface* target_;
   std::unique_ptr<TextCache> texts_;
   ShapeCache shapes_;
-  // Two lists, both drawing with shapes_ and texts_ (so they come after them): the frame in
-  // the target and the one recorded since, compared to redraw only what changed.
+  RasterBands bands_;
+  // Two lists, both drawing with shapes_, texts_ and bands_ (so they come after them): the
+  // frame in the target and the one recorded since, compared to redraw only what changed.
   DrawList lists_[2];
+  RectSet redrawn_;    // what the last Rasterise redrew
   int current_ = 0;    // the list recorded last
   int inTarget_ = -1;  // the list whose pixels the target holds; -1: none yet
   bool recorded_ = false;

@@ -659,33 +659,79 @@ void DrawList::SubmitDirect(SDL_Renderer* renderer, const SDL_Rect* clip) const 
     queued = false;
   };
   // What lies under the last opaque fill of the whole viewport does not show.
-  const std::size_t first = Backdrop({0, 0, viewport.w, viewport.h});
-  for (std::size_t i = first == kNone ? 0 : first; i < commands_.size(); ++i) {
-    const Command& c = commands_[i];
-    SDL_Rect where;
-    if (DrawnDirectly(c, &where)) {
-      if (where.w <= 0 || where.h <= 0) continue;
-      own();
-      const Uint8* coverage = c.kind == Kind::Turned ? turned_.data() + c.turnedOffset
-                              : c.kind == Kind::Fill ? nullptr
-                                                     : c.coverage;
-      BlendRect(t, place(where), c.color, coverage);
-      continue;
-    }
-    if (c.kind == Kind::Triangles) {
-      SubmitTriangles(renderer, c);
+  const std::size_t backdrop = Backdrop({0, 0, viewport.w, viewport.h});
+  const std::size_t first = backdrop == kNone ? 0 : backdrop;
+  // A large part the list draws all by itself goes in bands of a few rows, each band drawn
+  // by every draw over it while it is in the cache; each pixel is written by the same draws in
+  // the same order as in one pass. Only a picture far larger than the cache gains from being
+  // drawn side by side on several threads (its drawing waits on memory, theirs too); below
+  // that their wake-up and their fetches cost more than they save.
+  constexpr std::int64_t kBandedPixels = 1 << 17;
+  constexpr std::int64_t kSharedPixels = 1 << 20;
+  constexpr int kBandBytes = 64 << 10;
+  const std::int64_t pixels = static_cast<std::int64_t>(t.clip.w) * t.clip.h;
+  if (bands_ && pixels >= kBandedPixels && AllOwn(first)) {
+    own();
+    const SDL_Point origin{viewport.x, viewport.y};
+    const int rows = std::max(8, kBandBytes / (4 * t.clip.w));
+    bands_->Run(
+        t.clip.y, t.clip.y + t.clip.h, rows,
+        [&](int top, int bottom) {
+          PixelTarget band = t;
+          band.clip.y = top;
+          band.clip.h = bottom - top;
+          DrawOwn(band, first, origin);
+        },
+        pixels >= kSharedPixels);
+  } else {
+    for (std::size_t i = first; i < commands_.size(); ++i) {
+      const Command& c = commands_[i];
+      SDL_Rect where;
+      if (DrawnDirectly(c, &where)) {
+        if (where.w <= 0 || where.h <= 0) continue;
+        own();
+        BlendRect(t, place(where), c.color, CoverageOf(c));
+        continue;
+      }
+      if (c.kind == Kind::Triangles) {
+        SubmitTriangles(renderer, c);
+        queued = true;
+        continue;
+      }
+      // Pictures, and text the list cannot blend itself (turned, scaled or without its
+      // coverage).
+      SubmitCopy(renderer, c);
       queued = true;
-      continue;
     }
-    // Pictures, and text the list cannot blend itself (turned, scaled or without its
-    // coverage).
-    SubmitCopy(renderer, c);
-    queued = true;
   }
   if (clipRenderer) {
     SDL_RenderFlush(renderer);
     SDL_RenderSetClipRect(renderer, nullptr);
   }
+}
+
+bool DrawList::AllOwn(std::size_t first) const {
+  SDL_Rect where;
+  for (std::size_t i = first; i < commands_.size(); ++i)
+    if (!DrawnDirectly(commands_[i], &where)) return false;
+  return true;
+}
+
+void DrawList::DrawOwn(const PixelTarget& t, std::size_t first, SDL_Point origin) const {
+  for (std::size_t i = first; i < commands_.size(); ++i) {
+    const Command& c = commands_[i];
+    SDL_Rect where;
+    if (!DrawnDirectly(c, &where) || where.w <= 0 || where.h <= 0) continue;
+    where.x += origin.x;
+    where.y += origin.y;
+    BlendRect(t, where, c.color, CoverageOf(c));
+  }
+}
+
+const Uint8* DrawList::CoverageOf(const Command& c) const {
+  return c.kind == Kind::Turned ? turned_.data() + c.turnedOffset
+         : c.kind == Kind::Fill ? nullptr
+                                : c.coverage;
 }
 
 bool DrawList::Same(const DrawList& la, const Command& a, const DrawList& lb, const Command& b) {
@@ -757,39 +803,43 @@ void DrawList::CoverPictures(SDL_Rect& damage) const {
   }
 }
 
-SDL_Rect DrawList::Damage(const DrawList& before, const DrawList& now, const SDL_Rect& viewport) {
+void DrawList::Damage(const DrawList& before, const DrawList& now, const SDL_Rect& viewport,
+                      RectSet* parts) {
+  parts->Clear();
   const SDL_Rect whole{0, 0, viewport.w, viewport.h};
-  if (!before.target_ || !now.target_ || !before.prepared_ || !now.prepared_) return whole;
+  auto everything = [&] { parts->Add(whole); };
+  if (!before.target_ || !now.target_ || !before.prepared_ || !now.prepared_) return everything();
   const auto& b = before.commands_;
   const auto& n = now.commands_;
   // A pixel's final value depends only on the draws that touch it once the first draw
   // overwrites it.
-  if (n.empty() || now.Backdrop(whole) == kNone) return whole;
+  if (n.empty() || now.Backdrop(whole) == kNone) return everything();
   SDL_Rect where;
   for (const Command& c : n)
-    if (!now.Bounds(c, &where)) return whole;
+    if (!now.Bounds(c, &where)) return everything();
 
-  SDL_Rect damage{};
-  bool any = false;
   auto add = [&](const DrawList& list, const Command& c) {
     SDL_Rect r, in;
     if (!list.Bounds(c, &r)) return false;
-    if (!SDL_IntersectRect(&r, &whole, &in)) return true;
-    if (!any) {
-      damage = in;
-      any = true;
-    } else {
-      SDL_UnionRect(&damage, &in, &damage);
-    }
+    if (SDL_IntersectRect(&r, &whole, &in)) parts->Add(in);
     return true;
   };
-  // The part to redraw, within the viewport, with every picture it touches whole.
+  // The parts to redraw, within the viewport, each with every picture it touches whole: a
+  // part grown over a picture, or two joined, may reach another.
   auto finished = [&] {
-    if (!any) return SDL_Rect{};
-    now.CoverPictures(damage);
-    SDL_Rect in{};
-    SDL_IntersectRect(&damage, &whole, &in);  // damage lay in it before it grew
-    return in;
+    for (bool grew = !parts->empty(); grew;) {
+      grew = false;
+      RectSet next;
+      for (SDL_Rect r : parts->rects()) {
+        const SDL_Rect was = r;
+        now.CoverPictures(r);
+        grew = grew || !SDL_RectEquals(&r, &was);
+        next.Add(r);
+      }
+      grew = grew || next.rects().size() != parts->rects().size();
+      *parts = next;
+    }
+    parts->Clip(whole);  // the parts lay in it before they grew
   };
   if (b.size() == n.size()) {
     // A change under an opaque draw that is the same in both lists does not show: a turning
@@ -813,7 +863,7 @@ SDL_Rect DrawList::Damage(const DrawList& before, const DrawList& now, const SDL
       return false;
     };
     for (std::size_t i = 0; i < n.size(); ++i)
-      if (!same[i] && !hidden(i) && (!add(before, b[i]) || !add(now, n[i]))) return whole;
+      if (!same[i] && !hidden(i) && (!add(before, b[i]) || !add(now, n[i]))) return everything();
     return finished();
   }
   // Something came or went: what lies between the common start and the common end changed.
@@ -824,9 +874,9 @@ SDL_Rect DrawList::Damage(const DrawList& before, const DrawList& now, const SDL
   while (tail < shorter - head && Same(before, b[b.size() - 1 - tail], now, n[n.size() - 1 - tail]))
     ++tail;
   for (std::size_t i = head; i < b.size() - tail; ++i)
-    if (!add(before, b[i])) return whole;
+    if (!add(before, b[i])) return everything();
   for (std::size_t i = head; i < n.size() - tail; ++i)
-    if (!add(now, n[i])) return whole;
+    if (!add(now, n[i])) return everything();
   return finished();
 }
 

@@ -10,6 +10,8 @@
 #include "engine/geometry/affine2.h"
 #include "engine/geometry/shape.h"
 #include "engine/render/pixel_blend.h"
+#include "engine/render/raster_bands.h"
+#include "engine/render/rect_set.h"
 #include "engine/render/shape_cache.h"
 #include "engine/render/text_cache.h"
 
@@ -46,11 +48,13 @@ class DrawList {
  public:
   /// `shapes` and `texts` (not owned, may be null) must outlive the list and belong to the
   /// renderer that Submit draws on; so must `target` (may be null), which must be that
-  /// renderer's target.
+  /// renderer's target. With `bands` too (not owned, may be null; it must outlive the list), a
+  /// large part that the list draws all by itself is drawn in bands side by side.
   explicit DrawList(ShapeCache* shapes = nullptr, SDL_Surface* target = nullptr,
-                    TextCache* texts = nullptr)
+                    TextCache* texts = nullptr, RasterBands* bands = nullptr)
       : shapes_(shapes),
         texts_(texts),
+        bands_(bands),
         target_(shapes && target && target->format->format == SDL_PIXELFORMAT_ARGB8888 ? target
                                                                                        : nullptr) {}
 
@@ -92,11 +96,14 @@ class DrawList {
   /// part of the target is written, each pixel as a whole draw would write it.
   void Submit(SDL_Renderer* renderer, const SDL_Rect* clip = nullptr) const;
 
-  /// The part of a `viewport`-sized target holding `before`'s pixels that must be redrawn to
-  /// show `now`'s: the union of what changed, empty when nothing did, the whole viewport when
-  /// it cannot tell (text drawn turned or scaled, a list without a target, or no opaque fill
-  /// of the whole viewport in `now`). Both lists must have been prepared.
-  static SDL_Rect Damage(const DrawList& before, const DrawList& now, const SDL_Rect& viewport);
+  /// Into `parts`, the part of a `viewport`-sized target holding `before`'s pixels that must
+  /// be redrawn to show `now`'s: where something changed, in rectangles apart (each one with
+  /// every picture it touches whole, so a redraw of it never cuts through one), nothing when
+  /// nothing did, the whole viewport when it cannot tell (text drawn turned or scaled, a list
+  /// without a target, or no opaque fill of the whole viewport in `now`). Both lists must have
+  /// been prepared. Each rectangle, drawn with Submit's clip, gets the pixels `now` draws.
+  static void Damage(const DrawList& before, const DrawList& now, const SDL_Rect& viewport,
+                     RectSet* parts);
 
   /// The colour of the last opaque fill of the whole `viewport` (origin 0): nothing drawn
   /// before it shows. False when there is none.
@@ -164,6 +171,14 @@ class DrawList {
   bool AddTurned(Shape shape, glm::vec2 centre, glm::vec2 u, glm::vec2 v, glm::vec2 half,
                  float param, SDL_Color color);
   void SubmitDirect(SDL_Renderer* renderer, const SDL_Rect* clip) const;
+  /// The coverage a command the list draws itself is blended with (null: full).
+  const Uint8* CoverageOf(const Command& c) const;
+  /// Whether the list draws every command from `first` on itself (none is the renderer's).
+  bool AllOwn(std::size_t first) const;
+  /// Draws the commands from `first` on that the list draws itself into `t` (within its
+  /// clip), the viewport's origin at `origin` of the target. Touches nothing but `t`'s pixels
+  /// within its clip, so it is safe on any thread.
+  void DrawOwn(const PixelTarget& t, std::size_t first, SDL_Point origin) const;
   /// Places a prepared text's raster: fills the command's texture, destination and turn.
   static void PlaceText(Command& c, const TextEntry& t, const TextCache::Raster& r);
   /// A texture copy as the renderer makes it (text or picture), to `c.dst` turned by `c.angle`.
@@ -196,6 +211,7 @@ class DrawList {
 
   ShapeCache* shapes_;
   TextCache* texts_;
+  RasterBands* bands_;
   SDL_Surface* target_;
   glm::vec2 view_{0.f};
   std::vector<TextEntry> textEntries_;

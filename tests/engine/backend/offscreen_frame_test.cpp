@@ -1,8 +1,11 @@
-// The window shows exactly the pixels drawn offscreen, however little of it is copied: the
-// plain backdrop is filled by the display, only the other tiles are copied, and the bars
-// around the game area are black.
+// The window shows exactly the pixels drawn offscreen, however little of it is copied: on a
+// renderer the plain backdrop is filled by the display and only the other tiles are copied; on
+// the window's own surface only what changed is copied, and all of it again when asked; the
+// bars around the game area are black.
 
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +119,122 @@ TEST_F(OffscreenFrameTest, AStillPictureIsNotDrawnAgain) {
   ShowFrame();
   EXPECT_GT(frame.lastRedraw().w, 0);
   EXPECT_LT(frame.lastRedraw().w, kW / 2) << "only around the disc";
+}
+
+// A window under the dummy video driver, whose own surface is plain memory: what Show wrote
+// there is what the window shows.
+class WindowSurfaceTest : public ::testing::Test {
+ protected:
+  WindowSurfaceTest() {
+    videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    window_ = videoReady_ ? SDL_CreateWindow("frame", 0, 0, kDisplayW, kDisplayH, SDL_WINDOW_HIDDEN)
+                          : nullptr;
+    frame_ = std::make_unique<OffscreenFrame>(window_);
+    engine.screen() = {kW, kH};
+    SceneObject& cam = engine.CreateObject("Main Camera");
+    cam.transform().SetPosition({0.f, 0.f, -10.f});
+    auto& camera = cam.AddComponent<Camera>();
+    camera.orthographicSize = 20.f;
+    camera.SetBackgroundColor({0.93f, 0.94f, 0.96f, 1.f});
+    SceneObject& o = engine.CreateObject("Disc");
+    disc = &o.AddComponent<SpriteRenderer>();
+    disc->shape = Shape::Disc;
+    disc->size = {3.f, 3.f};
+    disc->SetColor({0.12f, 0.15f, 0.19f, 1.f});
+  }
+  ~WindowSurfaceTest() override {
+    frame_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void SetUp() override { ASSERT_TRUE(window_ && SDL_GetWindowSurface(window_)) << SDL_GetError(); }
+
+  void ShowFrame(bool again = false) {
+    engine.Frame(1.0 / 60);
+    ASSERT_TRUE(frame_->Record(engine, kW, kH)) << frame_->error();
+    frame_->Show(kArea, again);
+  }
+
+  SDL_Surface* surface() { return SDL_GetWindowSurface(window_); }
+  Uint32& At(int x, int y) {
+    SDL_Surface* s = surface();
+    return static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x];
+  }
+  // Marks every pixel of the window with a colour nothing draws.
+  void Spoil() {
+    for (int y = 0; y < surface()->h; ++y)
+      for (int x = 0; x < surface()->w; ++x) At(x, y) = 0x123456u;
+  }
+
+  // How many pixels of the window differ from what it should show: black bars, and in the
+  // area the offscreen frame's pixels.
+  int Wrong() {
+    std::string error;
+    auto img = frame_->Capture(&error);
+    EXPECT_TRUE(img) << error;
+    if (!img) return -1;
+    int wrong = 0;
+    for (int y = 0; y < surface()->h; ++y)
+      for (int x = 0; x < surface()->w; ++x) {
+        Uint32 want = 0;
+        if (x >= kArea.x && x < kArea.x + kW && y < kH) {
+          const glm::ivec3 c = img->at(x - kArea.x, y);
+          want = (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | Uint32(c.b);
+        }
+        wrong += (At(x, y) & 0xFFFFFFu) != want;
+      }
+    return wrong;
+  }
+
+  bool videoReady_ = false;
+  SDL_Window* window_ = nullptr;
+  Engine engine;
+  std::unique_ptr<OffscreenFrame> frame_;
+  SpriteRenderer* disc = nullptr;
+};
+
+TEST_F(WindowSurfaceTest, OnlyWhatChangedIsCopiedAndAllOfItWhenAskedOrWhenTheWindowChanged) {
+  ASSERT_TRUE(frame_->onWindowSurface());
+  ShowFrame();
+  EXPECT_EQ(Wrong(), 0) << "the first picture is shown whole";
+
+  // A still picture copies nothing: the spoiled pixels stay.
+  Spoil();
+  ShowFrame();
+  EXPECT_EQ(Wrong(), kDisplayW * kDisplayH);
+
+  // Shown again (the window was exposed): every pixel, the bars too.
+  ShowFrame(/*again=*/true);
+  EXPECT_EQ(Wrong(), 0);
+
+  // The disc moves: what it left and what it entered is right, and only around it is copied.
+  disc->transform().SetPosition({4.3f, 2.f, 0.f});
+  ShowFrame();
+  EXPECT_EQ(Wrong(), 0);
+  Spoil();
+  disc->transform().SetPosition({-3.f, 1.f, 0.f});
+  ShowFrame();
+  const int spoiled = Wrong();
+  EXPECT_GT(spoiled, kDisplayW * kDisplayH * 9 / 10) << "only around the disc";
+  EXPECT_LT(spoiled, kDisplayW * kDisplayH);
+  ShowFrame(true);
+
+  // Drawn twice between two shows: what both changed reaches the window.
+  disc->transform().SetPosition({6.f, -4.f, 0.f});
+  engine.Frame(1.0 / 60);
+  ASSERT_TRUE(frame_->Record(engine, kW, kH));
+  frame_->Rasterise();
+  disc->transform().SetPosition({6.f, -9.f, 0.f});  // the first draw's part not redrawn
+  ShowFrame();
+  EXPECT_EQ(Wrong(), 0);
+
+  // The window's size changes: its surface is a new one, shown whole.
+  SDL_SetWindowSize(window_, kDisplayW + 10, kDisplayH);
+  ASSERT_TRUE(surface());
+  Spoil();
+  ShowFrame();
+  EXPECT_EQ(Wrong(), 0);
 }
 
 }  // namespace

@@ -65,13 +65,45 @@ TEST_F(WindowTest, FramesArePacedToTheTargetRateWhateverVsyncSays) {
   EXPECT_LT(seconds, (kFrames + 1) / 60.0);
 }
 
+// On the window's own surface and through the renderer alike.
+class WindowPicturesTest : public WindowTest, public ::testing::WithParamInterface<WindowPictures> {
+ protected:
+  // Where the window's pictures go on its own surface: every pixel of it is what it should
+  // show (black bars, and the frame's pixels in the game area).
+  ::testing::AssertionResult SurfaceShowsTheFrame(PresentationSystem& p) {
+    if (!p.onWindowSurface()) return ::testing::AssertionSuccess();
+    std::string error;
+    auto img = CaptureFrame(engine, &error);
+    if (!img) return ::testing::AssertionFailure() << error;
+    SDL_Surface* s = SDL_GetWindowSurface(p.window());
+    if (!s) return ::testing::AssertionFailure() << SDL_GetError();
+    const GameRect& a = p.gameArea();
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x) {
+        Uint32 want = 0;
+        if (x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height) {
+          const glm::ivec3 c = img->at(x - a.x, y - a.y);
+          want = (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | Uint32(c.b);
+        }
+        const Uint32 got = static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x] & 0xFFFFFFu;
+        if (got != want)
+          return ::testing::AssertionFailure()
+                 << "at (" << x << "," << y << ") shown " << std::hex << got << " drawn " << want;
+      }
+    return ::testing::AssertionSuccess();
+  }
+};
+
 // A still screen gives the window no new picture once it has been shown; anything after
 // which the window may not hold its picture any more (exposed, resized, moved to another
 // display, focus gained or lost, the renderer reset) brings one present, and so does a change
 // of the picture itself.
-TEST_F(WindowTest, AStillScreenPresentsOnlyWhenThereIsSomethingNewToShow) {
-  PresentationSystem& p = Open();
+TEST_P(WindowPicturesTest, AStillScreenPresentsOnlyWhenThereIsSomethingNewToShow) {
+  PresentationOptions options{false, 540, 960};
+  options.pictures = GetParam();
+  PresentationSystem& p = Open(options);
   ASSERT_TRUE(p.ok());
+  EXPECT_EQ(p.onWindowSurface(), GetParam() == WindowPictures::kWindowSurface);
   Clock::time_point now{};
   p.SetPacer(FramePacer([&] { return now += std::chrono::microseconds(50); },
                         [&](Clock::duration d) { now += d; }));
@@ -129,6 +161,7 @@ TEST_F(WindowTest, AStillScreenPresentsOnlyWhenThereIsSomethingNewToShow) {
     c.act();
     step(1);
     EXPECT_EQ(p.presentedFrames(), before + 1);
+    EXPECT_TRUE(SurfaceShowsTheFrame(p));
     step(10);
     EXPECT_EQ(p.presentedFrames(), before + 1) << "still again";
   }
@@ -155,7 +188,16 @@ TEST_F(WindowTest, AStillScreenPresentsOnlyWhenThereIsSomethingNewToShow) {
   disc.transform().SetPosition({3.2f, 0.f, 0.f});  // out from under it
   step(1);
   EXPECT_EQ(p.presentedFrames(), covered + 1);
+  EXPECT_TRUE(SurfaceShowsTheFrame(p));
 }
+
+INSTANTIATE_TEST_SUITE_P(Pictures, WindowPicturesTest,
+                         ::testing::Values(WindowPictures::kWindowSurface,
+                                           WindowPictures::kRenderer),
+                         [](const ::testing::TestParamInfo<WindowPictures>& info) {
+                           return info.param == WindowPictures::kRenderer ? "Renderer"
+                                                                          : "WindowSurface";
+                         });
 
 // The window never gets smaller than 270 x 480 points, so neither does the game area.
 TEST_F(WindowTest, TheWindowKeepsItsMinimumSize) {

@@ -67,8 +67,8 @@ class Target {
   bool ok() const { return picture_ != nullptr; }
 
   // Draws `scene` over what the target holds, only where it differs from the scene drawn
-  // last (everywhere the first time); returns the part redrawn.
-  SDL_Rect Draw(const Scene& scene) {
+  // last (everywhere the first time); returns the parts redrawn.
+  RectSet Draw(const Scene& scene) {
     cache_->BeginFrame();
     DrawList& list = lists_[next_];
     list.Clear();
@@ -84,8 +84,12 @@ class Target {
         list.AddShape(i.shape, -i.size * 0.5f, i.size, m, i.color, i.param, i.param);
     }
     list.Prepare(0);
-    const SDL_Rect damage = drawn_ ? DrawList::Damage(lists_[1 - next_], list, kWhole) : kWhole;
-    list.Submit(renderer_, &damage);
+    RectSet damage;
+    if (drawn_)
+      DrawList::Damage(lists_[1 - next_], list, kWhole, &damage);
+    else
+      damage.Add(kWhole);
+    for (const SDL_Rect& r : damage.rects()) list.Submit(renderer_, &r);
     SDL_RenderFlush(renderer_);
     drawn_ = true;
     next_ = 1 - next_;
@@ -124,6 +128,15 @@ Scene Base() {
           {Shape::Rectangle, {100.f, 170.f}, {40.3f, 30.2f}, 0.f, glm::vec4{1.f}, 0.f, 0.f, true}};
 }
 
+long Area(const SDL_Rect& r) {
+  return static_cast<long>(r.w) * r.h;
+}
+long Area(const RectSet& parts) {
+  long a = 0;
+  for (const SDL_Rect& r : parts.rects()) a += Area(r);
+  return a;
+}
+
 struct Change {
   std::string name;
   Scene (*make)();
@@ -136,11 +149,12 @@ TEST_P(DrawListDamageTest, RedrawingTheDamageGivesTheFreshPicture) {
   ASSERT_TRUE(incremental.ok() && fresh.ok()) << SDL_GetError();
   incremental.Draw(Base());
   const Scene next = GetParam().make();
-  const SDL_Rect damage = incremental.Draw(next);
+  const RectSet damage = incremental.Draw(next);
   fresh.Draw(next);
   EXPECT_TRUE(incremental.SamePixels(fresh));
-  EXPECT_LT(static_cast<long>(damage.w) * damage.h, kSize * kSize / 2)
-      << "redrawn: " << damage.x << "," << damage.y << " " << damage.w << "x" << damage.h;
+  const SDL_Rect around = damage.Bounds();
+  EXPECT_LT(Area(damage), kSize * kSize / 2)
+      << "redrawn around: " << around.x << "," << around.y << " " << around.w << "x" << around.h;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,8 +241,23 @@ TEST(DrawListDamageTest, AStillPictureRedrawsNothing) {
   Target target;
   ASSERT_TRUE(target.ok()) << SDL_GetError();
   target.Draw(Base());
-  const SDL_Rect damage = target.Draw(Base());
-  EXPECT_TRUE(damage.w <= 0 || damage.h <= 0);
+  EXPECT_TRUE(target.Draw(Base()).empty());
+}
+
+// Changes far apart are redrawn apart: far less than the rectangle around both, and still the
+// picture drawn afresh.
+TEST(DrawListDamageTest, ChangesFarApartAreRedrawnApart) {
+  Target incremental, fresh;
+  ASSERT_TRUE(incremental.ok() && fresh.ok()) << SDL_GetError();
+  incremental.Draw(Base());
+  Scene next = Base();
+  next[0].centre.x += 0.25f;  // the disc at the top left
+  next[2].degrees += 1.f;     // the turned rectangle at the bottom right
+  const RectSet damage = incremental.Draw(next);
+  fresh.Draw(next);
+  EXPECT_TRUE(incremental.SamePixels(fresh));
+  EXPECT_GE(damage.rects().size(), 2u);
+  EXPECT_LT(Area(damage), Area(damage.Bounds()) / 2);
 }
 
 // What changes under an opaque panel that stays put does not show, so it is not redrawn; what
@@ -255,11 +284,12 @@ TEST(DrawListDamageTest, ChangesUnderAnOpaquePanelRedrawNothing) {
     next[2].degrees = c.degrees;
     next[2].centre = c.to;
     next = withPanel(next);
-    const SDL_Rect damage = incremental.Draw(next);
+    const RectSet damage = incremental.Draw(next);
     fresh.Draw(next);
     EXPECT_TRUE(incremental.SamePixels(fresh));
-    EXPECT_EQ(damage.w > 0 && damage.h > 0, c.shows)
-        << "redrawn: " << damage.x << "," << damage.y << " " << damage.w << "x" << damage.h;
+    const SDL_Rect around = damage.Bounds();
+    EXPECT_EQ(!damage.empty(), c.shows)
+        << "redrawn around: " << around.x << "," << around.y << " " << around.w << "x" << around.h;
   }
 }
 
