@@ -1,4 +1,4 @@
-#include "engine/platform/online_game_services.h"
+#include "online/online_game_services.h"
 
 #include <unistd.h>
 
@@ -15,9 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/platform/standin_fixture.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/text.h"
-#include "standin_fixture.h"
 
 namespace engine::testing {
 namespace {
@@ -116,7 +116,9 @@ class FakeBoard {
 class FakeClient : public HttpClient {
  public:
   explicit FakeClient(FakeBoard& board) : board_(board) {}
-  HttpAnswer Send(const HttpRequest& r) override { return board_.Handle(r); }
+  HttpAnswer Send(const HttpRequest& r, const std::atomic<bool>&) override {
+    return board_.Handle(r);
+  }
 
  private:
   FakeBoard& board_;
