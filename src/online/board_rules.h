@@ -49,6 +49,10 @@ class BoardRules {
   BoardRules(std::string board, BoardSender::Policy policy, unsigned seed,
              std::function<std::string()> newKey);
 
+  /// The back-off's policy and the seed of its jitter, from now on.
+  void SetPolicy(BoardSender::Policy policy, unsigned seed) {
+    sender_ = BoardSender(board_, policy, seed);
+  }
   BoardAccount& account() { return account_; }
   const BoardAccount& account() const { return account_; }
   const std::string& board() const { return board_; }

@@ -112,9 +112,7 @@ void OnlineGameServices::Start() {
   bool registered;
   {
     std::lock_guard lock(mutex_);
-    BoardAccount kept = std::move(rules_.account());
-    rules_ = BoardRules(board_, settings_.retry, Seed(), NewKey);
-    rules_.account() = std::move(kept);
+    rules_.SetPolicy(settings_.retry, Seed());
     registered = rules_.account().registered();
   }
   // A registration kept: signed in now, as a phone's services are when the game starts.
