@@ -13,7 +13,7 @@ fi
 # Each rule: a folder under src/, then the include prefixes it must not use, then why, and
 # optionally the includes under those prefixes that it may use all the same.
 rules=(
-  "engine|core/ play/ screens/ audio/ services/ scenes/ app/|the engine includes no game code"
+  "engine|core/ play/ screens/ audio/ services/ online/ scenes/ app/|the engine includes no game code"
   "engine/geometry|engine/core/ engine/input/ engine/prefs/ engine/platform/ engine/tween/ engine/physics/ engine/render/ engine/ui/ engine/audio/ engine/backend/|geometry/ is plain maths below every engine folder"
   "engine/os|engine/core/ engine/geometry/ engine/input/ engine/prefs/ engine/platform/ engine/tween/ engine/physics/ engine/render/ engine/ui/ engine/audio/ engine/backend/|os/ is what differs per operating system, below every engine folder"
   "engine/core|engine/input/ engine/prefs/ engine/platform/ engine/tween/ engine/physics/ engine/render/ engine/ui/ engine/audio/ engine/backend/|core/ is the ground floor: the folders above reach the engine through its forward declarations and systems"
@@ -25,11 +25,12 @@ rules=(
   "engine/tween|engine/backend/|only the runners and the backend itself know the SDL backend"
   "engine/physics|engine/backend/|only the runners and the backend itself know the SDL backend"
   "engine/platform|engine/backend/|only the runners and the backend itself know the SDL backend"
-  "core|play/ screens/ audio/ services/ scenes/ app/|core/ is the lowest game folder"
-  "play|screens/ scenes/ app/|play/ hears screens/ through core/game_events.h"
-  "screens|play/ scenes/ app/|screens/ hears play/ through core/game_events.h"
-  "audio|play/ screens/ services/ scenes/ app/|audio/ builds on core/ only"
-  "services|play/ screens/ scenes/ app/|services/ builds on core/ and audio/ only"
+  "core|play/ screens/ audio/ services/ online/ scenes/ app/|core/ is the lowest game folder"
+  "play|screens/ online/ scenes/ app/|play/ hears screens/ through core/game_events.h"
+  "screens|play/ online/ scenes/ app/|screens/ hears play/ through core/game_events.h"
+  "audio|play/ screens/ services/ online/ scenes/ app/|audio/ builds on core/ only"
+  "services|play/ screens/ online/ scenes/ app/|services/ builds on core/ and audio/ only"
+  "online|play/ screens/ audio/ services/ scenes/ app/|online/ (the board client) builds on core/ only"
   "scenes|app/|nothing below app/ includes it"
 )
 

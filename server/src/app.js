@@ -18,6 +18,21 @@ class BadInput extends Error {
   }
 }
 
+class Conflict extends Error {
+  constructor(message) {
+    super(message);
+    this.statusCode = 409;
+  }
+}
+
+// A registration may carry an Idempotency-Key: the same key, for a day, gives the same player,
+// so that a client whose answer was lost and asks again does not leave an orphan behind. The
+// repeat gets a fresh token for that player: only a hash of a token is ever kept, and the one
+// in the lost answer was never seen by anyone.
+const IDEMPOTENCY_KEY = /^[A-Za-z0-9_-]{16,64}$/;
+const IDEMPOTENCY_SECONDS = 24 * 60 * 60;
+const IDEMPOTENCY_CLAIM_SECONDS = 60;
+
 const oneLine = (text) => String(text).replace(/\s+/g, ' ').trim();
 
 // Bodies are taken as they are: "30" is not a level. Query strings and path parameters are
@@ -56,7 +71,7 @@ export async function buildApp({ redis, config, logger = false, now = Date.now }
       // Listed origins are answered with themselves; any other gets no CORS header at all.
       origin: config.corsOrigin.split(',').map((o) => o.trim()).filter(Boolean),
       methods: ['GET', 'POST', 'PUT'],
-      allowedHeaders: ['Authorization', 'Content-Type'],
+      allowedHeaders: ['Authorization', 'Content-Type', 'Idempotency-Key'],
       exposedHeaders: ['Retry-After'],
       maxAge: 600,
     });
@@ -118,6 +133,18 @@ export async function buildApp({ redis, config, logger = false, now = Date.now }
     request.body ??= {};
   };
 
+  // The player an earlier registration with `key` made, with a new token.
+  const registeredBefore = async (key) => {
+    const id = await redis.get(keys.registration(key));
+    // The first request with this key may still be making its player.
+    if (!id || !(await redis.hexists(keys.player(id), 'created'))) {
+      throw new Conflict('a registration with this key is under way; try again');
+    }
+    const { token, tokenHash } = newCredentials(id);
+    await redis.hset(keys.player(id), 'tokenHash', tokenHash);
+    return { id, token, name: (await redis.hget(keys.player(id), 'name')) ?? '' };
+  };
+
   app.post('/v1/players', { schema: schemas.register, preValidation: emptyBody }, async (request, reply) => {
     await rate.registrations(redis, config, request.ip);
     let name = '';
@@ -126,11 +153,25 @@ export async function buildApp({ redis, config, logger = false, now = Date.now }
       if (checked.error) throw new BadInput(checked.error);
       name = checked.name;
     }
+    const key = request.headers['idempotency-key'];
+    if (key !== undefined && !IDEMPOTENCY_KEY.test(key)) {
+      throw new BadInput('the Idempotency-Key must be 16 to 64 letters, digits, - or _');
+    }
     for (;;) {
       const { id, token, tokenHash } = newCredentials();
+      if (key !== undefined) {
+        // Claimed for a minute while the player is made, for the day once it is: a service
+        // that stops in between leaves no key that blocks its device for long.
+        const claimed = await redis.set(keys.registration(key), id, 'EX', IDEMPOTENCY_CLAIM_SECONDS, 'NX');
+        if (!claimed) return reply.code(201).send(await registeredBefore(key));
+      }
       // 128 random bits do not collide in practice; HSETNX makes sure a player is never replaced.
-      if (!(await redis.hsetnx(keys.player(id), 'tokenHash', tokenHash))) continue;
+      if (!(await redis.hsetnx(keys.player(id), 'tokenHash', tokenHash))) {
+        if (key !== undefined) await redis.del(keys.registration(key));
+        continue;
+      }
       await redis.hset(keys.player(id), 'name', name, 'created', new Date().toISOString());
+      if (key !== undefined) await redis.expire(keys.registration(key), IDEMPOTENCY_SECONDS);
       return reply.code(201).send({ id, token, name });
     }
   });

@@ -18,8 +18,8 @@ export class Unauthorized extends Error {
 
 const digest = (token) => createHash('sha256').update(token).digest();
 
-export function newCredentials() {
-  const id = randomBytes(16).toString('hex');
+/** A new player id and token; with `id`, a new token for that player. */
+export function newCredentials(id = randomBytes(16).toString('hex')) {
   const token = `${id}.${randomBytes(32).toString('base64url')}`;
   return { id, token, tokenHash: digest(token).toString('hex') };
 }

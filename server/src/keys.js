@@ -7,3 +7,5 @@ export const achievements = (id) => `player:{${id}}:achievements`;
 export const rateByAddress = (address) => `rate:address:${address}`;
 export const rateByPlayer = (id) => `rate:player:{${id}}`;
 export const rateRegister = (address) => `rate:register:${address}`;
+// A registration's idempotency key, to the id of the player it made (for a day).
+export const registration = (key) => `registration:{${key}}`;

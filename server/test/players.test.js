@@ -98,3 +98,32 @@ test('routes that act for a player want that player\'s own token', async () => {
   const me = await board.call('GET', '/v1/players/me', { token: p.token });
   assert.deepEqual(me.json, { id: p.id, name: 'OWN', best: null, date: null, rank: null });
 });
+
+test('a registration repeated with its idempotency key gives the same player, once', async () => {
+  const key = 'k0123456789abcdef-_';
+  const first = await board.call('POST', '/v1/players', { body: { name: 'kay' }, headers: { 'Idempotency-Key': key } });
+  // The answer was lost: the client asks again with the same key (another name, even).
+  const again = await board.call('POST', '/v1/players', { body: { name: 'other' }, headers: { 'Idempotency-Key': key } });
+  assert.equal(first.status, 201);
+  assert.equal(again.status, 201);
+  assert.equal(again.json.id, first.json.id);
+  assert.equal(again.json.name, 'KAY');
+  // The repeat's token is the player's now; the lost one is not.
+  assert.equal((await board.call('GET', '/v1/players/me', { token: again.json.token })).status, 200);
+  assert.equal((await board.call('GET', '/v1/players/me', { token: first.json.token })).status, 401);
+  const ttl = await board.redis.ttl(`registration:{${key}}`);
+  assert.ok(ttl > 0 && ttl <= 86400, `ttl ${ttl}`);
+
+  // A registration with the key still being made: the repeat is told to come back.
+  await board.redis.set('registration:{k-being-made-0123456}', 'ab'.repeat(16), 'EX', 60);
+  const early = await board.call('POST', '/v1/players', { headers: { 'Idempotency-Key': 'k-being-made-0123456' } });
+  assert.equal(early.status, 409);
+
+  // Another key, or none, is another player.
+  const other = await board.call('POST', '/v1/players', { headers: { 'Idempotency-Key': `${key}x` } });
+  assert.notEqual(other.json.id, first.json.id);
+  for (const bad of ['short', 'a'.repeat(65), 'with space in it!', 'line\u00e9break-0123456']) {
+    const res = await board.call('POST', '/v1/players', { headers: { 'Idempotency-Key': bad } });
+    assert.equal(res.status, 400, bad);
+  }
+});

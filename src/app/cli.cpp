@@ -23,10 +23,10 @@
 #include "engine/os/os_driver.h"
 #include "engine/os/read_file.h"
 #include "engine/platform/ad_fill.h"
-#include "engine/platform/board_url.h"
 #include "engine/platform/stand_ins.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/store_lock.h"
+#include "online/board_url.h"
 #include "scenes/scene_list.h"
 
 namespace vorlix {

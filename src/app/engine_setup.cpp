@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/tween/tween_engine.h"
 #include "engine/ui/ui_event_system.h"
+#include "online/online_game_services.h"
 #include "scenes/game_icon.h"
 
 namespace vorlix {
@@ -54,6 +55,7 @@ void InstallEngineSystems(engine::Engine& engine, bool headless, int width, int 
   engine::StandInOptions standIns = platform;
   if (standIns.servicesFile.empty())
     standIns.servicesFile = engine::ServicesFileBeside(engine.prefs().file());
+  if (!standIns.boardServices) standIns.boardServices = engine::AddOnlineGameServices;
   engine::InstallPlatformStandIns(engine, standIns);
 }
 

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "app/cli.h"
+#include "app/runner.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "support/cli_run.h"
@@ -357,6 +358,33 @@ TEST(KeptFilesTest, OneRunningGamePerStore) {
                 .status,
             0)
       << "a killed holder's lock is gone with it";
+}
+
+// The online services save their profile as they end, after the game's last frame: a save
+// that fails there is said and makes the exit status 1, as any other failed write does.
+TEST(KeptFilesTest, AProfileSaveThatFailsAsTheServicesEndMakesTheStatusOne) {
+  ScopedEnv env{{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+  TempFolder dir;
+  const fs::path profileDir = dir / "profile";
+  fs::create_directories(profileDir);
+  vorlix::RunOptions options;
+  options.headless = true;
+  options.scene = "Empty";
+  options.frames = 3;
+  options.prefsFile = dir / "prefs.json";
+  options.platform.board = "http://127.0.0.1:9";  // nobody answers there
+  options.platform.servicesFile = profileDir / "services.json";
+  engine::Log::Capture log;
+  const int status = vorlix::RunGame(options, [&](engine::Engine&) {
+    // Nothing writes the profile while the run lasts; when the services end, its folder is a
+    // file.
+    if (fs::is_directory(profileDir)) {
+      fs::remove_all(profileDir);
+      std::ofstream(profileDir) << "no folder";
+    }
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(log.Contains("game services: profile")) << ::testing::PrintToString(log.lines());
 }
 
 }  // namespace

@@ -16,10 +16,10 @@
 #include "engine/core/log.h"
 #include "engine/input/input_state.h"
 #include "engine/platform/application.h"
-#include "engine/platform/board_url.h"
 #include "engine/platform/services_profile.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/ui_event_system.h"
+#include "online/board_url.h"
 #include "scenes/scene_list.h"
 
 namespace vorlix::web {

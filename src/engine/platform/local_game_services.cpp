@@ -97,9 +97,8 @@ void LocalGameServices::ReportProgress(std::string_view id, double percent, Serv
     Log::Info("game services: {} refused: {}", what, why);
     Answer(what, false, std::move(done), std::move(owner));
   };
-  if (!settings_.enabled) return refuse("services are off");
-  if (id.empty()) return refuse("the achievement identifier is empty");
-  if (!catalogue_->Find(id)) return refuse("no such achievement");
+  if (const std::string_view why = catalogue_->ProgressRefusal(settings_.enabled, id); !why.empty())
+    return refuse(why);
   ServicesProfile::Progress& p = profile_.achievements()[std::string(id)];
   if (!p.reached.empty()) {
     Log::Info("game services: {}: already reached on {}; nothing changes", what, p.reached);

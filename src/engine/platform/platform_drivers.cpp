@@ -5,9 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/desktop_share_sheet.h"
 #include "engine/platform/house_ad_network.h"
-#include "engine/platform/http_client.h"
 #include "engine/platform/local_game_services.h"
-#include "engine/platform/online_game_services.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/web_share_sheet.h"
 #endif
@@ -27,22 +25,12 @@ AdNetwork* AddHouseAds(Engine& engine, const StandInOptions& options) {
 }
 
 bool BoardGiven(const StandInOptions& options) {
-  return !options.board.empty();
+  return !options.board.empty() && options.boardServices != nullptr;
 }
 
+// The game's board client (the run's options name it).
 GameServices* AddOnlineBoard(Engine& engine, const StandInOptions& options) {
-#ifdef __EMSCRIPTEN__
-  // The page has no threads: its requests are the browser's, answered in a later frame.
-  auto& services =
-      engine.AddSystem(std::make_unique<OnlineGameServices>(options.board, MakeAsyncHttpClient()));
-#else
-  auto& services =
-      engine.AddSystem(std::make_unique<OnlineGameServices>(options.board, MakeHttpClient()));
-#endif
-  services.settings().enabled = options.services;
-  if (!options.servicesFile.empty()) services.SetProfile(ServicesProfile(options.servicesFile));
-  services.Start();
-  return &services;
+  return options.boardServices(engine, options);
 }
 
 GameServices* AddLocalProfile(Engine& engine, const StandInOptions& options) {

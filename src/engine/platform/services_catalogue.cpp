@@ -2,6 +2,13 @@
 
 namespace engine {
 
+std::string_view ServicesCatalogue::ProgressRefusal(bool enabled, std::string_view id) const {
+  if (!enabled) return "services are off";
+  if (id.empty()) return "the achievement identifier is empty";
+  if (!Find(id)) return "no such achievement";
+  return {};
+}
+
 const ServicesCatalogue::Achievement* ServicesCatalogue::Find(std::string_view id) const {
   for (const Achievement& a : achievements)
     if (a.id == id) return &a;

@@ -22,6 +22,9 @@ struct ServicesCatalogue {
   std::vector<Achievement> achievements;
 
   const Achievement* Find(std::string_view id) const;
+  /// Why a report of progress for `id` is refused, every implementation of the services
+  /// alike: the services are off, the id is empty or not this game's; empty when it may go on.
+  std::string_view ProgressRefusal(bool enabled, std::string_view id) const;
 
   /// This game's entries: the leaderboard "vorlix.board.level" and ten achievements
   /// "vorlix.achieve.n01" ... "vorlix.achieve.n10", numbered as the game numbers its marks.

@@ -54,11 +54,8 @@ std::string ShapeProblem(const json& doc) {
   }
   if (auto online = doc.find("online"); online != doc.end()) {
     if (!online->is_object()) return "\"online\" is not an object";
-    for (auto& [url, account] : online->items()) {
-      std::string why;
-      if (!BoardAccount::FromJson(account, &why))
-        return fmt::format("the registration on \"{}\" is unreadable: {}", url, why);
-    }
+    // An entry's content is its board client's to judge: one damaged entry costs that
+    // entry alone, never the achievements or the other boards' registrations.
   }
   return {};
 }
@@ -86,8 +83,7 @@ std::optional<ServicesProfile> ServicesProfile::Parse(std::string_view text, std
       b[player] = {s["score"].get<std::int64_t>(), s["date"].get<std::string>()};
   }
   if (doc.contains("online"))
-    for (auto& [url, account] : doc["online"].items())
-      p.boards_[url] = *BoardAccount::FromJson(account, nullptr);
+    for (auto& [url, account] : doc["online"].items()) p.boards_[url] = account;
   return p;
 }
 
@@ -104,7 +100,7 @@ std::string ServicesProfile::Serialize() const {
   json doc = {{"format", kFormat}, {"achievements", achievements}, {"leaderboards", boards}};
   if (!boards_.empty()) {
     json online = json::object();
-    for (auto& [url, account] : boards_) online[url] = account.ToJson();
+    for (auto& [url, account] : boards_) online[url] = account;
     doc["online"] = online;
   }
   return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
@@ -129,10 +125,9 @@ void ServicesProfile::Load() {
 
 bool ServicesProfile::Save() {
   if (!kept_.Write(Serialize())) return false;
-  // A board's token is a secret: a profile that holds one is its owner's only, also when an
-  // earlier version left the file readable by others.
-  const bool secret = std::any_of(boards_.begin(), boards_.end(),
-                                  [](const auto& b) { return !b.second.token.empty(); });
+  // A board's token is a secret: a profile with a board's entry (which may hold one) is its
+  // owner's only, also when an earlier version left the file readable by others.
+  const bool secret = !boards_.empty();
   std::error_code ec;
   if (secret && !file().empty())
     fs::permissions(file(), fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove,

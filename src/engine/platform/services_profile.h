@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/prefs/kept_file.h"
+#include <nlohmann/json.hpp>
 
-#include "engine/platform/board_account.h"
+#include "engine/prefs/kept_file.h"
 
 namespace engine {
 
@@ -22,10 +22,12 @@ namespace engine {
 ///    "leaderboards": {"vorlix.board.level": {"ABC": {"score": 37, "date": "2024-06-11"}}},
 ///    "online": {"http://127.0.0.1:8080": {...}}}
 ///
-/// "online" (absent in older files) holds the player's registration and outbox on each online
-/// board the game was run against (board_account.h), by the board's address; it holds the
-/// board's token, so a save makes the file readable by its owner only.
-/// Every implementation of the services keeps all of it through its saves.
+/// "online" (absent in older files) holds an entry for each online board the game was run
+/// against, by the board's address: the board client's registration and outbox there, which
+/// this profile keeps as the JSON object it is and never reads (the client reads its own
+/// board's entry, and sets a damaged one aside by itself). An entry holds the board's token,
+/// so a save makes the file readable by its owner only. Every implementation of the services
+/// keeps all of it through its saves.
 ///
 /// Kept as the preference store is (KeptFile): read only when it is a regular file of at most
 /// kMaxFileBytes; one that cannot be parsed, has the wrong shape or numbers out of range is
@@ -60,9 +62,9 @@ class ServicesProfile {
   const std::map<std::string, Progress>& achievements() const { return achievements_; }
   std::map<std::string, Board>& leaderboards() { return leaderboards_; }
   const std::map<std::string, Board>& leaderboards() const { return leaderboards_; }
-  /// Online board address to the registration and outbox there.
-  std::map<std::string, BoardAccount>& boards() { return boards_; }
-  const std::map<std::string, BoardAccount>& boards() const { return boards_; }
+  /// Online board address to the board client's entry there (a JSON object).
+  std::map<std::string, nlohmann::json>& boards() { return boards_; }
+  const std::map<std::string, nlohmann::json>& boards() const { return boards_; }
 
   /// The profile of a file's text (with no file of its own); nothing, with the reason in
   /// `problem` when given, when it is not a profile. Scores must fit 64 signed bits and
@@ -91,7 +93,7 @@ class ServicesProfile {
   KeptFile kept_;
   std::map<std::string, Progress> achievements_;
   std::map<std::string, Board> leaderboards_;
-  std::map<std::string, BoardAccount> boards_;
+  std::map<std::string, nlohmann::json> boards_;
 };
 
 }  // namespace engine

@@ -31,7 +31,7 @@ StandIns InstallPlatformStandIns(Engine& engine, const StandInOptions& options) 
   if (!options.cacheFolder.empty()) engine.app().SetTemporaryCachePath(options.cacheFolder);
   Log::Info("platform stand-ins: house ads {}, game services {}{} (profile {}), cache folder {}",
             AdFillName(options.ads), options.services ? "on" : "off",
-            options.board.empty() ? "" : " on the board at " + options.board,
+            options.board.empty() ? "" : " on an online board",
             options.servicesFile.empty() ? "in memory" : "'" + options.servicesFile.string() + "'",
             options.cacheFolder.empty() ? "the default" : "'" + options.cacheFolder.string() + "'");
   return s;

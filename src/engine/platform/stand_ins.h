@@ -18,8 +18,11 @@ class ShareSheet;
 struct StandInOptions {
   AdFill ads = AdFill::On;
   bool services = true;
-  /// An online board's checked address (`--board URL`, board_url.h); empty: the local profile.
+  /// An online board's checked address (`--board URL`); empty: the local profile.
   std::string board;
+  /// The game's board client, which serves the game services when `board` is given: it makes
+  /// them, adds them to the engine and returns them. The engine has no board client of its own.
+  GameServices* (*boardServices)(Engine& engine, const StandInOptions& options) = nullptr;
   /// The game-services profile file; empty: the profile lives in memory only.
   std::filesystem::path servicesFile;
   /// The application's temporary cache folder (where shared screenshots go); empty: its

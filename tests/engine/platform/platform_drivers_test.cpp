@@ -7,7 +7,6 @@
 #include "engine/platform/desktop_share_sheet.h"
 #include "engine/platform/house_ad_network.h"
 #include "engine/platform/local_game_services.h"
-#include "engine/platform/online_game_services.h"
 #include "standin_fixture.h"
 
 namespace engine::testing {
@@ -51,19 +50,13 @@ TEST_F(PlatformDriversInstallTest, TheDesktopGetsTheStandInsThroughTheInterfaces
   EXPECT_FALSE(other.GetSystem<LocalGameServices>()->settings().enabled);
 }
 
-// A board address chooses the online services over the local profile; nothing is sent before
-// the game signs in.
-TEST(PlatformDriversBoardTest, ABoardAddressGetsTheOnlineServices) {
+// Without the game's board client a board address changes nothing: the engine has none.
+TEST(PlatformDriversBoardTest, WithoutABoardClientABoardAddressKeepsTheLocalProfile) {
   Engine engine;
   StandInOptions options;
   options.board = "http://127.0.0.1:9";
   const StandIns s = InstallPlatformStandIns(engine, options);
-  auto* online = engine.GetSystem<OnlineGameServices>();
-  ASSERT_NE(online, nullptr);
-  EXPECT_EQ(online->board(), "http://127.0.0.1:9");
-  EXPECT_EQ(s.services, static_cast<GameServices*>(online));
-  EXPECT_EQ(&GameServices::Of(engine), static_cast<GameServices*>(online));
-  EXPECT_EQ(engine.GetSystem<LocalGameServices>(), nullptr);
+  EXPECT_EQ(s.services, static_cast<GameServices*>(engine.GetSystem<LocalGameServices>()));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "engine/platform/board_sender.h"
+#include "online/board_sender.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
 
-#include "engine/platform/board_protocol.h"
+#include "online/board_protocol.h"
 
 namespace engine {
 
@@ -20,7 +20,7 @@ std::optional<BoardSender::Send> BoardSender::Next(const BoardAccount& account) 
     std::string name;
     if (const Job* j = account.Queued(Job::Kind::Name); j && j->name != refusedName_)
       name = j->name;
-    return Send{Step::Register, bp::Register(base_, name), 0, name, {}};
+    return Send{Step::Register, bp::Register(base_, name, account.key), 0, name, {}};
   }
   if (account.outbox.empty()) return std::nullopt;
   const Job& j = account.outbox.front();
@@ -45,7 +45,9 @@ BoardSender::Duration BoardSender::Backoff(int retryAfterSeconds) {
     std::uniform_real_distribution<double> spread(1.0 - policy_.jitter, 1.0 + policy_.jitter);
     ms *= spread(random_);
   }
-  ms = std::max(ms, retryAfterSeconds * 1000.0);
+  // The board's Retry-After, up to the longest wait: a board that asks for days is away.
+  ms =
+      std::max(ms, std::min(retryAfterSeconds * 1000.0, static_cast<double>(policy_.most.count())));
   return Duration(static_cast<long long>(ms));
 }
 
@@ -73,24 +75,36 @@ BoardSender::Outcome BoardSender::Apply(BoardAccount& account, const Send& sent,
                            : sent.step == Step::Name ? fmt::format("name \"{}\"", sent.name)
                                                      : std::string(StepName(sent.step));
   const int status = answer.status;
-  if (status == 0 || status == 429 || status >= 500 || (status >= 300 && status < 400)) {
-    const Duration wait = Backoff(status == 429 || status == 503 ? answer.retryAfter : 0);
-    return {Outcome::Kind::Retry,
-            fmt::format("{}: {}; try {} again in {:.1f} s", what, bp::ReadError(answer), failures_,
-                        wait.count() / 1000.0),
+  auto retry = [&](std::string why) {
+    const Duration wait = Backoff(answer.retryAfter);
+    return Outcome{Outcome::Kind::Retry,
+                   fmt::format("{}: {}; try {} again in {:.1f} s", what, why, failures_,
+                               wait.count() / 1000.0),
+                   wait};
+  };
+  const bool done = status >= 200 && status < 300;
+  if (!done && status != 400 && status != 422 && !(status == 401 && sent.step != Step::Register)) {
+    // No answer, 408, 429, 5xx: the board is away or busy. Any other status (a redirect, 403,
+    // 404, 413, 431, a registration's 401) is not this report's fault either, and may pass
+    // (a proxy, a board being set up): said, and tried again with the same back-off.
+    const bool away = status == 0 || status == 408 || status == 429 || status >= 500;
+    return retry(away ? bp::ReadError(answer)
+                      : fmt::format("{}, not an answer this game knows", bp::ReadError(answer)));
+  }
+  if (status == 401) {
+    // The board no longer knows the token. It is forgotten once per back-off period at most:
+    // the registration that follows waits as any failure does, and the row of failures goes on
+    // until a report is taken, so a board that refuses every token is asked ever less often.
+    account.ForgetRegistration();
+    afterForget_ = true;
+    const Duration wait = Backoff(0);
+    return {Outcome::Kind::Forgotten,
+            fmt::format("{}: the board no longer knows this device; registering again in {:.1f} "
+                        "s, with everything it had confirmed queued again",
+                        what, wait.count() / 1000.0),
             wait};
   }
-  if (status == 401 && sent.step != Step::Register) {
-    failures_ = 0;
-    account.ForgetRegistration();
-    return {Outcome::Kind::Forgotten,
-            fmt::format("{}: the board no longer knows this device; registering again, with "
-                        "everything it had confirmed queued again",
-                        what),
-            Duration(0)};
-  }
-  if (status >= 400) {
-    failures_ = 0;
+  if (status == 400 || status == 422) {
     const std::string reason = bp::ReadError(answer);
     switch (sent.step) {
       case Step::Register:
@@ -103,8 +117,7 @@ BoardSender::Outcome BoardSender::Apply(BoardAccount& account, const Send& sent,
                   Duration(0)};
         }
         // Nothing of the game's can change this answer: wait as long as the board is away.
-        return {Outcome::Kind::Retry, fmt::format("registration refused ({})", reason),
-                policy_.most};
+        return retry(fmt::format("registration refused ({})", reason));
       case Step::Name:
         account.Drop(Job::Kind::Name);
         break;
@@ -115,19 +128,21 @@ BoardSender::Outcome BoardSender::Apply(BoardAccount& account, const Send& sent,
         account.Drop(Job::Kind::Achievements);
         break;
     }
+    failures_ = 0;
     return {Outcome::Kind::Dropped, fmt::format("{} refused for good ({})", what, reason),
             Duration(0)};
   }
 
-  // 2xx: done. Reports merged into the outbox while this one travelled stay queued.
-  failures_ = 0;
+  // 2xx: done. Reports merged into the outbox while this one travelled stay queued. A
+  // registration after a forgotten token does not end the row: only a report taken does.
+  std::string why;
+  auto reg = sent.step == Step::Register ? bp::ReadRegistration(answer.body, &why) : std::nullopt;
+  if (sent.step == Step::Register && !reg) return retry(fmt::format("refused: {}", why));
+  if (sent.step != Step::Register || !afterForget_) failures_ = 0;
+  if (sent.step != Step::Register) afterForget_ = false;
   switch (sent.step) {
     case Step::Register: {
-      auto reg = bp::ReadRegistration(answer.body);
-      if (!reg) {
-        const Duration wait = Backoff(0);
-        return {Outcome::Kind::Retry, "registration: the board's answer is unreadable", wait};
-      }
+      account.key.clear();
       account.id = reg->id;
       account.token = reg->token;
       account.name = reg->name;

@@ -13,4 +13,8 @@ namespace engine {
 /// the reason in `why` ("the scheme must be http or https").
 std::optional<std::string> CheckBoardUrl(std::string_view text, std::string* why);
 
+/// The address as the log says it: whole up to 80 characters, else its first 64 and how long
+/// it is ("http://a.example/aaaa... (120000 characters)").
+std::string ShortBoardUrl(std::string_view url);
+
 }  // namespace engine

@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "engine/platform/board_account.h"
-#include "engine/platform/http_client.h"
+#include "online/board_account.h"
+#include "online/http_client.h"
 
 namespace engine {
 
@@ -18,17 +18,22 @@ namespace engine {
 ///
 /// Answers:
 /// - 2xx: the job is done; what the board confirmed goes into the account, and the job leaves
-///   the outbox unless a higher report was merged into it while this one was on its way.
-/// - no answer, 429, 5xx: the job stays; the next try waits (back-off below).
-/// - 401: the board no longer knows the token: the registration is forgotten and everything it
-///   had confirmed is queued again (BoardAccount::ForgetRegistration).
-/// - any other 4xx: the board will never take this job (a name its rule refuses, a best beyond
-///   the board's range): it leaves the outbox, logged. A registration refused for its name is
+///   the outbox unless a higher report was merged into it while this one was on its way. A
+///   registration whose id or token is out of range (board_protocol.h) is refused, said, and
+///   tried again with back-off.
+/// - 400, 422: the board will never take this job (a name its rule refuses, a best beyond the
+///   board's range): it leaves the outbox, logged. A registration refused for its name is
 ///   tried again without the name.
+/// - 401 to a report: the board no longer knows the token: the registration is forgotten,
+///   everything it had confirmed is queued again (BoardAccount::ForgetRegistration), and the
+///   new registration waits the back-off, as after any failure.
+/// - anything else (no answer, 408, 429, 5xx; a redirect, 403, 404, 413, 431 ...): the job
+///   stays, said, and the next try waits (back-off below).
 ///
 /// Back-off: after the n-th failure in a row, `first` × 2^(n−1), at most `most`, stretched or
 /// shrunk at random by up to `jitter` (so that many players coming back do not knock at once),
-/// and never shorter than the board's Retry-After. A success ends the row.
+/// and never shorter than the board's Retry-After up to `most`. A report taken ends the row; a
+/// registration ends it unless it follows a forgotten token.
 class BoardSender {
  public:
   using Duration = std::chrono::milliseconds;
@@ -51,7 +56,7 @@ class BoardSender {
     Kind kind = Kind::Done;
     /// One line for the log ("best 15 kept by the board", "no answer (Connection refused)").
     std::string what;
-    /// Retry: how long to wait before the next try.
+    /// Retry, Forgotten: how long to wait before the next try.
     Duration wait{0};
   };
 
@@ -75,7 +80,8 @@ class BoardSender {
   Policy policy_;
   std::minstd_rand random_;
   int failures_ = 0;
-  std::string refusedName_;  // a name the board refused at registration: registered without it
+  bool afterForget_ = false;  // the row of failures began with a forgotten token
+  std::string refusedName_;   // a name the board refused at registration: registered without it
 };
 
 }  // namespace engine

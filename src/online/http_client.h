@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@ struct HttpRequest {
   std::string bearer;
   /// A JSON body; empty: none (and no Content-Type).
   std::string body;
+  /// An Idempotency-Key header (a registration's, board_protocol.h); empty: none.
+  std::string idempotencyKey;
 };
 
 /// What came back. `status` 0: no answer at all (no connection, a timeout, a broken
@@ -32,11 +35,13 @@ struct HttpAnswer {
 /// (a few seconds to connect, a bounded transfer, an answer of at most 1 MB).
 ///
 /// HttpClient: one request, one answer, blocking. Called from the services' worker thread
-/// only, one request at a time, so an implementation needs no lock of its own.
+/// only, one request at a time, so an implementation needs no lock of its own. A transfer
+/// ends, with no answer, within a few tens of milliseconds of `cancel` turning true (another
+/// thread sets it: the end of the services' drain).
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
-  virtual HttpAnswer Send(const HttpRequest& request) = 0;
+  virtual HttpAnswer Send(const HttpRequest& request, const std::atomic<bool>& cancel) = 0;
 };
 
 /// AsyncHttpClient: a request is started now and answered from a later Poll, all on the main

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/platform/http_client.h"
+#include "online/http_client.h"
 
 namespace engine {
 
@@ -15,6 +15,20 @@ namespace engine {
 /// requests, built from values only, and the answers read strictly (an answer of another shape
 /// is no answer). `base` is a checked board address (board_url.h).
 namespace board_protocol {
+
+/// The board's ranges: a best is a level from 1 to 1200, a rank from 1 on (the board counts
+/// its players in 32 bits); a token is printable ASCII without spaces, at most 512 bytes (it
+/// goes into a header line); a player id is 1 to 64 lowercase hex digits; a registration key is
+/// 16 to 64 letters, digits, '-' or '_'. A value outside its range is no value from the board.
+inline constexpr std::int64_t kBestLeast = 1;
+inline constexpr std::int64_t kBestMost = 1200;
+inline constexpr std::int64_t kRankMost = 2147483647;
+inline constexpr std::size_t kTokenMostBytes = 512;
+bool IsToken(std::string_view token);
+bool IsPlayerId(std::string_view id);
+bool IsRegistrationKey(std::string_view key);
+/// A registration key of 32 hex digits from two random 64-bit numbers.
+std::string NewRegistrationKey(std::uint64_t high, std::uint64_t low);
 
 /// One row of the board.
 struct Entry {
@@ -31,7 +45,8 @@ struct Registration {
   std::string name;
 };
 
-HttpRequest Register(std::string_view base, std::string_view name);
+/// A registration; `key` (IsRegistrationKey) goes in its Idempotency-Key header.
+HttpRequest Register(std::string_view base, std::string_view name, std::string_view key);
 HttpRequest SetName(std::string_view base, std::string_view token, std::string_view name);
 HttpRequest ReportBest(std::string_view base, std::string_view token, std::int64_t best);
 HttpRequest ReportAchievements(std::string_view base, std::string_view token,
@@ -40,13 +55,17 @@ HttpRequest Top(std::string_view base, int limit);
 HttpRequest Around(std::string_view base, std::string_view id, int limit);
 HttpRequest Achievements(std::string_view base, std::string_view token);
 
-std::optional<Registration> ReadRegistration(std::string_view body);
+/// Nothing, with the reason in `why`, when the answer has another shape or its id or token is
+/// out of range (a token with a line break in it would put a header of the board's into
+/// every later request).
+std::optional<Registration> ReadRegistration(std::string_view body, std::string* why = nullptr);
 /// The name as the board stored it.
 std::optional<std::string> ReadName(std::string_view body);
 /// The player's best on the board after a report.
 std::optional<std::int64_t> ReadBest(std::string_view body);
 /// The top, or the neighbourhood of a player (with `rank` set to the player's own rank, 0
-/// when the player has no report yet).
+/// when the player has no report yet). Ranks and bests out of their ranges make the answer
+/// unreadable.
 std::optional<std::vector<Entry>> ReadEntries(std::string_view body, int* rank = nullptr);
 /// The ids of the unlocked achievements.
 std::optional<std::set<std::string>> ReadUnlocked(std::string_view body);

@@ -1,9 +1,11 @@
-#include "engine/platform/board_account.h"
+#include "online/board_account.h"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "online/board_protocol.h"
 
 namespace engine {
 
@@ -71,6 +73,7 @@ void BoardAccount::ForgetRegistration() {
   const std::int64_t heldBest = best;
   const std::set<std::string> held = unlocked;
   id.clear();
+  key.clear();
   token.assign(token.size(), '\0');
   token.clear();
   name.clear();
@@ -97,8 +100,10 @@ json BoardAccount::ToJson() const {
         break;
     }
   }
-  return {{"id", id},     {"token", token},       {"name", name},
-          {"best", best}, {"unlocked", unlocked}, {"outbox", jobs}};
+  json doc = {{"id", id},     {"token", token},       {"name", name},
+              {"best", best}, {"unlocked", unlocked}, {"outbox", jobs}};
+  if (!key.empty()) doc["registrationKey"] = key;
+  return doc;
 }
 
 std::optional<BoardAccount> BoardAccount::FromJson(const json& doc, std::string* why) {
@@ -110,8 +115,14 @@ std::optional<BoardAccount> BoardAccount::FromJson(const json& doc, std::string*
   for (const char* key : {"id", "token", "name"})
     if (!doc.contains(key) || !doc[key].is_string())
       return refuse(fmt::format("\"{}\" is not a text", key));
-  if (!doc.contains("best") || !doc["best"].is_number_integer())
-    return refuse("\"best\" is not a whole number");
+  // Read as signed, 2^64 - 1 would pass as -1: an unsigned number is tested as one.
+  auto level = [](const json& n, std::int64_t least) {
+    if (!n.is_number_integer()) return false;
+    if (n.is_number_unsigned()) return n.get<std::uint64_t>() <= board_protocol::kBestMost;
+    return n.get<std::int64_t>() >= least && n.get<std::int64_t>() <= board_protocol::kBestMost;
+  };
+  if (!doc.contains("best") || !level(doc["best"], 0))
+    return refuse(fmt::format("\"best\" is not a level from 0 to {}", board_protocol::kBestMost));
   if (!doc.contains("unlocked") || !doc["unlocked"].is_array())
     return refuse("\"unlocked\" is not a list");
   if (!doc.contains("outbox") || !doc["outbox"].is_array())
@@ -121,6 +132,19 @@ std::optional<BoardAccount> BoardAccount::FromJson(const json& doc, std::string*
   a.token = doc["token"].get<std::string>();
   a.name = doc["name"].get<std::string>();
   a.best = doc["best"].get<std::int64_t>();
+  if (a.id.empty() != a.token.empty())
+    return refuse("it has an id without a token or a token without an id");
+  if (!a.id.empty() && !board_protocol::IsPlayerId(a.id))
+    return refuse("\"id\" is not a player id");
+  if (!a.token.empty() && !board_protocol::IsToken(a.token))
+    return refuse(fmt::format("\"token\" is not printable text of at most {} bytes",
+                              board_protocol::kTokenMostBytes));
+  if (doc.contains("registrationKey")) {
+    if (!doc["registrationKey"].is_string() ||
+        !board_protocol::IsRegistrationKey(doc["registrationKey"].get<std::string>()))
+      return refuse("\"registrationKey\" is not a registration key");
+    a.key = doc["registrationKey"].get<std::string>();
+  }
   for (const json& u : doc["unlocked"]) {
     if (!u.is_string()) return refuse("\"unlocked\" holds something other than texts");
     a.unlocked.insert(u.get<std::string>());
@@ -130,7 +154,7 @@ std::optional<BoardAccount> BoardAccount::FromJson(const json& doc, std::string*
     Job job;
     if (j.contains("name") && j["name"].is_string()) {
       job = {Job::Kind::Name, j["name"].get<std::string>(), 0, {}};
-    } else if (j.contains("best") && j["best"].is_number_integer()) {
+    } else if (j.contains("best") && level(j["best"], board_protocol::kBestLeast)) {
       job = {Job::Kind::Best, {}, j["best"].get<std::int64_t>(), {}};
     } else if (j.contains("achievements") && j["achievements"].is_array()) {
       job.kind = Job::Kind::Achievements;

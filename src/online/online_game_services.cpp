@@ -1,25 +1,47 @@
-#include "engine/platform/online_game_services.h"
+#include "online/online_game_services.h"
 
 #include <algorithm>
 #include <cassert>
 #include <ctime>
+#include <random>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
+#include "core/pref_keys.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/services_screens.h"
 #include "engine/platform/standin_widgets.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"
+#include "online/board_url.h"
 
 namespace engine {
 
 namespace {
 
-constexpr std::string_view kPlayerNameKey = "PlayerName";
-constexpr int kTopShown = 8;
 using Job = BoardAccount::Job;
+using Kind = BoardSender::Outcome::Kind;
+
+std::string NewKey() {
+  std::random_device device;
+  auto word = [&device] { return (std::uint64_t{device()} << 32) | device(); };
+  return board_protocol::NewRegistrationKey(word(), word());
+}
+
+unsigned Seed() {
+  return static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+// A damaged entry as the log keeps it: its text, the token's characters not shown.
+std::string EntryForTheLog(nlohmann::json entry) {
+  if (entry.is_object() && entry.contains("token") && entry["token"].is_string())
+    entry["token"] = fmt::format("({} bytes, not shown)", entry["token"].get<std::string>().size());
+  std::string text = entry.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+  if (text.size() > 2000) text = text.substr(0, 2000) + "...";
+  return text;
+}
 
 }  // namespace
 
@@ -33,24 +55,31 @@ OnlineGameServices::OnlineGameServices(std::string board, std::unique_ptr<HttpCl
                                        std::unique_ptr<AsyncHttpClient> async)
     : board_(std::move(board)),
       catalogue_(&ServicesCatalogue::Vorlix()),
-      sender_(board_, {}, static_cast<unsigned>(Clock::now().time_since_epoch().count())),
-      client_(std::move(client)),
-      async_(std::move(async)) {
-  assert((client_ != nullptr) != (async_ != nullptr) && "one transport");
+      rules_(board_, {}, Seed(), NewKey) {
+  assert((client != nullptr) != (async != nullptr) && "one transport");
+  transport_ = client ? MakeWorkerTransport(*this, std::move(client))
+                      : MakePumpTransport(*this, std::move(async));
 }
 
 OnlineGameServices::~OnlineGameServices() {
-  if (worker_.joinable()) {
+  Finish();
+}
+
+void OnlineGameServices::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (started_) {
+    const Clock::time_point until = Clock::now() + settings_.drainTime;
     {
       std::lock_guard lock(mutex_);
-      stopping_ = true;
+      rules_.BeginDrain(until);
     }
-    wake_.notify_all();
-    worker_.join();
+    transport_->Finish(until);
   }
   std::lock_guard lock(mutex_);
   for (const std::string& line : drainLog_) Log::Info("game services: board: {}", line);
-  const BoardAccount& a = accountLocked();
+  drainLog_.clear();
+  const BoardAccount& a = rules_.account();
   if (!a.outbox.empty())
     Log::Info("game services: {} report{} for the board wait{} in the profile for the next run",
               a.outbox.size(), a.outbox.size() == 1 ? "" : "s", a.outbox.size() == 1 ? "s" : "");
@@ -61,33 +90,48 @@ void OnlineGameServices::SetProfile(ServicesProfile profile) {
   assert(!started_ && "the profile is set before the services start sending");
   std::lock_guard lock(mutex_);
   profile_ = std::move(profile);
-  // A token read from the file is the board's; an account without one registers again.
-  profile_.boards()[board_];
+  BoardAccount account;
+  if (auto it = profile_.boards().find(board_); it != profile_.boards().end()) {
+    std::string why;
+    if (auto read = BoardAccount::FromJson(it->second, &why)) {
+      account = std::move(*read);
+    } else {
+      // This entry alone goes: the achievements and the other boards' entries stay.
+      Log::Info(
+          "game services: the profile's entry for the board {} is damaged ({}); it is set aside "
+          "and this device registers anew. The entry was: {}",
+          ShortBoardUrl(board_), why, EntryForTheLog(it->second));
+    }
+  }
+  rules_.account() = std::move(account);
 }
 
 void OnlineGameServices::Start() {
   if (started_ || !settings_.enabled) return;
   started_ = true;
+  bool registered;
   {
     std::lock_guard lock(mutex_);
-    sender_ = BoardSender(board_, settings_.retry,
-                          static_cast<unsigned>(Clock::now().time_since_epoch().count()));
+    rules_.SetPolicy(settings_.retry, Seed());
+    registered = rules_.account().registered();
   }
-  if (client_) worker_ = std::thread([this] { Work(); });
+  // A registration kept: signed in now, as a phone's services are when the game starts.
+  if (registered) SignedInNow("registration kept on this device");
+  transport_->Start();
 }
 
 BoardAccount OnlineGameServices::account() const {
   std::lock_guard lock(mutex_);
-  auto it = profile_.boards().find(board_);
-  return it == profile_.boards().end() ? BoardAccount{} : it->second;
+  return rules_.account();
 }
 
 void OnlineGameServices::SaveLocked() {
+  profile_.boards()[board_] = rules_.account().ToJson();
   profile_.Save();
 }
 
 void OnlineGameServices::Wake() {
-  wake_.notify_all();
+  transport_->Wake();
 }
 
 bool OnlineGameServices::keepingFailed() const {
@@ -103,8 +147,8 @@ void OnlineGameServices::SetDebugLog(bool on) {
 void OnlineGameServices::Activate() {
   if (activated_) return;
   activated_ = true;
-  Log::Info("game services: active as the social service (online board at {}{}{})", board_,
-            settings_.enabled ? "" : ", services off",
+  Log::Info("game services: active as the social service (online board at {}{}{})",
+            ShortBoardUrl(board_), settings_.enabled ? "" : ", services off",
             profile_.file().empty() ? ", profile kept in memory"
                                     : ", profile in '" + profile_.file().string() + "'");
 }
@@ -131,7 +175,7 @@ void OnlineGameServices::Deliver(Engine&, const OnlineNotice& notice) {
 
 void OnlineGameServices::SyncName() {
   if (!engine_) return;
-  const std::string name = engine_->prefs().GetString(kPlayerNameKey);
+  const std::string name = engine_->prefs().GetString(Quorvel::ABC::PrefKeys::kPlayerName);
   if (name == lastName_) return;
   lastName_ = name;
   if (name.empty()) return;
@@ -141,21 +185,36 @@ void OnlineGameServices::SyncName() {
     player_ = name;
   }
   std::lock_guard lock(mutex_);
-  if (accountLocked().QueueName(name)) {
+  if (rules_.account().QueueName(name)) {
     Log::Info("game services: the name \"{}\" is queued for the board", name);
     SaveLocked();
     Wake();
   }
 }
 
+void OnlineGameServices::QueueStoredBest() {
+  if (!engine_) return;
+  const int best = engine_->prefs().GetInt(Quorvel::ABC::PrefKeys::kLevelCount);
+  if (best < board_protocol::kBestLeast || best > board_protocol::kBestMost) return;
+  {
+    std::lock_guard lock(mutex_);
+    if (!rules_.account().QueueBest(best)) return;
+    Log::Info("game services: the best level {} of this device is queued for the board", best);
+    SaveLocked();
+  }
+  Wake();
+}
+
 void OnlineGameServices::AfterInput(Engine&) {
   if (signInAsked_) SyncName();
-  if (async_) Pump();
+  transport_->Frame();
 }
 
 void OnlineGameServices::SignedInNow(const std::string& why) {
   signedIn_ = true;
-  player_ = lastName_.empty() ? std::string("Player") : lastName_;
+  const std::string stored =
+      engine_ ? engine_->prefs().GetString(Quorvel::ABC::PrefKeys::kPlayerName) : std::string();
+  player_ = stored.empty() ? std::string("Player") : stored;
   Log::Info("game services: signed in on the board as \"{}\" ({})", player_, why);
 }
 
@@ -174,19 +233,18 @@ void OnlineGameServices::Authenticate(ServicesResult done, Ref<Object> owner) {
   bool registered;
   {
     std::lock_guard lock(mutex_);
-    registered = accountLocked().registered();
-    registerAsked_ = true;
+    registered = rules_.account().registered();
     // A sign-in the player asked for tries the board now, not after the back-off.
-    if (!registered) nextTry_ = {};
+    rules_.AskRegistration();
   }
   Wake();
   if (registered) {
-    Log::Info("game services: signing in with this device's registration on {}", board_);
+    Log::Info("game services: signing in with this device's registration on the board");
     Answer("sign-in", true, std::move(done), std::move(owner),
            [this] { SignedInNow("registration kept on this device"); });
     return;
   }
-  Log::Info("game services: registering this device on {}", board_);
+  Log::Info("game services: registering this device on the board");
   waitingSignIn_.emplace_back(std::move(done), std::move(owner));
 }
 
@@ -197,9 +255,8 @@ void OnlineGameServices::ReportProgress(std::string_view id, double percent, Ser
     Log::Info("game services: {} refused: {}", what, why);
     Answer(what, false, std::move(done), std::move(owner));
   };
-  if (!settings_.enabled) return refuse("services are off");
-  if (id.empty()) return refuse("the achievement identifier is empty");
-  if (!catalogue_->Find(id)) return refuse("no such achievement");
+  if (const std::string_view why = catalogue_->ProgressRefusal(settings_.enabled, id); !why.empty())
+    return refuse(why);
   if (percent < 100.0) {
     // The board keeps reached achievements only.
     Log::Info("game services: {}: below 100 %, nothing for the board", what);
@@ -218,7 +275,7 @@ void OnlineGameServices::ReportProgress(std::string_view id, double percent, Ser
       std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%MZ", &tm);
       p.reached = buf;
     }
-    const bool queued = accountLocked().QueueAchievement(std::string(id));
+    const bool queued = rules_.account().QueueAchievement(std::string(id));
     Log::Info("game services: {}: {}", what,
               queued ? "queued for the board" : "the board has it or it is queued already");
     SaveLocked();
@@ -237,10 +294,12 @@ void OnlineGameServices::ReportScore(std::int64_t score, std::string_view board,
   if (!settings_.enabled) return refuse("services are off");
   if (!signedIn_) return refuse("not signed in");
   if (board != catalogue_->leaderboardId) return refuse("no such leaderboard");
-  if (score < 1) return refuse("the board keeps levels from 1 on");
+  if (score < board_protocol::kBestLeast || score > board_protocol::kBestMost)
+    return refuse(fmt::format("the board keeps levels from {} to {}", board_protocol::kBestLeast,
+                              board_protocol::kBestMost));
   {
     std::lock_guard lock(mutex_);
-    const bool queued = accountLocked().QueueBest(score);
+    const bool queued = rules_.account().QueueBest(score);
     Log::Info("game services: {}: {}", what,
               queued ? "queued for the board" : "the board has it or a higher one is queued");
     if (queued) SaveLocked();
@@ -256,57 +315,40 @@ void OnlineGameServices::SignOut() {
   player_.clear();
 }
 
-// ---- The transports ----------------------------------------------------------------------
+// ---- The transport's calls ---------------------------------------------------------------
 
-OnlineGameServices::Task OnlineGameServices::NextTaskLocked() {
-  const Clock::time_point now = Clock::now();
-  if (stopping_ && drainEnd_ == Clock::time_point{}) drainEnd_ = now + settings_.drainTime;
-  Task task;
-  if (!stopping_ && read_) {
-    task.kind = Task::Kind::Read;
-    task.read.emplace(board_, *read_, accountLocked());
-    read_.reset();
-    return task;
-  }
-  const BoardAccount& account = accountLocked();
-  if (registerAsked_ || account.registered()) task.send = sender_.Next(account);
-  if (stopping_) {
-    // Send what is left while the board answers, within the drain; never wait out a back-off.
-    const bool more = task.send && nextTry_ <= now && now < drainEnd_;
-    task.kind = more ? Task::Kind::Send : Task::Kind::Stop;
-  } else if (!task.send) {
-    task.kind = Task::Kind::Idle;
-  } else if (nextTry_ > now) {
-    task.kind = Task::Kind::Wait;
-    task.until = nextTry_;
-  } else {
-    task.kind = Task::Kind::Send;
-  }
+BoardRules::Task OnlineGameServices::NextTask() {
+  std::lock_guard lock(mutex_);
+  BoardRules::Task task = rules_.Next(Clock::now());
+  // The registration's key is kept before the request that carries it goes.
+  if (task.saveFirst) SaveLocked();
   return task;
 }
 
-void OnlineGameServices::SentLocked(const BoardSender::Send& send, const HttpAnswer& answer) {
-  const BoardSender::Outcome outcome = sender_.Apply(accountLocked(), send, answer);
-  nextTry_ = outcome.kind == BoardSender::Outcome::Kind::Retry ? Clock::now() + outcome.wait
-                                                               : Clock::time_point{};
+void OnlineGameServices::Sent(const BoardSender::Send& send, const HttpAnswer& answer) {
+  std::lock_guard lock(mutex_);
+  const BoardSender::Outcome outcome = rules_.Sent(send, answer, Clock::now());
   const bool registration = send.step == BoardSender::Step::Register;
-  const bool registered = accountLocked().registered();
-  if (stopping_) {
-    // The main thread waits in the destructor, which writes these lines after the join.
+  const bool registered = rules_.account().registered();
+  if (rules_.draining()) {
+    // The main thread waits in Finish, which writes these lines after the transport ends.
     drainLog_.push_back(outcome.what);
     SaveLocked();
     return;
   }
   Post({[this, registration, registered, outcome] {
     Log::Info("game services: board: {}", outcome.what);
-    if (outcome.kind != BoardSender::Outcome::Kind::Retry) {  // a retry changed nothing
+    if (outcome.kind != Kind::Retry) {  // a retry changed nothing
       std::lock_guard relock(mutex_);
       SaveLocked();
     }
     if (!registration) return;
-    if (registered && !signedIn_) SignedInNow("this device is registered now");
+    if (registered && !signedIn_) {
+      SignedInNow("this device is registered now");
+      QueueStoredBest();
+    }
     // A registration that failed answers the sign-ins waiting for it: the board is away.
-    if (!registered && outcome.kind == BoardSender::Outcome::Kind::Dropped) return;
+    if (!registered && outcome.kind == Kind::Dropped) return;
     const bool ok = registered;
     auto waiting = std::exchange(waitingSignIn_, {});
     if (!ok && !waiting.empty())
@@ -315,182 +357,50 @@ void OnlineGameServices::SentLocked(const BoardSender::Send& send, const HttpAns
   }});
 }
 
-void OnlineGameServices::ReadDoneLocked(ReadSteps& steps) {
-  if (steps.result().reached && nextTry_ > Clock::now()) nextTry_ = Clock::now();  // it is back
-  Post({[this, read = steps.read(), result = std::move(steps.result())] {
-    ShowRead(read, result);
+void OnlineGameServices::ReadDone(BoardRead& read) {
+  std::lock_guard lock(mutex_);
+  rules_.ReadDone(read.result().reached, Clock::now());
+  Post({[this, asked = read.asked(), result = std::move(read.result())] {
+    ShowRead(asked, result);
   }});
-}
-
-void OnlineGameServices::Work() {
-  std::unique_lock lock(mutex_);
-  while (true) {
-    Task task = NextTaskLocked();
-    switch (task.kind) {
-      case Task::Kind::Stop:
-        return;
-      case Task::Kind::Idle:
-        wake_.wait(lock);
-        break;
-      case Task::Kind::Wait:
-        wake_.wait_until(lock, task.until);
-        break;
-      case Task::Kind::Read:
-        lock.unlock();
-        for (auto request = task.read->next(); request; request = task.read->next())
-          task.read->Take(client_->Send(*request));
-        lock.lock();
-        ReadDoneLocked(*task.read);
-        break;
-      case Task::Kind::Send: {
-        lock.unlock();
-        const HttpAnswer answer = client_->Send(task.send->request);
-        lock.lock();
-        SentLocked(*task.send, answer);
-        break;
-      }
-    }
-  }
-}
-
-void OnlineGameServices::Pump() {
-  async_->Poll();
-  if (!started_ || asyncBusy_) return;
-  Task task = [this] {
-    std::lock_guard lock(mutex_);
-    return NextTaskLocked();
-  }();
-  if (task.kind == Task::Kind::Read) {
-    asyncBusy_ = true;
-    asyncRead_ = std::move(task.read);
-    ContinueRead();
-  } else if (task.kind == Task::Kind::Send) {
-    asyncBusy_ = true;
-    const HttpRequest request = task.send->request;
-    async_->Start(request, [this, send = std::move(*task.send)](const HttpAnswer& answer) {
-      asyncBusy_ = false;
-      std::lock_guard lock(mutex_);
-      SentLocked(send, answer);
-    });
-  }
-}
-
-void OnlineGameServices::ContinueRead() {
-  if (auto request = asyncRead_->next()) {
-    async_->Start(*request, [this](const HttpAnswer& a) {
-      asyncRead_->Take(a);
-      ContinueRead();
-    });
-    return;
-  }
-  {
-    std::lock_guard lock(mutex_);
-    ReadDoneLocked(*asyncRead_);
-  }
-  asyncRead_.reset();
-  asyncBusy_ = false;
-}
-
-OnlineGameServices::ReadSteps::ReadSteps(std::string board, Read read, BoardAccount account)
-    : board_(std::move(board)), read_(read), account_(std::move(account)) {
-  if (read.kind == ScreenKind::Leaderboard) {
-    step_ = Step::Top;
-  } else if (account_.registered()) {
-    step_ = Step::Achievements;
-  } else {
-    result_.problem = "this device is not registered on the board yet";
-  }
-}
-
-std::optional<HttpRequest> OnlineGameServices::ReadSteps::next() const {
-  namespace bp = board_protocol;
-  switch (step_) {
-    case Step::Top:
-      return bp::Top(board_, kTopShown);
-    case Step::Around:
-      return bp::Around(board_, account_.id, 1);
-    case Step::Achievements:
-      return bp::Achievements(board_, account_.token);
-    case Step::Done:
-      break;
-  }
-  return std::nullopt;
-}
-
-void OnlineGameServices::ReadSteps::Take(const HttpAnswer& answer) {
-  namespace bp = board_protocol;
-  const Step step = std::exchange(step_, Step::Done);
-  auto failed = [this](const HttpAnswer& a) {
-    result_.reached = false;
-    result_.problem = bp::ReadError(a);
-  };
-  const HttpAnswer unreadable{0, {}, "the board's answer is unreadable", 0};
-  switch (step) {
-    case Step::Top: {
-      if (answer.status != 200) return failed(answer);
-      auto entries = bp::ReadEntries(answer.body);
-      if (!entries) return failed(unreadable);
-      result_.top = std::move(*entries);
-      result_.reached = true;
-      // The player's own rank is a bonus: without it the top is still the board's answer.
-      if (account_.registered()) step_ = Step::Around;
-      return;
-    }
-    case Step::Around: {
-      int rank = 0;
-      if (answer.status == 200 && bp::ReadEntries(answer.body, &rank)) result_.ownRank = rank;
-      return;
-    }
-    case Step::Achievements: {
-      if (answer.status != 200) return failed(answer);
-      auto unlocked = bp::ReadUnlocked(answer.body);
-      if (!unlocked) return failed(unreadable);
-      result_.unlocked = std::move(*unlocked);
-      result_.reached = true;
-      return;
-    }
-    case Step::Done:
-      return;
-  }
 }
 
 // ---- The screens -------------------------------------------------------------------------
 
-void OnlineGameServices::OpenScreen(ScreenKind kind) {
+void OnlineGameServices::OpenScreen(Screen kind) {
   screen_.Open(
       *engine_,
-      kind == ScreenKind::Leaderboard ? "servicesLeaderboardScreen" : "servicesAchievementsScreen",
+      kind == Screen::Leaderboard ? "servicesLeaderboardScreen" : "servicesAchievementsScreen",
       standin::kShade);
   screenKind_ = kind;
   ++generation_;
   BuildScreen(kind, nullptr);
   {
     std::lock_guard lock(mutex_);
-    read_ = Read{kind, generation_};
+    rules_.AskRead({kind, generation_});
   }
   Wake();
 }
 
-void OnlineGameServices::ShowRead(const Read& read, const ReadResult& result) {
+void OnlineGameServices::ShowRead(const BoardRead::Asked& read, const BoardRead::Result& result) {
   if (!screen_.isOpen() || read.generation != generation_) return;  // closed or replaced
   if (result.reached)
     Log::Info("game services: the board answered for the {} screen",
-              read.kind == ScreenKind::Leaderboard ? "leaderboard" : "achievements");
+              read.screen == Screen::Leaderboard ? "leaderboard" : "achievements");
   else
     Log::Info("game services: the board cannot be reached for the {} screen: {}",
-              read.kind == ScreenKind::Leaderboard ? "leaderboard" : "achievements",
-              result.problem);
-  BuildScreen(read.kind, &result);
+              read.screen == Screen::Leaderboard ? "leaderboard" : "achievements", result.problem);
+  BuildScreen(read.screen, &result);
 }
 
-void OnlineGameServices::BuildScreen(ScreenKind kind, const ReadResult* result) {
+void OnlineGameServices::BuildScreen(Screen kind, const BoardRead::Result* result) {
   SceneObject* root = screen_.root();
   if (!root) return;
   // The page is made again from the answer: the old one goes (its handles test false at once).
   if (Transform* old = root->transform().Find("servicesPage")) engine_->Destroy(old->object());
   const BoardAccount account = [this] {
     std::lock_guard lock(mutex_);
-    return accountLocked();
+    return rules_.account();
   }();
   services_screens::PageSource source{"online board", {}};
   const services_screens::Viewer viewer{signedIn_, player_};
@@ -500,7 +410,7 @@ void OnlineGameServices::BuildScreen(ScreenKind kind, const ReadResult* result) 
     source.note = "The board cannot be reached: showing what this device knows.";
   }
   Button* close = nullptr;
-  if (kind == ScreenKind::Leaderboard) {
+  if (kind == Screen::Leaderboard) {
     std::vector<services_screens::BoardRow> rows;
     std::string empty = "No scores on the board yet.";
     if (result && result->reached) {
@@ -545,21 +455,36 @@ void OnlineGameServices::BuildScreen(ScreenKind kind, const ReadResult* result) 
 }
 
 void OnlineGameServices::ShowLeaderboardUI(std::string_view board) {
-  Log::Info("game services: leaderboard screen for \"{}\" from {}{}", board, board_,
+  Log::Info("game services: leaderboard screen for \"{}\" from the board{}", board,
             signedIn_ ? "" : " (not signed in)");
-  OpenScreen(ScreenKind::Leaderboard);
+  OpenScreen(Screen::Leaderboard);
 }
 
 void OnlineGameServices::ShowAchievementsUI() {
-  Log::Info("game services: achievements screen from {}{}", board_,
+  Log::Info("game services: achievements screen from the board{}",
             signedIn_ ? "" : " (not signed in)");
-  OpenScreen(ScreenKind::Achievements);
+  OpenScreen(Screen::Achievements);
 }
 
 void OnlineGameServices::CloseScreen() {
   if (!screen_.isOpen()) return;
   Log::Info("game services: screen closed");
   screen_.Close();
+}
+
+GameServices* AddOnlineGameServices(Engine& engine, const StandInOptions& options) {
+#ifdef __EMSCRIPTEN__
+  // The page has no threads: its requests are the browser's, answered in a later frame.
+  auto& services =
+      engine.AddSystem(std::make_unique<OnlineGameServices>(options.board, MakeAsyncHttpClient()));
+#else
+  auto& services =
+      engine.AddSystem(std::make_unique<OnlineGameServices>(options.board, MakeHttpClient()));
+#endif
+  services.settings().enabled = options.services;
+  if (!options.servicesFile.empty()) services.SetProfile(ServicesProfile(options.servicesFile));
+  services.Start();
+  return &services;
 }
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/platform/board_url.h"
+#include "online/board_url.h"
 
 #include <algorithm>
 #include <cctype>
@@ -79,6 +79,11 @@ std::optional<std::string> CheckBoardUrl(std::string_view text, std::string* why
   std::string url(text);
   while (url.ends_with('/')) url.pop_back();
   return url;
+}
+
+std::string ShortBoardUrl(std::string_view url) {
+  if (url.size() <= 80) return std::string(url);
+  return std::string(url.substr(0, 64)) + "... (" + std::to_string(url.size()) + " characters)";
 }
 
 }  // namespace engine

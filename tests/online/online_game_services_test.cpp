@@ -1,4 +1,4 @@
-#include "engine/platform/online_game_services.h"
+#include "online/online_game_services.h"
 
 #include <unistd.h>
 
@@ -6,6 +6,8 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -15,9 +17,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/platform/local_game_services.h"
+#include "engine/platform/standin_fixture.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/text.h"
-#include "standin_fixture.h"
 
 namespace engine::testing {
 namespace {
@@ -35,11 +38,31 @@ class FakeBoard {
     if (down_) return {0, {}, "Connection refused", 0};
     const std::string route = r.url.substr(r.url.find("/v1"));
     if (r.method == "POST" && route == "/v1/players") {
+      if (onRegister_) onRegister_(r);
+      // A key seen before gives the player it made, with a new token, as the board does.
+      if (auto known = byKey_.find(r.idempotencyKey);
+          known != byKey_.end() && !r.idempotencyKey.empty()) {
+        const std::string old = known->second;
+        const std::string token = ids_[old] + ".again-" + std::to_string(++tokens_);
+        names_[token] = names_[old];
+        ids_[token] = ids_[old];
+        names_.erase(old);
+        known->second = token;
+        return {201,
+                json{{"id", ids_[token]}, {"token", token}, {"name", names_[token]}}.dump(),
+                {},
+                0};
+      }
       const std::string id = fmt::format("{:032x}", ++players_);
       const std::string token = id + ".secret-" + std::to_string(players_);
       const json body = json::parse(r.body);
       names_[token] = body.value("name", "");
       ids_[token] = id;
+      if (!r.idempotencyKey.empty()) byKey_[r.idempotencyKey] = token;
+      if (loseAnswers_ > 0) {
+        --loseAnswers_;
+        return {0, {}, "Connection reset by peer", 0};
+      }
       return {201, json{{"id", id}, {"token", token}, {"name", names_[token]}}.dump(), {}, 0};
     }
     if (route.starts_with("/v1/boards/level?")) {
@@ -87,6 +110,20 @@ class FakeBoard {
     std::lock_guard lock(mutex_);
     down_ = down;
   }
+  /// The next `n` registrations are made, and their answers lost on the way.
+  void LoseRegistrationAnswers(int n) {
+    std::lock_guard lock(mutex_);
+    loseAnswers_ = n;
+  }
+  /// Called with each registration, before the board makes the player.
+  void OnRegister(std::function<void(const HttpRequest&)> f) {
+    std::lock_guard lock(mutex_);
+    onRegister_ = std::move(f);
+  }
+  int players() const {
+    std::lock_guard lock(mutex_);
+    return players_;
+  }
   int reports() const {
     std::lock_guard lock(mutex_);
     return reports_;
@@ -106,6 +143,10 @@ class FakeBoard {
   mutable std::mutex mutex_;
   bool down_ = false;
   int players_ = 0;
+  int tokens_ = 0;
+  int loseAnswers_ = 0;
+  std::function<void(const HttpRequest&)> onRegister_;
+  std::map<std::string, std::string> byKey_;  // idempotency key to the player's token
   int reports_ = 0;
   std::map<std::string, std::string> names_, ids_;
   std::map<std::string, std::int64_t> bests_;
@@ -116,7 +157,9 @@ class FakeBoard {
 class FakeClient : public HttpClient {
  public:
   explicit FakeClient(FakeBoard& board) : board_(board) {}
-  HttpAnswer Send(const HttpRequest& r) override { return board_.Handle(r); }
+  HttpAnswer Send(const HttpRequest& r, const std::atomic<bool>&) override {
+    return board_.Handle(r);
+  }
 
  private:
   FakeBoard& board_;
@@ -370,6 +413,138 @@ TEST_F(OnlineGameServicesTest, TheLeaderboardScreenShowsTheBoardsPlayersInOrder)
     names.push_back(texts.at(1)->text());
   }
   EXPECT_EQ(names, (std::vector<std::string>{"BOB  (you)", "ALICE"}));
+}
+
+// A device with a registration kept is signed in from the moment the services start, so the
+// first menu's reports (made before its own sign-in) go out; a fresh registration sends the
+// stored best at once, though the menu's report came before it and was refused.
+TEST_F(OnlineGameServicesTest, TheFirstMenusReportsReachTheBoard) {
+  services->prefs().SetInt("LevelCount", 12);
+  ASSERT_TRUE(SignIn());
+  EXPECT_TRUE(Until([&] { return board.bestsByName()["ALICE"] == 12; }));
+
+  Restart();
+  EXPECT_TRUE(online->authenticated());  // no sign-in asked yet, no frame run
+  EXPECT_EQ(online->userName(), "ALICE");
+  std::optional<bool> answer;
+  online->ReportScore(14, "vorlix.board.level", [&](bool ok) { answer = ok; });
+  ASSERT_TRUE(Until([&] { return answer.has_value(); }));
+  EXPECT_TRUE(*answer);
+  EXPECT_TRUE(Until([&] { return board.bestsByName()["ALICE"] == 14; }));
+  const std::vector<std::string> requests = board.requests();
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), "POST /v1/players"), 1);
+}
+
+// The game is killed between the registration's request and its answer: the key was kept
+// before the request went, so the next run asks with the same key and the board gives the
+// same player: one player, no orphan.
+TEST_F(OnlineGameServicesTest, ARegistrationWhoseAnswerIsLostGivesOnePlayer) {
+  std::string atTheRequest;
+  std::string key;
+  board.OnRegister([&](const HttpRequest& r) {
+    if (!atTheRequest.empty()) return;
+    atTheRequest = Read();  // what a kill right now leaves on the disk
+    key = r.idempotencyKey;
+  });
+  board.LoseRegistrationAnswers(1);
+  EXPECT_FALSE(SignIn());
+  ASSERT_FALSE(key.empty());
+  EXPECT_NE(atTheRequest.find(key), std::string::npos) << "the key is kept before the request";
+  services.reset();
+  online = nullptr;
+  std::ofstream(file, std::ios::trunc) << atTheRequest;
+
+  Restart();
+  EXPECT_TRUE(SignIn());
+  EXPECT_TRUE(online->account().registered());
+  EXPECT_EQ(board.players(), 1);
+  services->Frame(1.0 / 60);
+  EXPECT_EQ(Read().find(key), std::string::npos) << "the key goes once the device is registered";
+}
+
+// A damaged entry for this board costs that entry alone: the achievements and the other
+// board's entry stay as they were, the entry is in the log (its token hidden), and the device
+// registers anew.
+TEST_F(OnlineGameServicesTest, ADamagedEntryForThisBoardIsSetAsideAlone) {
+  const json other = {{"id", "ab"}, {"token", "kept.token"},     {"name", ""},
+                      {"best", 3},  {"unlocked", json::array()}, {"outbox", json::array()}};
+  const json good = {{"id", "00000000000000000000000000000009"},
+                     {"token", "9.secret"},
+                     {"name", "ALICE"},
+                     {"best", 3},
+                     {"unlocked", json::array()},
+                     {"outbox", json::array()}};
+  struct Case {
+    const char* what;
+    const char* field;
+    json value;
+  } cases[] = {
+      {"a best of 2^64 - 1", "best", std::numeric_limits<std::uint64_t>::max()},
+      {"a negative best", "best", -1},
+      {"a best beyond the board's levels", "best", 1201},
+      {"a token with CR LF", "token", "9.secret\r\nX-Injected: 1"},
+      {"a token of 900 kB", "token", std::string(900 * 1024, 'a')},
+      {"an outbox that is no list", "outbox", 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    services.reset();
+    json entry = good;
+    entry[c.field] = c.value;
+    const json doc = {
+        {"format", 1},
+        {"achievements",
+         {{"vorlix.achieve.n01", {{"percent", 100.0}, {"reached", "2024-06-11T14:02Z"}}}}},
+        {"leaderboards", json::object()},
+        {"online", {{"http://other.test", other}, {kBoard, entry}}}};
+    std::ofstream(file, std::ios::trunc) << doc.dump();
+    Log::Capture log;
+    Restart();
+    EXPECT_FALSE(online->account().registered());
+    EXPECT_FALSE(online->authenticated());
+    EXPECT_TRUE(log.Contains("is damaged"));
+    for (const std::string& line : log.lines()) {
+      EXPECT_EQ(line.find("9.secret"), std::string::npos) << "the token is never logged";
+      EXPECT_LT(line.size(), 4000u);
+    }
+    EXPECT_TRUE(SignIn());
+    services.reset();
+    online = nullptr;
+    const json back = json::parse(Read());
+    EXPECT_EQ(back["online"]["http://other.test"], other);
+    EXPECT_EQ(back["achievements"].size(), 1u);
+    EXPECT_TRUE(BoardAccount::FromJson(back["online"][kBoard], nullptr).has_value());
+  }
+}
+
+// A board address of 120 kB is said once in the log, shortened, whatever the services do.
+TEST(OnlineGameServicesLogTest, AVeryLongBoardAddressIsSaidOnceShortened) {
+  const std::string board = "http://127.0.0.1:9/" + std::string(120000, 'a');
+  Log::Capture log;
+  {
+    Engine engine;
+    StandInOptions options;
+    options.board = board;
+    options.boardServices = AddOnlineGameServices;
+    const StandIns s = InstallPlatformStandIns(engine, options);
+    auto* online = engine.GetSystem<OnlineGameServices>();
+    ASSERT_NE(online, nullptr);
+    EXPECT_EQ(s.services, static_cast<GameServices*>(online));
+    EXPECT_EQ(&GameServices::Of(engine), static_cast<GameServices*>(online));
+    EXPECT_EQ(engine.GetSystem<LocalGameServices>(), nullptr);
+    online->settings().drainTime = std::chrono::milliseconds(0);
+    online->Activate();
+    online->Authenticate([](bool) {});
+    online->ShowLeaderboardUI("vorlix.board.level");
+    for (int i = 0; i < 5; ++i) engine.Frame(1.0 / 60);
+  }
+  int said = 0;
+  for (const std::string& line : log.lines()) {
+    EXPECT_LT(line.size(), 1000u) << line.substr(0, 200);
+    said += line.find("http://127.0.0.1:9/aaaa") != std::string::npos;
+  }
+  EXPECT_EQ(said, 1);
+  EXPECT_TRUE(log.Contains("... (120019 characters)"));
 }
 
 // ---- Over an asynchronous transport ------------------------------------------------------

@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/board_account.h"
-#include "engine/platform/board_protocol.h"
-#include "engine/platform/board_sender.h"
-#include "engine/platform/board_url.h"
 #include "engine/platform/services_profile.h"
+#include "online/board_account.h"
+#include "online/board_protocol.h"
+#include "online/board_sender.h"
+#include "online/board_url.h"
 
 namespace engine::testing {
 namespace {
@@ -147,8 +147,9 @@ TEST(BoardAccountTest, JsonRoundTripAndRefusedShapes) {
 }
 
 // The registrations and outboxes survive a save and a load beside the local profile's own parts,
-// readable by the owner only; a file whose online part is broken is moved aside, not read half.
-TEST(BoardAccountTest, TheServicesProfileKeepsEveryBoardsAccount) {
+// readable by the owner only; an entry the board client cannot read costs the profile nothing:
+// the profile keeps every entry as it is, and the client judges its own.
+TEST(BoardAccountTest, TheServicesProfileKeepsEveryBoardsEntry) {
   namespace fs = std::filesystem;
   const fs::path dir =
       fs::temp_directory_path() / ("vorlix-board-profile-" + std::to_string(::getpid()));
@@ -165,25 +166,32 @@ TEST(BoardAccountTest, TheServicesProfileKeepsEveryBoardsAccount) {
     BoardAccount a = Registered();
     a.best = 3;
     a.QueueBest(4);
-    p.boards()["http://a"] = a;
-    p.boards()["https://b"].QueueName("BOB");
+    p.boards()["http://a"] = a.ToJson();
+    BoardAccount b;
+    b.QueueName("BOB");
+    p.boards()["https://b"] = b.ToJson();
     ASSERT_TRUE(p.Save());
   }
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
   ServicesProfile back(file);
   ASSERT_EQ(back.boards().size(), 2u);
-  EXPECT_EQ(back.boards().at("http://a").Queued(Job::Kind::Best)->best, 4);
-  EXPECT_EQ(back.boards().at("http://a").token, Registered().token);
-  EXPECT_EQ(back.boards().at("https://b").Queued(Job::Kind::Name)->name, "BOB");
+  auto a = BoardAccount::FromJson(back.boards().at("http://a"), nullptr);
+  auto b = BoardAccount::FromJson(back.boards().at("https://b"), nullptr);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->Queued(Job::Kind::Best)->best, 4);
+  EXPECT_EQ(a->token, Registered().token);
+  EXPECT_EQ(b->Queued(Job::Kind::Name)->name, "BOB");
   EXPECT_EQ(back.achievements().size(), 1u);
 
-  std::ofstream(file) << R"({"format": 1, "achievements": {}, "leaderboards": {},
-                             "online": {"http://a": {"id": 3}}})";
-  ServicesProfile broken(file);
-  EXPECT_TRUE(broken.boards().empty());
-  EXPECT_FALSE(broken.setAsidePath().empty());
-  EXPECT_TRUE(fs::exists(broken.setAsidePath()));
+  std::ofstream(file) << R"({"format": 1, "achievements": {"vorlix.achieve.n01":
+                               {"percent": 100.0, "reached": "2024-06-11T14:02Z"}},
+                             "leaderboards": {},
+                             "online": {"http://a": {"id": 3}, "http://b": [1]}})";
+  ServicesProfile damaged(file);
+  EXPECT_TRUE(damaged.setAsidePath().empty());
+  EXPECT_EQ(damaged.achievements().size(), 1u);
+  EXPECT_EQ(damaged.boards().size(), 2u);
   fs::remove_all(dir);
 }
 
@@ -207,7 +215,8 @@ TEST(BoardSenderTest, BackOffDoublesToItsCapAndASuccessEndsTheRow) {
   }
   EXPECT_EQ(waits, (std::vector<long long>{100, 200, 400, 800, 1000, 1000}));
   auto send = sender.Next(a);
-  EXPECT_EQ(sender.Apply(a, *send, Status(429, "{}", 30)).wait.count(), 30000);
+  // Retry-After counts up to the longest wait, never beyond it.
+  EXPECT_EQ(sender.Apply(a, *send, Status(429, "{}", 30)).wait.count(), 1000);
   send = sender.Next(a);
   EXPECT_EQ(sender.Apply(a, *send, Status(200, R"({"best": 5})")).kind, Kind::Done);
   EXPECT_EQ(sender.failuresInARow(), 0);

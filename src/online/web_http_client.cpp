@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "engine/platform/http_client.h"
+#include "online/http_client.h"
 
 // The web build's transport for the online game services: the browser's `fetch`, started in
 // a frame and read back in a later one (the page has no threads to block).
@@ -34,7 +34,7 @@ constexpr int kErrorPart = 1;
 // clang-format off
 // The code below is one line once the compiler has read it: every statement ends with `;`.
 EM_JS(int, BoardFetchStart, (int client, const char* method, const char* url, const char* bearer,
-                        const char* body, int timeoutMs, int maxBytes), {
+                        const char* key, const char* body, int timeoutMs, int maxBytes), {
   const http = Module.vorlixHttp || (Module.vorlixHttp = {next: 1, answered: 0, requests: new Map()});
   const id = http.next++;
   const abort = new AbortController();
@@ -46,6 +46,8 @@ EM_JS(int, BoardFetchStart, (int client, const char* method, const char* url, co
                 referrerPolicy: "no-referrer"};
   const token = UTF8ToString(bearer);
   if (token) init.headers["Authorization"] = "Bearer " + token;
+  const idempotencyKey = UTF8ToString(key);
+  if (idempotencyKey) init.headers["Idempotency-Key"] = idempotencyKey;
   const text = UTF8ToString(body);
   if (text) {
     init.headers["Content-Type"] = "application/json";
@@ -93,7 +95,7 @@ EM_JS(int, BoardFetchStart, (int client, const char* method, const char* url, co
         bytes.set(all.parts[i], at);
         at += all.parts[i].length;
       }
-      finish(response.status, bytes, "", after > 0 ? after : 0);
+      finish(response.status, bytes, "", after > 0 ? Math.min(after, 86400) : 0);
     });
   }).catch(function(err) {
     finish(0, new Uint8Array(0), why || "the board cannot be reached, or it does not take requests " +
@@ -165,9 +167,9 @@ class FetchHttpClient final : public AsyncHttpClient {
   FetchHttpClient& operator=(const FetchHttpClient&) = delete;
 
   void Start(const HttpRequest& request, Answered answered) override {
-    const int id =
-        BoardFetchStart(number_, request.method.c_str(), request.url.c_str(),
-                        request.bearer.c_str(), request.body.c_str(), kTimeoutMs, kMaxAnswerBytes);
+    const int id = BoardFetchStart(number_, request.method.c_str(), request.url.c_str(),
+                                   request.bearer.c_str(), request.idempotencyKey.c_str(),
+                                   request.body.c_str(), kTimeoutMs, kMaxAnswerBytes);
     waiting_.emplace(id, std::move(answered));
   }
 

@@ -19,6 +19,9 @@ namespace engine {
 ///
 /// `id` and `token` are empty until the board registered the device; the token is a secret
 /// (never logged, never shown). `name`, `best` and `unlocked` are what the board confirmed.
+/// `key` ("registrationKey" in the file) is the idempotency key of the registration under way:
+/// made and saved before its first request, sent with every try of it, so that a board whose
+/// answer was lost gives the same player again; it goes once the device is registered.
 /// The outbox is a queue in the order of first queuing, with at most one job of each kind: a
 /// later report of a kind merges into the queued one (the higher best, the union of ids, the
 /// newer name), since every report to the board says "at least this" and so keeping the
@@ -35,6 +38,7 @@ struct BoardAccount {
 
   std::string id;
   std::string token;
+  std::string key;
   std::string name;
   std::int64_t best = 0;
   std::set<std::string> unlocked;
@@ -57,7 +61,9 @@ struct BoardAccount {
   void ForgetRegistration();
 
   nlohmann::json ToJson() const;
-  /// Reads what ToJson wrote; nothing, with the reason in `why`, when `doc` has another shape.
+  /// Reads what ToJson wrote; nothing, with the reason in `why`, when `doc` has another shape
+  /// or a value out of its range (board_protocol.h: an id, a token, a best), so that what the
+  /// services send or show from it is always what the board could have given.
   static std::optional<BoardAccount> FromJson(const nlohmann::json& doc, std::string* why);
 
   bool operator==(const BoardAccount&) const = default;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "online/board_account.h"
+#include "online/board_protocol.h"
+#include "online/http_client.h"
+
+namespace engine {
+
+/// One read of the board for a services screen: its requests one after the other, each asked
+/// once the answer before it is read: the top, then the player's own rank when the device is
+/// registered (the leaderboard); or the achievements the board holds. Both transports walk it
+/// the same way (board_transport.h).
+class BoardRead {
+ public:
+  enum class Screen { Leaderboard, Achievements };
+  /// Which screen asked, and which opening of it (a screen opened again makes older reads
+  /// go nowhere).
+  struct Asked {
+    Screen screen;
+    int generation;
+  };
+  struct Result {
+    bool reached = false;
+    std::string problem;
+    std::vector<board_protocol::Entry> top;
+    int ownRank = 0;
+    std::set<std::string> unlocked;
+  };
+  /// The top's length.
+  static constexpr int kTopShown = 8;
+
+  BoardRead(std::string board, Asked asked, BoardAccount account);
+  /// The next request, or nothing once `result` is complete.
+  std::optional<HttpRequest> next() const;
+  void Take(const HttpAnswer& answer);
+  const Asked& asked() const { return asked_; }
+  Result& result() { return result_; }
+
+ private:
+  enum class Step { Top, Around, Achievements, Done };
+  std::string board_;
+  Asked asked_;
+  BoardAccount account_;
+  Step step_ = Step::Done;
+  Result result_;
+};
+
+}  // namespace engine
