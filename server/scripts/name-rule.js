@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // Makes the derived keys of server/name_rule.json ("allowed", "blank", "capitals") from the
-// keys a person edits ("units", "drawable", "refusedCategories"), with the Unicode tables of
+// keys a person edits ("units", "drawable", "refusedCategories", "notInFont"), with the Unicode tables of
 // this Node. The game's build and the board read only the file, never a Unicode library of
 // their own, so that both apply the same rule whatever their system knows.
 //
@@ -16,10 +16,11 @@ const NOTE =
   '(server/src/name_rule.js). A name is typed text in capitals of "units" UTF-16 code units ' +
   '(inclusive), every character in "allowed", not only "blank" characters. "drawable" is what ' +
   'the game\'s fonts draw (the web build\'s fonts are cut to it); "allowed" is "drawable" less ' +
-  'the characters of "refusedCategories"; "capitals" maps an allowed letter to its one-letter ' +
-  'capital where that is allowed too (other letters stay as typed). The keys from "allowed" on ' +
-  'are made by server/scripts/name-rule.js from the ones before it; --check tells whether they ' +
-  'are current.';
+  'the characters of "refusedCategories" and those the game\'s font lacks ("notInFont": ' +
+  'DejaVu Sans, the desktop\'s font, has no U+1EFC to U+1EFF); "capitals" maps an allowed ' +
+  'letter to its one-letter capital where that is allowed too (other letters stay as typed). ' +
+  'The keys from "allowed" on are made by server/scripts/name-rule.js from the ones before it; ' +
+  '--check tells whether they are current.';
 
 function inRanges(ranges, cp) {
   return ranges.some(([first, last]) => cp >= first && cp <= last);
@@ -39,13 +40,13 @@ function rangesOf(codePoints, keep) {
 
 /** The whole rule, derived keys made afresh from the edited ones of `rule`. */
 export function derive(rule) {
-  const { units, drawable, refusedCategories } = rule;
+  const { units, drawable, refusedCategories, notInFont } = rule;
   const refused = refusedCategories.map((c) => new RegExp(`^\\p{gc=${c}}$`, 'u'));
   const codePoints = [];
   for (const [first, last] of drawable) for (let cp = first; cp <= last; ++cp) codePoints.push(cp);
   codePoints.sort((a, b) => a - b);
   const isAllowed = (cp) =>
-    inRanges(drawable, cp) && !refused.some((re) => re.test(String.fromCodePoint(cp)));
+    inRanges(drawable, cp) && !inRanges(notInFont, cp) && !refused.some((re) => re.test(String.fromCodePoint(cp)));
   const allowed = rangesOf(codePoints, isAllowed);
   const blank = rangesOf(codePoints, (cp) => isAllowed(cp) && /^\p{White_Space}$/u.test(String.fromCodePoint(cp)));
   const capitals = [];
@@ -57,7 +58,7 @@ export function derive(rule) {
     const to = upper[0].codePointAt(0);
     if (to !== cp && isAllowed(to)) capitals.push([cp, to]);
   }
-  return { note: NOTE, units, drawable, refusedCategories, allowed, blank, capitals };
+  return { note: NOTE, units, drawable, refusedCategories, notInFont, allowed, blank, capitals };
 }
 
 // The file's text: one key a line but for the long lists, which wrap.
@@ -74,6 +75,7 @@ export function format(rule) {
     `"units": ${JSON.stringify(rule.units)}`,
     `"drawable": ${JSON.stringify(rule.drawable)}`,
     `"refusedCategories": ${JSON.stringify(rule.refusedCategories)}`,
+    `"notInFont": ${JSON.stringify(rule.notInFont)}`,
     `"allowed": ${list(rule.allowed, 8)}`,
     `"blank": ${JSON.stringify(rule.blank)}`,
     `"capitals": ${list(rule.capitals, 8)}`,

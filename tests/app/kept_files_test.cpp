@@ -34,6 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using vorlix_test::CountOf;
 using vorlix_test::TempFolder;
 
@@ -145,18 +146,22 @@ TEST(KeptFilesTest, AProfileOrWindowFileThatIsNoRegularFileIsNeitherReadNorRepla
   }
 }
 
-// A name typed as bytes that are not UTF-8 reaches the profile's save without a crash; the
-// profile holds it with replacement characters.
+// A name typed with bytes that are not UTF-8 runs without a crash: the field leaves them out,
+// and the store and the profile hold the rest of the name, nothing in their place.
 TEST(KeptFilesTest, ANameThatIsNotUtf8IsSavedWithoutACrash) {
   TempFolder dir;
-  const fs::path script = NameScript(dir, "\xff\xfe\xfd");
+  const fs::path script = NameScript(dir,
+                                     "\xff\xfe\xfd"
+                                     "abc");
   ASSERT_FALSE(script.empty());
   const ChildRun run = RunInChild({"--headless", "--input", script.string(), "--prefs",
                                    (dir / "prefs.json").string(), "--cache", dir.path().string()});
   ASSERT_TRUE(run.ended);
   EXPECT_TRUE(run.exited && run.status == 0) << run.status << "\n" << run.err;
-  EXPECT_THAT(TempFolder::Read(dir / "services.json"), HasSubstr("\xef\xbf\xbd"));
-  EXPECT_THAT(TempFolder::Read(dir / "prefs.json"), HasSubstr("\xef\xbf\xbd"));
+  for (const char* file : {"services.json", "prefs.json"}) {
+    EXPECT_THAT(TempFolder::Read(dir / file), HasSubstr("\"ABC\"")) << file;
+    EXPECT_THAT(TempFolder::Read(dir / file), Not(HasSubstr("\xef\xbf\xbd"))) << file;
+  }
 }
 
 // A stored name that holds a line break and terminal sequences is logged as one escaped line:
