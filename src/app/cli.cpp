@@ -148,10 +148,9 @@ std::optional<std::string> Validate(RunOptions& o, const NumberTexts& numbers,
   if (prefsGiven) {
     if (auto why = engine::PrefStore::CheckUsable(o.prefsFile))
       return fmt::format("--prefs cannot be used: {}", *why);
-    // The profile goes beside the store under its own name: one file cannot be both.
-    if (KeptFileNamed(o.prefsFile, o.prefsFile.parent_path() / "x") ==
-        std::optional<std::string>("the services profile"))
-      return fmt::format("--prefs '{}' names the services profile, which is kept beside the store",
+    // A profile goes beside its store under its own name: one file cannot be both.
+    if (engine::NamedAsServicesFile(o.prefsFile))
+      return fmt::format("--prefs '{}' names a services profile, which is kept beside its store",
                          o.prefsFile.string());
   }
   // What the run writes never lands on what it keeps (a windowed run without --prefs keeps

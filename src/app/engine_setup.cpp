@@ -52,8 +52,10 @@ void InstallEngineSystems(engine::Engine& engine, bool headless, int width, int 
   engine::InstallPhysics(engine);
   engine::InstallAudio(engine);
   engine::StandInOptions standIns = platform;
-  if (standIns.servicesFile.empty())
+  if (standIns.servicesFile.empty()) {
     standIns.servicesFile = engine::ServicesFileBeside(engine.prefs().file());
+    engine::TakeUpEarlierProfile(engine.prefs().file(), standIns.servicesFile);
+  }
   engine::InstallPlatformStandIns(engine, standIns);
 }
 
