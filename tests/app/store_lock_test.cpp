@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -152,6 +153,50 @@ TEST(StoreLockTest, ALockFileOfAnotherUserIsRefused) {
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_THAT(r.err, HasSubstr("'" + lock.string() + "' belongs to another user"));
   EXPECT_EQ(TempFolder::Read(lock), "12\n");
+}
+
+// The lock file's text names the holder for the message, but anyone may write into it: only
+// the process the system says holds the lock, or a number, is shown.
+TEST(StoreLockTest, TheHolderIsNamedOnlyByTheSystemOrANumber) {
+  TempFolder dir;
+  const fs::path store = dir.Write("prefs.json", kStored);
+  std::string why;
+  std::optional<engine::StoreLock> running = engine::StoreLock::Take(store, &why);
+  ASSERT_TRUE(running) << why;
+  std::ofstream(dir / ".prefs.json.lock", std::ios::trunc) << "1; rm -rf ~\n";
+  const vorlix_test::CliResult r = SecondGame(store);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.err, HasSubstr("(process " + std::to_string(::getpid()) + ")"));
+  EXPECT_THAT(r.err, ::testing::Not(HasSubstr("rm -rf")));
+  running.reset();
+
+  // Where the system does not say (its list of locks hidden here by an empty file), the text
+  // is shown only when it is a number.
+  const fs::path nothing = dir.Write("no-locks", "");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!vorlix_test::EnterPrivateMounts() ||
+        ::mount(nothing.c_str(), "/proc/locks", nullptr, MS_BIND, nullptr) != 0)
+      ::_exit(77);
+    int failures = 0;
+    for (const auto& [text, shown] :
+         {std::pair<const char*, const char*>{"4242\n", "(process 4242)"},
+          {"1; rm -rf ~\n", "another running game\n"}}) {
+      std::string why;
+      std::optional<engine::StoreLock> held = engine::StoreLock::Take(store, &why);
+      if (!held) ::_exit(3);
+      std::ofstream(dir / ".prefs.json.lock", std::ios::trunc) << text;
+      const vorlix_test::CliResult second = SecondGame(store);
+      if (second.status != 2 || second.err.find(shown) == std::string::npos) ++failures;
+    }
+    ::_exit(failures == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "the system's list of locks cannot be hidden here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A save writes the store as a new file: a name made for that file afterwards meets the lock,
