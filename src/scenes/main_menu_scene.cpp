@@ -89,7 +89,7 @@ std::pair<engine::Button*, engine::Button*> Pair(Engine& e, SceneObject& row, fl
 /// The player's name as the name button shows it: cut after kNameShown characters, and
 /// without what the name rule refuses (a store edited by hand may hold anything).
 std::string ShownName(const std::string& stored) {
-  const std::string name = NameRule::FieldText(stored);
+  const std::string name = NameRule::FieldText(stored, kNameShown + 1);
   if (engine::Utf8Length(name) <= kNameShown) return name;
   return engine::Utf8Prefix(name, kNameShown) + "\u2026";
 }
@@ -289,8 +289,9 @@ void BuildMainMenu(Engine& e) {
   SceneObject& fieldObject = Rect(e, "editText", nameEntry, kCentre, {0.f, 180.f}, {860.f, 180.f});
   AddImage(fieldObject, engine::Shape::RoundedRectangle, look::kPaper).cornerRadius = 36.f;
   auto& field = fieldObject.AddComponent<engine::InputField>();
-  field.characterLimit = kNameLimit;   // the field shows all of it: six wide letters fit
-  field.filter = NameRule::FieldText;  // a refused character never enters, nor takes a place
+  field.characterLimit = kNameLimit;  // the field shows all of it: six wide letters fit
+  // A refused character never enters the field, nor takes a place in it.
+  field.filter = [](std::string_view typed) { return NameRule::FieldText(typed); };
   field.textComponent = &AddText(FullRect(e, "Text", fieldObject), "", 88, look::kInk, true);
   field.textComponent->horizontalOverflow = engine::Text::Overflow::Overflow;
   field.placeholder =

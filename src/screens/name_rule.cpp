@@ -106,15 +106,22 @@ bool Allowed(char32_t c) {
   return InRanges(NameRuleData::kAllowed, c);
 }
 
-std::string FieldText(std::string_view typed) {
+std::string FieldText(std::string_view typed, std::size_t most) {
   std::string out;
-  out.reserve(typed.size());
-  while (!typed.empty()) {
+  out.reserve(std::min(typed.size(), most * 4));
+  for (std::size_t kept = 0; !typed.empty() && kept < most;) {
     const Decoded d = DecodeOne(typed);
-    if (d.valid && Allowed(d.code)) Encode(Upper(d.code), out);
+    if (d.valid && Allowed(d.code)) {
+      Encode(Upper(d.code), out);
+      ++kept;
+    }
     typed.remove_prefix(d.length);
   }
   return out;
+}
+
+std::string FieldText(std::string_view typed) {
+  return FieldText(typed, typed.size());
 }
 
 Refusal Check(std::string_view text) {

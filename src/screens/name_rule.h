@@ -40,6 +40,9 @@ bool Allowed(char32_t c);
 /// What the name field keeps of `typed`: in capitals, with every character the rule refuses
 /// (and every byte that is not UTF-8) left out, so that none ever enters the field.
 std::string FieldText(std::string_view typed);
+/// The first `most` characters of FieldText(typed), reading no further than they take (a
+/// stored name may be a megabyte long).
+std::string FieldText(std::string_view typed, std::size_t most);
 
 /// Why `text` is no name (None: it is one, as UpperCase(text)). The stored-name check and the
 /// name entry's Done both ask it.

@@ -99,6 +99,7 @@ TEST(NameRule, AnyLengthOfText) {
   EXPECT_EQ(kept.substr(0, 4), "ÉÉ");
   EXPECT_EQ(NameRule::Check(pasted), NameRule::Refusal::Character);
   EXPECT_EQ(NameRule::Check(kept), NameRule::Refusal::Length);
+  EXPECT_EQ(NameRule::FieldText(pasted, 3), "ÉÉÉ") << "the first three that are kept";
 }
 
 }  // namespace
