@@ -40,7 +40,7 @@ test('the name follows the game rule and is kept in capitals', async () => {
   const refused = [
     [{ name: 'ab' }, 'name must be 3 to 6 characters'],
     [{ name: 'abcdefg' }, 'name must be 3 to 6 characters'],
-    [{ name: 'a\tb\tc' }, 'name must be printable text'],
+    [{ name: 'a\tb\tc' }, 'name must not hold a control character (U+0009)'],
     [{ name: 42 }, 'body/name must be string'],
     [{ name: '' }, 'body/name must NOT have fewer than 1 characters'],
     [{}, "body must have required property 'name'"],

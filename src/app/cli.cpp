@@ -148,10 +148,9 @@ std::optional<std::string> Validate(RunOptions& o, const NumberTexts& numbers,
   if (prefsGiven) {
     if (auto why = engine::PrefStore::CheckUsable(o.prefsFile))
       return fmt::format("--prefs cannot be used: {}", *why);
-    // The profile goes beside the store under its own name: one file cannot be both.
-    if (KeptFileNamed(o.prefsFile, o.prefsFile.parent_path() / "x") ==
-        std::optional<std::string>("the services profile"))
-      return fmt::format("--prefs '{}' names the services profile, which is kept beside the store",
+    // A profile goes beside its store under its own name: one file cannot be both.
+    if (engine::NamedAsServicesFile(o.prefsFile))
+      return fmt::format("--prefs '{}' names a services profile, which is kept beside its store",
                          o.prefsFile.string());
   }
   // What the run writes never lands on what it keeps (a windowed run without --prefs keeps
@@ -203,14 +202,15 @@ int RunCli(int argc, char** argv) {
   std::string size, logFile;
   std::vector<std::string> shots;
   bool trace = false;
-  app.add_option("--scene", o.scene, "Start in this scene");
+  auto* scene = app.add_option("--scene", o.scene, "Start in this scene");
   auto* prefs = app.add_option("--prefs", o.prefsFile,
                                "Preference store file (default: the per-user folder)");
   app.add_option("--seed", numbers.seed, "Seed of the random generator (0 to 2^64-1)");
   auto* log = app.add_option("--log", logFile, "Also write the debug log to this file");
   app.add_flag("--trace", trace, "Log scene loads, event raises and store saves");
   app.add_flag("--headless", o.headless, "No window and no sound: frames on a simulated clock");
-  app.add_option("--size", size, "Game area for headless runs, WIDTHxHEIGHT (default 540x960)");
+  auto* sizeOption =
+      app.add_option("--size", size, "Game area for headless runs, WIDTHxHEIGHT (default 540x960)");
   app.add_option("--fps", numbers.fps, "Frames per second of the simulated clock (default 60)");
   auto* frames = app.add_option("--frames", numbers.frames, "Stop after this many frames");
   app.add_option("--seconds", numbers.seconds, "Stop after this many seconds")->excludes(frames);
@@ -272,6 +272,10 @@ int RunCli(int argc, char** argv) {
     return RunVerifyLevelsCommand(from, to, std::cout, std::cerr);
   }
 
+  // An empty value is a mistake (a variable that was not set), never a request for the default.
+  if (scene->count() > 0 && o.scene.empty()) return BadInput("--scene needs a scene's name");
+  if (sizeOption->count() > 0 && size.empty())
+    return BadInput("--size needs WIDTHxHEIGHT (for example 540x960)");
   if (auto problem = Validate(o, numbers, size, shots, prefs->count() > 0, input->count() > 0,
                               cache->count() > 0, logFile))
     return BadInput(*problem);
@@ -295,6 +299,8 @@ int RunCli(int argc, char** argv) {
     std::string why;
     lock = engine::StoreLock::Take(store, &why);
     if (!lock) return BadInput(why);
+    // A save writes a new file: the lock goes with it.
+    o.afterStoreSave = [&lock] { lock->Follow(); };
   }
   if (!logFile.empty()) {
     std::string why;

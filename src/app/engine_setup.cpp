@@ -53,8 +53,10 @@ void InstallEngineSystems(engine::Engine& engine, bool headless, int width, int 
   engine::InstallPhysics(engine);
   engine::InstallAudio(engine);
   engine::StandInOptions standIns = platform;
-  if (standIns.servicesFile.empty())
+  if (standIns.servicesFile.empty()) {
     standIns.servicesFile = engine::ServicesFileBeside(engine.prefs().file());
+    engine::TakeUpEarlierProfile(engine.prefs().file(), standIns.servicesFile);
+  }
   if (!standIns.boardServices) standIns.boardServices = engine::AddOnlineGameServices;
   engine::InstallPlatformStandIns(engine, standIns);
 }

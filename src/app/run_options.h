@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ struct ScreenshotRequest {
 struct RunOptions {
   std::string scene;                // first scene; empty: the default one
   std::filesystem::path prefsFile;  // empty: the per-user preference folder
+  /// Runs after every save that replaced the store's file (on the store's writer thread): the
+  /// store's lock follows the new file.
+  std::function<void()> afterStoreSave;
   std::optional<unsigned long long> seed;
   bool headless = false;
   int width = 540;

@@ -121,6 +121,7 @@ int RunGame(const RunOptions& options, const std::function<void(engine::Engine&)
   else if (prefsFile.empty() && (prefsFile = DefaultPrefsFile()).empty())
     engine::Log::Info("no preference folder is available; preferences live in memory only");
   if (!prefsFile.empty()) engine.SetPrefs(engine::PrefStore(prefsFile));
+  if (options.afterStoreSave) engine.prefs().AfterEachWrite(options.afterStoreSave);
   // Saves (at every level start) are written beside the game, so a slow disk never holds up
   // a frame; the engine's shutdown waits for them.
   engine.prefs().WriteInBackground(std::make_shared<engine::PrefWriter>());

@@ -24,6 +24,7 @@
 #include "scenes/score_texts.h"
 #include "scenes/stored_text.h"
 #include "screens/main_menu_script.h"
+#include "screens/name_rule.h"
 #include "screens/preload_script.h"
 #include "screens/ui_controller.h"
 #include "services/facebook_ads.h"
@@ -85,8 +86,10 @@ std::pair<engine::Button*, engine::Button*> Pair(Engine& e, SceneObject& row, fl
   return {&l, &r};
 }
 
-/// The player's name as the name button shows it: cut after kNameShown characters.
-std::string ShownName(const std::string& name) {
+/// The player's name as the name button shows it: cut after kNameShown characters, and
+/// without what the name rule refuses (a store edited by hand may hold anything).
+std::string ShownName(const std::string& stored) {
+  const std::string name = NameRule::FieldText(stored, kNameShown + 1);
   if (engine::Utf8Length(name) <= kNameShown) return name;
   return engine::Utf8Prefix(name, kNameShown) + "\u2026";
 }
@@ -287,6 +290,8 @@ void BuildMainMenu(Engine& e) {
   AddImage(fieldObject, engine::Shape::RoundedRectangle, look::kPaper).cornerRadius = 36.f;
   auto& field = fieldObject.AddComponent<engine::InputField>();
   field.characterLimit = kNameLimit;  // the field shows all of it: six wide letters fit
+  // A refused character never enters the field, nor takes a place in it.
+  field.filter = [](std::string_view typed) { return NameRule::FieldText(typed); };
   field.textComponent = &AddText(FullRect(e, "Text", fieldObject), "", 88, look::kInk, true);
   field.textComponent->horizontalOverflow = engine::Text::Overflow::Overflow;
   field.placeholder =
@@ -324,7 +329,11 @@ void BuildMainMenu(Engine& e) {
          Quorvel::ABC::ClickThen(*menu, *click, "waitForNameClick", 0.5f,
                                  [panel] { panel->SetActive(true); });
        });
-  nameEntry.SetActive(!prefs.HasKey(keys::kPlayerName));
+  // A stored name the rule refuses (a store edited by hand, or kept from an earlier rule) is
+  // no name: the entry asks for one, the field showing what the rule keeps of it.
+  nameEntry.SetActive(!prefs.HasKey(keys::kPlayerName) ||
+                      NameRule::Check(prefs.GetString(keys::kPlayerName)) !=
+                          NameRule::Refusal::None);
 }
 
 }  // namespace vorlix

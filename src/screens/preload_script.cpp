@@ -9,17 +9,15 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
-#include "screens/name_text.h"
+#include "screens/name_rule.h"
 
 using Quorvel::ABC::ClickThen;
 
 void PreloadScript::NameInCapital() {
-  // Setting the text tells this handler again; the second time the text is already capitals,
-  // so nothing changes and the field tells no one.
-  editText->SetText(NameText::UpperCase(editText->text()));
-  const std::size_t length = NameText::Utf16Length(editText->text());
-  nameDoneBtn->object().SetActive(length >= 3 && length <= 6 &&
-                                  NameText::HasVisibleCharacter(editText->text()));
+  // Setting the text tells this handler again; the second time the text is already what the
+  // field keeps (capitals, no refused character), so nothing changes and the field tells no one.
+  editText->SetText(NameRule::FieldText(editText->text()));
+  nameDoneBtn->object().SetActive(NameRule::Check(editText->text()) == NameRule::Refusal::None);
 }
 
 void PreloadScript::onNextBtnNameClick() {

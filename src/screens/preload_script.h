@@ -9,9 +9,9 @@ class InputField;
 class SceneObject;
 }  // namespace engine
 
-/// The name entry: the player types a name, which the field shows in capitals; its Done button
-/// shows while the name is 3 to 6 UTF-16 code units long and has a character that draws
-/// something, and stores it ("PlayerName") and opens "MainMenu"; from the press of Done on,
+/// The name entry: the player types a name, which the field shows in capitals, keeping no
+/// character the name rule refuses (name_rule.h); its Done button shows while the text is a
+/// name by that rule, and stores it ("PlayerName") and opens "MainMenu"; from the press of Done on,
 /// the field takes no more input. Holding the back key shows an exit panel whose Yes quits and
 /// whose No hides it. Each button plays the click sound and acts after its wait; nothing guards
 /// against a second press during the wait. It does nothing when enabled; every frame it checks the
@@ -25,10 +25,10 @@ class PreloadScript : public engine::Component {
   engine::Ref<engine::SceneObject> exitPanel;
   engine::Ref<engine::SceneObject> sound;  // carries the click sound's audio source
 
-  /// Bound to the field's text-changed notification: puts the text in capitals, then shows the
-  /// Done button's object when the text is 3 to 6 UTF-16 code units long and not all blank
-  /// (spaces, zero-width and other characters that draw nothing: no name to see), and hides
-  /// it otherwise.
+  /// Bound to the field's text-changed notification: puts the text in capitals and leaves out
+  /// every character the name rule refuses (a direction override, a zero-width space, one the
+  /// font cannot draw), then shows the Done button's object when the text is a name by the
+  /// rule (3 to 6 UTF-16 code units, not only spaces), and hides it otherwise.
   void NameInCapital();
   /// Done: the field stops taking input at once; after 0.2 s stores its text as
   /// "PlayerName", hides `nameEntry` and loads "MainMenu".

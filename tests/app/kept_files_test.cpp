@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -35,6 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using vorlix_test::CountOf;
 using vorlix_test::TempFolder;
 
@@ -146,18 +148,22 @@ TEST(KeptFilesTest, AProfileOrWindowFileThatIsNoRegularFileIsNeitherReadNorRepla
   }
 }
 
-// A name typed as bytes that are not UTF-8 reaches the profile's save without a crash; the
-// profile holds it with replacement characters.
+// A name typed with bytes that are not UTF-8 runs without a crash: the field leaves them out,
+// and the store and the profile hold the rest of the name, nothing in their place.
 TEST(KeptFilesTest, ANameThatIsNotUtf8IsSavedWithoutACrash) {
   TempFolder dir;
-  const fs::path script = NameScript(dir, "\xff\xfe\xfd");
+  const fs::path script = NameScript(dir,
+                                     "\xff\xfe\xfd"
+                                     "abc");
   ASSERT_FALSE(script.empty());
   const ChildRun run = RunInChild({"--headless", "--input", script.string(), "--prefs",
                                    (dir / "prefs.json").string(), "--cache", dir.path().string()});
   ASSERT_TRUE(run.ended);
   EXPECT_TRUE(run.exited && run.status == 0) << run.status << "\n" << run.err;
-  EXPECT_THAT(TempFolder::Read(dir / "services.json"), HasSubstr("\xef\xbf\xbd"));
-  EXPECT_THAT(TempFolder::Read(dir / "prefs.json"), HasSubstr("\xef\xbf\xbd"));
+  for (const char* file : {"services.json", "prefs.json"}) {
+    EXPECT_THAT(TempFolder::Read(dir / file), HasSubstr("\"ABC\"")) << file;
+    EXPECT_THAT(TempFolder::Read(dir / file), Not(HasSubstr("\xef\xbf\xbd"))) << file;
+  }
 }
 
 // A stored name that holds a line break and terminal sequences is logged as one escaped line:
@@ -301,7 +307,7 @@ TEST(KeptFilesTest, OutputsThatWouldOverwriteAKeptFileAreBadInput) {
   vorlix_test::CliResult r = vorlix_test::Cli(
       {"--headless", "--scene", "Empty", "--frames", "3", "--prefs", d + "/services.json"});
   EXPECT_EQ(r.status, 2) << r.err;
-  EXPECT_THAT(r.err, HasSubstr("names the services profile"));
+  EXPECT_THAT(r.err, HasSubstr("names a services profile"));
   EXPECT_EQ(dir.Listing(), before);
   // A cache folder that takes no files is refused at the start, not found out at the share.
   ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
@@ -320,6 +326,74 @@ TEST(KeptFilesTest, OutputsThatWouldOverwriteAKeptFileAreBadInput) {
                               "--cache", d + "/new"})
                 .status,
             0);
+}
+
+// Each store has its own services profile: two stores of one folder played at once keep every
+// achievement and score of their own (they once shared one file, and the last save won).
+TEST(KeptFilesTest, TwoStoresOfOneFolderPlayedAtOnceKeepTheirOwnProfiles) {
+  TempFolder dir;
+  struct Player {
+    const char* store;
+    const char* name;
+    const char* profile;
+    pid_t pid = -1;
+  } players[] = {{"ann.json", "ann", "ann.services.json"},
+                 {"bob.json", "bob", "bob.services.json"},
+                 {"prefs.json", "cyd", "services.json"}};
+  for (Player& p : players) {
+    TempFolder own;  // each its own script
+    const fs::path script = NameScript(dir, p.name);
+    fs::rename(script, dir / (std::string(p.name) + ".input"));
+    p.pid = ::fork();
+    ASSERT_GE(p.pid, 0);
+    if (p.pid == 0)
+      ::_exit(vorlix_test::Cli({"--headless", "--input",
+                                (dir / (std::string(p.name) + ".input")).string(), "--prefs",
+                                (dir / p.store).string(), "--cache", dir.path().string()})
+                  .status);
+  }
+  for (Player& p : players) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(p.pid, &status, 0), p.pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << p.store;
+  }
+  for (const Player& p : players) {
+    SCOPED_TRACE(p.profile);
+    const std::string profile = TempFolder::Read(dir / p.profile);
+    EXPECT_THAT(profile, HasSubstr("\"vorlix.achieve.n01\""));
+    std::string upper = p.name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(c));
+    EXPECT_THAT(profile, HasSubstr("\"" + upper + "\""));
+    for (const Player& other : players)
+      if (&other != &p) {
+        EXPECT_THAT(profile, Not(HasSubstr("\"" + std::string(other.name) + "\"")));
+      }
+  }
+}
+
+// A store an earlier version played kept its achievements in the folder's one `services.json`:
+// the store's own profile starts as a copy of it, which stays for the folder's other stores. A
+// store new to the folder starts a profile of its own.
+TEST(KeptFilesTest, AProfileAnEarlierVersionKeptForAStoreIsStillItsOwn) {
+  TempFolder dir;
+  const std::string shared =
+      R"({"format": 1, "achievements": {"vorlix.achieve.n05": {"percent": 100.0, "reached": "2026-05-01T10:00Z"}}, "leaderboards": {}})";
+  dir.Write("services.json", shared);
+  dir.Write("old.json", R"({"format": 1, "values": {"LEVEL": 5}})");
+  for (const char* store : {"old.json", "new.json"}) {
+    const vorlix_test::CliResult r = vorlix_test::Cli(
+        {"--headless", "--scene", "Empty", "--frames", "3", "--prefs", (dir / store).string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+  EXPECT_EQ(TempFolder::Read(dir / "old.services.json"), shared);
+  EXPECT_EQ(TempFolder::Read(dir / "services.json"), shared) << "left for the other stores";
+  EXPECT_FALSE(fs::exists(dir / "new.services.json")) << "nothing taken up for a new store";
+  // A store is never given a profile's name.
+  const vorlix_test::CliResult r =
+      vorlix_test::Cli({"--headless", "--scene", "Empty", "--frames", "3", "--prefs",
+                        (dir / "old.services.json").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.err, HasSubstr("names a services profile"));
 }
 
 // Two games on one store: the second says so in one line and stops with status 2, touching

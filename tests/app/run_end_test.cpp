@@ -20,6 +20,7 @@
 #include "app/cli.h"
 #include "engine/prefs/pref_store.h"
 #include "support/cli_run.h"
+#include "support/private_mounts.h"
 #include "support/temp_folder.h"
 
 namespace vorlix {
@@ -27,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using vorlix_test::EnterPrivateMounts;
 using vorlix_test::TempFolder;
 
 // Waits for `child` at most `seconds`; its wait status, or -1 after killing it for being late.
@@ -124,28 +126,6 @@ TEST(RunEndTest, AClosedStderrNeverEndsTheGame) {
                                  << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(engine::PrefStore::Parse(TempFolder::Read(store)).has_value());
-}
-
-// In a child process: a mount namespace of its own, in which a mount is seen by no one else.
-// False where the system allows none (no privilege, user namespaces switched off).
-bool EnterPrivateMounts() {
-  if (::geteuid() != 0) {
-    const uid_t uid = ::geteuid();
-    const gid_t gid = ::getegid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-    auto put = [](const char* file, const std::string& text) {
-      std::ofstream out(file);
-      out << text;
-      return static_cast<bool>(out.flush());
-    };
-    if (!put("/proc/self/setgroups", "deny") ||
-        !put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-        !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-      return false;
-  } else if (::unshare(CLONE_NEWNS) != 0) {
-    return false;
-  }
-  return ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
 // A full disk: every write of the run fails. Each failure is said, the run's status is 1,

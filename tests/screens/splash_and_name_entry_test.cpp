@@ -113,9 +113,12 @@ TEST_F(NameEntryTest, TheFieldShowsCapitalsAndDoneShowsForThreeToSixCodeUnits) {
       {"zoé", "ZOÉ", true},
       {"ñandúes", "ÑANDÚE", true},
       {"abcdefghijklmnop", "ABCDEF", true},
-      {"😀a", "😀A", true},       // a surrogate pair and one: three units
-      {"😀😀😀😀", "😀😀😀😀", false},  // four characters, eight units
-      {"e\u0301e\u0301", "E\u0301E\u0301", true},
+      {"αβγ", "ΑΒΓ", true},
+      // What the font cannot draw, or the rule refuses, never enters nor takes a place.
+      {"😀a", "A", false},
+      {"日本語abcdef", "ABCDEF", true},
+      {"e\u0301e\u0301", "EE", false},
+      {"a\u202eb\u200bc", "ABC", true},
   };
   Open("MainMenu");
   ASSERT_TRUE(Shown("nameEntry")) << "shown while no name is stored";
@@ -187,8 +190,8 @@ TEST_F(NameEntryTest, AnyTextIsTakenAndStoredInCapitals) {
   for (int i = 0; i < 5000; ++i) pasted += "é😀x ";
   Open("MainMenu");
   Type(pasted);
-  EXPECT_EQ(field().text(), "É😀X É😀") << "six characters, capitals of the same size";
-  EXPECT_FALSE(Shown("nameDoneBtn")) << "eight UTF-16 code units";
+  EXPECT_EQ(field().text(), "ÉX ÉX ") << "six characters, capitals, no emoji";
+  EXPECT_TRUE(Shown("nameDoneBtn"));
   field().SetText("");
   Type("abc");
   Press("nameDoneBtn");
@@ -242,6 +245,32 @@ TEST_F(NameEntryTest, TheNameButtonShowsTheEntryAgainWithTheStoredName) {
   ASSERT_TRUE(Shown("nameEntry"));
   EXPECT_EQ(field().text(), "ZOÉ");
   EXPECT_TRUE(Shown("nameDoneBtn")) << "ready to confirm";
+}
+
+// A stored name the rule refuses (a store edited by hand) is no name: the entry asks for one,
+// with what the rule keeps of it in the field; a stored name the rule takes is kept.
+TEST_F(NameEntryTest, AStoredNameTheRuleRefusesIsAskedForAgain) {
+  struct Case {
+    const char* stored;
+    bool asked;
+    const char* field;
+  } cases[] = {
+      {"\u202eAB\u200bC", true, "ABC"},
+      {"AB", true, "AB"},
+      {"A\nBC", true, "ABC"},
+      {"   ", true, "   "},
+      {"ZOÉ", false, "ZOÉ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.stored)));
+    prefs().SetString(keys::kPlayerName, c.stored);
+    OpenMenu();
+    EXPECT_EQ(Shown("nameEntry"), c.asked);
+    EXPECT_EQ(field().text(), c.field);
+    auto* label = FindAny("playerNameButton")->FindChild("Text")->GetComponent<engine::Text>();
+    EXPECT_NE(label->text().find(c.field), std::string::npos) << label->text();
+    EXPECT_EQ(prefs().GetString(keys::kPlayerName), c.stored) << "nothing stored until Done";
+  }
 }
 
 }  // namespace

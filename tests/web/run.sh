@@ -28,4 +28,7 @@ if ! cmp -s tests/web/package-lock.json "$npm_dir/package-lock.json" || [ ! -d "
 fi
 rm -f "$out"/*.png "$out"/*-console.log
 NODE_PATH="$PWD/$npm_dir/node_modules" node tests/web/web_test.js build/web "$out"
+case "${VORLIX_WEB_TEST:-name}" in *name*)
+  NODE_PATH="$PWD/$npm_dir/node_modules" node tests/web/name_entry_test.js build/web "$out" ;;
+esac
 echo "web-test: the screenshots are in $out"

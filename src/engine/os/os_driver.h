@@ -20,15 +20,23 @@ struct LeftTemporary {
   long long process = 0;
 };
 
-/// A lock taken by `lockFile`: `token` for unlockFile (negative when none is held), and
-/// whether the lock's file was made by this process.
+/// A lock taken by `lockFile` or `lockExistingFile`: `token` for unlockFile (negative when none
+/// is held), and whether the lock's file was made by this process.
 struct FileLock {
-  enum class Outcome { Held, Busy, Failed };
+  /// Held; Busy: another process holds it; Failed: no lock can be had here (a folder that takes
+  /// no new file, a file system without locks: ENOLCK, EOPNOTSUPP), the caller may go on
+  /// without; Refused: what is at the lock's name is no file to lock (a folder, a link,
+  /// another user's file, a file with other names), damage or a trap, never touched.
+  enum class Outcome { Held, Busy, Failed, Refused };
   Outcome outcome = Outcome::Failed;
   int token = -1;
   bool made = false;
   /// The reason's errno when the lock Failed.
   int error = 0;
+  /// Why it was Refused ("is a symbolic link", "belongs to another user").
+  std::string problem;
+  /// Busy: the process that holds it, when the system says (0: unknown).
+  long long holder = 0;
 };
 
 /// The faces text is drawn with; an empty path where the system has none.
@@ -110,7 +118,13 @@ struct OsDriver {
   /// the user) when missing, never opened through a link, and holds the holder's process id
   /// while it is held. Busy when another process holds it. The system lets go when the holder
   /// ends, however it ends, so a stale lock never blocks.
+  /// Refused, touching nothing, when what is at the name is not a regular file of this user's
+  /// with that one name (a folder, a link, a FIFO, another user's file, a hard link).
   FileLock (*lockFile)(const std::filesystem::path& file);
+  /// Takes the exclusive lock of the existing regular file `file` itself (through links), without
+  /// waiting and without writing it: every name of the file (hard links, a bind mount, a linked
+  /// folder) meets the same lock. Failed with ENOENT when there is no file yet.
+  FileLock (*lockExistingFile)(const std::filesystem::path& file);
   /// Lets go of a lock of lockFile (a negative token: nothing).
   void (*unlockFile)(int token);
 
@@ -136,13 +150,14 @@ struct OsDriver {
 /// fail only in a player's run. (The desktop's compiler refuses a missing entry by itself, and
 /// its sanitizer build takes no function's address as a constant.)
 constexpr bool Complete(const OsDriver& d) {
-  static_assert(sizeof(OsDriver) == 25 * sizeof(void*), "a new entry is checked here too");
+  static_assert(sizeof(OsDriver) == 26 * sizeof(void*), "a new entry is checked here too");
   return d.name && d.available && d.userDataFolder && d.userDataFolderName && d.cacheFolder &&
          d.checkCacheFolder && d.openCacheFolder && d.networkUp && d.openUrl && d.defaultFonts &&
          d.readRegularFile && d.writeWholeFile && d.writeFileAtomically && d.finalTarget &&
          d.moveAside && d.removeLeftTemporaries && d.longestReplaceableName &&
-         d.checkReplaceableFile && d.lockFile && d.unlockFile && d.openAppendFile &&
-         d.setStderrAside && d.restoreStderr && d.watchStopSignals && d.ignoreClosedPipes;
+         d.checkReplaceableFile && d.lockFile && d.lockExistingFile && d.unlockFile &&
+         d.openAppendFile && d.setStderrAside && d.restoreStderr && d.watchStopSignals &&
+         d.ignoreClosedPipes;
 }
 
 /// The driver of this process (chosen at the first call, then the same for the process).

@@ -155,6 +155,7 @@ const OsDriver kPosixOs = {
     .longestReplaceableName = LongestReplaceableName,
     .checkReplaceableFile = CheckReplaceableFile,
     .lockFile = LockFile,
+    .lockExistingFile = LockExistingFile,
     .unlockFile = UnlockFile,
     .openAppendFile = OpenAppendFile,
     .setStderrAside = SetStderrAside,

@@ -44,6 +44,7 @@ std::optional<std::string> CheckCacheFolder(const std::filesystem::path& folder)
 bool OpenCacheFolder(const std::filesystem::path& folder, bool own, std::string* why);
 
 FileLock LockFile(const std::filesystem::path& file);
+FileLock LockExistingFile(const std::filesystem::path& file);
 void UnlockFile(int token);
 
 /// Writes all of `data` to `fd`, again after an interrupted write; false with errno set.

@@ -117,6 +117,10 @@ FileLock LockFile(const fs::path&) {
   return lock;
 }
 
+FileLock LockExistingFile(const fs::path& file) {
+  return LockFile(file);
+}
+
 void UnlockFile(int) {}
 
 // Nothing in the page's file system blocks (no FIFOs, no devices to wait on).
@@ -163,6 +167,7 @@ constexpr OsDriver kWebOs = {
     .longestReplaceableName = posix::LongestReplaceableName,
     .checkReplaceableFile = posix::CheckReplaceableFile,
     .lockFile = LockFile,
+    .lockExistingFile = LockExistingFile,
     .unlockFile = UnlockFile,
     .openAppendFile = OpenAppendFile,
     .setStderrAside = SetStderrAside,

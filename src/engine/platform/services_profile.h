@@ -15,7 +15,7 @@
 namespace engine {
 
 /// The local game-services profile: reached achievements and the local leaderboards, kept in
-/// one JSON file beside the preference store (`services.json`):
+/// one JSON file beside its preference store (`services.json`, `NAME.services.json`: stand_ins.h):
 ///
 ///   {"format": 1,
 ///    "achievements": {"vorlix.achieve.n01": {"percent": 100.0, "reached": "2024-06-11 14:02"}},

@@ -1,7 +1,13 @@
 #include "engine/platform/stand_ins.h"
 
+#include <string>
+#include <string_view>
+#include <system_error>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/os/atomic_file.h"
+#include "engine/os/read_file.h"
 #include "engine/platform/android_bridge.h"
 #include "engine/platform/application.h"
 #include "engine/platform/platform_drivers.h"
@@ -39,7 +45,44 @@ StandIns InstallPlatformStandIns(Engine& engine, const StandInOptions& options) 
 
 std::filesystem::path ServicesFileBeside(const std::filesystem::path& prefsFile) {
   if (prefsFile.empty()) return {};
-  return prefsFile.parent_path() / ServicesProfile::kFileName;
+  const std::string name = prefsFile.filename().string();
+  if (name == "prefs.json") return prefsFile.parent_path() / ServicesProfile::kFileName;
+  const std::string_view json = ".json";
+  const std::string stem = name.size() > json.size() && name.ends_with(json)
+                               ? name.substr(0, name.size() - json.size())
+                               : name;
+  return prefsFile.parent_path() / (stem + "." + ServicesProfile::kFileName);
+}
+
+bool NamedAsServicesFile(const std::filesystem::path& file) {
+  const std::string name = file.filename().string();
+  return name == ServicesProfile::kFileName ||
+         name.ends_with(std::string(".") + ServicesProfile::kFileName);
+}
+
+void TakeUpEarlierProfile(const std::filesystem::path& prefsFile,
+                          const std::filesystem::path& servicesFile) {
+  if (prefsFile.empty() || servicesFile.empty()) return;
+  const std::filesystem::path shared = prefsFile.parent_path() / ServicesProfile::kFileName;
+  std::error_code ec;
+  if (servicesFile == shared || std::filesystem::symlink_status(servicesFile, ec).type() !=
+                                    std::filesystem::file_type::not_found)
+    return;
+  // A store without a file is new: the shared profile was never its own.
+  if (!std::filesystem::exists(prefsFile, ec)) return;
+  const FileRead earlier = ReadRegularFile(shared, ServicesProfile::kMaxFileBytes);
+  if (earlier.status == FileRead::Status::Missing) return;
+  std::string why = earlier.problem;
+  if (earlier.status == FileRead::Status::Ok &&
+      WriteFileAtomically(servicesFile, earlier.text, &why)) {
+    Log::Info(
+        "game services: the profile '{}' that the stores of this folder shared is copied to "
+        "'{}', the profile of '{}' alone",
+        shared.string(), servicesFile.string(), prefsFile.string());
+    return;
+  }
+  Log::Info("game services: the shared profile '{}' is not copied to '{}': {}", shared.string(),
+            servicesFile.string(), why);
 }
 
 }  // namespace engine

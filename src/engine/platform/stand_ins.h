@@ -47,7 +47,22 @@ struct StandIns {
 /// and says in one log line how the stand-ins are set.
 StandIns InstallPlatformStandIns(Engine& engine, const StandInOptions& options);
 
-/// `services.json` beside the preference store's file; empty when the store has no file.
+/// The services profile of the preference store `prefsFile`, beside it: each store has its
+/// own. `services.json` for a store named `prefs.json` (the per-user store's name),
+/// `NAME.services.json` for any other `NAME.json` (`FILE.services.json` for a `FILE` of
+/// another ending); empty when the store has no file.
 std::filesystem::path ServicesFileBeside(const std::filesystem::path& prefsFile);
+
+/// Whether `file` is named as a store's profile (`services.json`, `NAME.services.json`), so
+/// that no store is given that name.
+bool NamedAsServicesFile(const std::filesystem::path& file);
+
+/// Earlier versions kept one `services.json` for every store of a folder. When the store
+/// `prefsFile` has a file but its own profile `servicesFile` is not there yet, that shared
+/// profile is copied to it, so that the store keeps the achievements, scores and board
+/// accounts it had; the shared file stays as it was, for the folder's other stores. A copy that
+/// cannot be made is said in the log (the store starts a profile of its own).
+void TakeUpEarlierProfile(const std::filesystem::path& prefsFile,
+                          const std::filesystem::path& servicesFile);
 
 }  // namespace engine

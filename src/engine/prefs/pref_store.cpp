@@ -211,6 +211,7 @@ bool PrefStore::Save() {
                               data.size(), kMaxFileBytes));
   std::string why;
   if (!WriteFileAtomically(file_, data, &why)) return failed(why);
+  if (record.afterWrite) record.afterWrite();
   if (record.failing.exchange(false)) Log::Info("preferences saved to '{}' again", file_.string());
   if (!traced_) TraceSave();
   return true;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -85,6 +86,10 @@ class PrefStore : public EngineSystem {
   void WriteInBackground(std::shared_ptr<PrefWriter> writer);
   /// Returns once every save queued for the background writer is written.
   void Flush();
+  /// From now on `done` runs after every write that replaced the file (on the thread that
+  /// wrote it: the background writer's, when there is one), for this store and its copies.
+  /// Set before the first save.
+  void AfterEachWrite(std::function<void()> done) { saves_->afterWrite = std::move(done); }
   /// The normal end of the process: Save, then Flush.
   void Shutdown(Engine&) override {
     Save();
@@ -118,6 +123,7 @@ class PrefStore : public EngineSystem {
   struct SaveRecord {
     std::atomic<bool> failed{false};   // a save has failed since the store was opened
     std::atomic<bool> failing{false};  // the last save failed (and said so)
+    std::function<void()> afterWrite;  // set before the first save, then only read
   };
   std::shared_ptr<SaveRecord> saves_ = std::make_shared<SaveRecord>();
   std::shared_ptr<PrefWriter> writer_;

@@ -1,25 +1,35 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
 namespace engine {
 
-/// One running game per store file: an exclusive lock on a small file beside the store
-/// (`.NAME.lock`, which holds the holder's process id), taken without waiting. The system drops
-/// it when the holder ends, however it ends (kill -9 included), so a stale lock never blocks.
-/// Held for as long as the object lives.
+/// One running game per store file, however the file is named: an exclusive lock on a small
+/// file beside the store (`.NAME.lock`, which holds the holder's process id) and one on the
+/// store's file itself, which every name of the file meets (a hard link in any folder, a bind
+/// mount, a linked folder). Both are taken without waiting; the system drops them when the
+/// holder ends, however it ends (kill -9 included), so a stale lock never blocks. Held for as
+/// long as the object lives.
+///
+/// A save replaces the store's file by a new one: Follow locks the new file too, and the one
+/// the run started on stays locked, so that neither a name made since nor an old one opens a
+/// second game.
 class StoreLock {
  public:
   /// The lock of the store `store`. Nothing, with one sentence in `why`, when another process
-  /// holds it. Where no lock file can be made (a read-only folder) the lock is empty: the run
-  /// goes on, and its store says what fails.
+  /// holds it, or when what is at the lock's name is no lock file (a folder, a link, another
+  /// user's file, a file with other names: damage or a trap, never touched). Where no lock can
+  /// be had (a read-only folder, a file system without locks) the run goes on, said once in
+  /// the log, and its store says what fails.
   static std::optional<StoreLock> Take(const std::filesystem::path& store, std::string* why);
   /// The lock file beside `store` (beside the file a link at `store` leads to).
   static std::filesystem::path LockFileOf(const std::filesystem::path& store);
 
-  StoreLock(StoreLock&& other) noexcept;
+  StoreLock(StoreLock&& other) noexcept = default;
   StoreLock& operator=(StoreLock&& other) noexcept;
   StoreLock(const StoreLock&) = delete;
   StoreLock& operator=(const StoreLock&) = delete;
@@ -29,13 +39,25 @@ class StoreLock {
   /// starts leaves nothing behind.
   void Undo();
 
-  /// A lock is held (false: none could be made).
-  bool held() const { return fd_ >= 0; }
+  /// After a save replaced the store's file: the new file is locked too. Safe on any thread
+  /// (the store's writer calls it).
+  void Follow();
+
+  /// A lock is held (false: none could be had).
+  bool held() const;
 
  private:
-  StoreLock(int fd, std::filesystem::path made) : fd_(fd), made_(std::move(made)) {}
-  int fd_ = -1;                 // the driver's token (os_driver.h lockFile)
-  std::filesystem::path made_;  // the lock file, when this lock made it
+  struct State {
+    std::mutex mutex;
+    std::filesystem::path store;
+    std::filesystem::path made;  // the lock file, when this lock made it
+    int name = -1;               // the driver's tokens (os_driver.h lockFile): the lock file,
+    int first = -1;              // the store's file when the run started,
+    int current = -1;            // and the one the last save made
+  };
+  explicit StoreLock(std::unique_ptr<State> state) : state_(std::move(state)) {}
+  void Release();
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace engine

@@ -50,6 +50,7 @@ void InputField::SetTextWithoutNotify(std::string text) {
   // The field's text is UTF-8 whatever it was handed, so that the limit, the display and
   // everything that stores the text may count on it.
   text = ValidUtf8(text);
+  if (filter) text = filter(text);
   text_ = characterLimit > 0 ? Utf8Prefix(text, static_cast<std::size_t>(characterLimit))
                              : std::move(text);
   Show(engine().time().unscaledTime);
@@ -81,6 +82,7 @@ void InputField::TakeTyping(const std::string& typed, bool backspace, bool enter
   // Control characters never belong in a one-line field.
   for (char c : typed)
     if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) next += c;
+  if (filter) next = filter(next);
   if (characterLimit > 0) next = Utf8Prefix(next, static_cast<std::size_t>(characterLimit));
   if (backspace) PopUtf8(next);
   if (next != text_) {

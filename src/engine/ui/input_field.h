@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -21,6 +23,10 @@ class InputField : public Component {
   bool interactable = true;
   /// Most characters (code points) the text may hold; 0: no limit.
   int characterLimit = 0;
+  /// What the field keeps of a text it is given, typed or set (a name field leaves out the
+  /// characters its rule refuses), applied before the limit so that what is left out takes
+  /// no place in it; empty: everything.
+  std::function<std::string(std::string_view)> filter;
   /// Most characters the field shows: a longer text shows its end, where the caret is, as a
   /// one-line field scrolls (so that a paste of any length draws as much as fits); 0: all.
   int visibleCharacters = 0;

@@ -13,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_object.h"
 #include "presentation_fixture.h"
+#include "support/temp_folder.h"
 
 namespace engine::testing {
 namespace {
@@ -208,13 +209,15 @@ TEST_F(HeadlessScreenshotTest, ScreenshotIsWrittenAsAPngOfTheGameArea) {
 }
 
 TEST(ScreenshotWithoutAFrameTest, SaysWhyInsteadOfWritingGarbage) {
+  vorlix_test::TempFolder dir;
+  const std::string never = (dir / "never.png").string();
   Engine engine;
   std::string error;
-  EXPECT_FALSE(SaveScreenshot(engine, "/tmp/never.png", &error));
+  EXPECT_FALSE(SaveScreenshot(engine, never, &error));
   EXPECT_FALSE(error.empty());
   InstallPresentation(engine, {true, 90, 160});
-  EXPECT_FALSE(SaveScreenshot(engine, "/tmp/never.png", &error));  // nothing drawn yet
-  EXPECT_FALSE(std::filesystem::exists("/tmp/never.png"));
+  EXPECT_FALSE(SaveScreenshot(engine, never, &error));  // nothing drawn yet
+  EXPECT_TRUE(dir.Listing().empty()) << "no file, not even a partial one";
 }
 
 }  // namespace

@@ -68,6 +68,7 @@ TEST(OsDriverTest, TheChosenDriverFillsEveryEntryAndStaysTheSame) {
       reinterpret_cast<const void*>(os.longestReplaceableName),
       reinterpret_cast<const void*>(os.checkReplaceableFile),
       reinterpret_cast<const void*>(os.lockFile),
+      reinterpret_cast<const void*>(os.lockExistingFile),
       reinterpret_cast<const void*>(os.unlockFile),
       reinterpret_cast<const void*>(os.openAppendFile),
       reinterpret_cast<const void*>(os.setStderrAside),
@@ -188,6 +189,7 @@ TEST(OsDriverTest, AFileLockIsHeldByOneProcessAndGoesWithIt) {
   const FileLock busy = Os().lockFile(file);
   EXPECT_EQ(busy.outcome, FileLock::Outcome::Busy);
   EXPECT_LT(busy.token, 0);
+  EXPECT_EQ(busy.holder, holder) << "the system says who holds it";
   EXPECT_EQ(TempFolder::Read(file), std::to_string(holder) + "\n");
 
   ASSERT_EQ(::write(done[1], "g", 1), 1);
@@ -203,7 +205,9 @@ TEST(OsDriverTest, AFileLockIsHeldByOneProcessAndGoesWithIt) {
   // A link put at the lock's name is never followed.
   const fs::path linked = dir / ".linked.lock";
   fs::create_symlink(dir / "elsewhere", linked);
-  EXPECT_EQ(Os().lockFile(linked).outcome, FileLock::Outcome::Failed);
+  const FileLock refused = Os().lockFile(linked);
+  EXPECT_EQ(refused.outcome, FileLock::Outcome::Refused);
+  EXPECT_EQ(refused.problem, "is a symbolic link");
   EXPECT_FALSE(fs::exists(dir / "elsewhere"));
 }
 
