@@ -10,6 +10,7 @@
 #include "engine/core/fast_cast.h"
 #include "engine/input/input_state.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/input_field.h"
 
 namespace engine {
@@ -22,12 +23,13 @@ constexpr int kMouse = -1;
 // focused field takes none while a screen is up.
 constexpr InputReader kUI = InputReader::UI;
 
-// Whether a handler takes input now: enabled, on an active object, its own flag, and every
-// canvas group above it interactable.
+// Whether a handler takes input now: enabled, on an active object, its own flag, every canvas
+// group above it interactable, and seen (its groups past kSeenAlpha: a tap where a fading
+// panel's button is about to appear is no press).
 bool TakesInput(Component& c, const UITree& tree) {
   if (!c.alive() || !c.isActiveAndEnabled()) return false;
   const UITree::Node* node = tree.Find(c.object());
-  if (!node || !node->interactable) return false;
+  if (!node || !node->interactable || node->alpha <= kSeenAlpha) return false;
   if (auto* b = FastCast<Button*>(&c)) return b->interactable;
   if (auto* f = FastCast<InputField*>(&c)) return f->interactable;
   return false;
@@ -82,29 +84,40 @@ void UIEventSystem::Release(int pointer, glm::vec2 at) {
 }
 
 std::vector<std::pair<Button*, glm::vec2>> UIEventSystem::Focusable() const {
-  // The batch each node is drawn in; the topmost screen batch with a button that takes input.
-  std::vector<int> batchOf(tree_.nodes().size(), -1);
-  const auto& batches = tree_.screenBatches();
-  for (std::size_t b = 0; b < batches.size(); ++b)
-    for (int n : batches[b].nodes) batchOf[static_cast<std::size_t>(n)] = static_cast<int>(b);
-  std::vector<std::pair<Button*, glm::vec2>> out;
-  int top = -1;
-  for (const auto& [button, node] : tree_.buttons()) {
-    const int b = batchOf[static_cast<std::size_t>(node)];
-    if (b < 0 || !TakesInput(*button, tree_)) continue;
-    if (b > top) {
-      top = b;
-      out.clear();
+  // The sorting order of the batch each node is drawn in.
+  std::vector<int> orderOf(tree_.nodes().size(), 0);
+  std::vector<char> onScreen(tree_.nodes().size(), 0);
+  for (const UITree::Batch& batch : tree_.screenBatches())
+    for (int n : batch.nodes) {
+      orderOf[static_cast<std::size_t>(n)] = batch.sortingOrder;
+      onScreen[static_cast<std::size_t>(n)] = 1;
     }
-    if (b < top) continue;
+  struct Candidate {
+    Button* button;
+    glm::vec2 centre;
+    int order;
+  };
+  std::vector<Candidate> found;
+  for (const auto& [button, node] : tree_.buttons()) {
+    if (!onScreen[static_cast<std::size_t>(node)] || !TakesInput(*button, tree_)) continue;
     const UITree::Node& n = tree_.nodes()[static_cast<std::size_t>(node)];
-    out.push_back({button, n.toGame(n.rect.min + n.rect.size * 0.5f)});
+    const glm::vec2 centre = n.toGame(n.rect.min + n.rect.size * 0.5f);
+    // What a tap at its centre would reach: a button under a dialog's shade or a platform
+    // screen is covered, one beside them (the banner under a menu) is not.
+    if (HandlerAt(centre).get() != button) continue;
+    found.push_back({button, centre, orderOf[static_cast<std::size_t>(node)]});
   }
-  // Reading order: rows from the top (game y points up), within a row from the left.
-  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-    if (std::abs(a.second.y - b.second.y) > 1.f) return a.second.y > b.second.y;
-    return a.second.x < b.second.x;
+  // Layer by layer from the lowest (the screen's own buttons before a strip over it, such as
+  // the banner), each in reading order: rows from the top (game y points up), then from the
+  // left.
+  std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (std::abs(a.centre.y - b.centre.y) > 1.f) return a.centre.y > b.centre.y;
+    return a.centre.x < b.centre.x;
   });
+  std::vector<std::pair<Button*, glm::vec2>> out;
+  out.reserve(found.size());
+  for (const Candidate& c : found) out.push_back({c.button, c.centre});
   return out;
 }
 

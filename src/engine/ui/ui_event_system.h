@@ -29,9 +29,11 @@ class InputField;
 /// the arrow keys (a controller's d-pad) move it to the nearest button that way, Tab to the
 /// next in reading order (top to bottom, left to right), the first press of any of them
 /// focuses the first button; Key::Confirm clicks the focused button. The focus moves among
-/// the buttons that take input on the topmost screen-space canvas that has any (a dialog or a
-/// platform screen over the game keeps it to itself), and is dropped when its button leaves
-/// that screen or stops taking input, and when a pointer presses anywhere.
+/// the buttons of screen-space canvases that take input and that a tap at their centre would
+/// reach: a dialog's shade or a platform screen over the game keeps it to their own buttons,
+/// while a strip beside the screen (the banner) adds its buttons after the screen's (lower
+/// sorting orders first, each canvas in reading order). It is dropped when its button is
+/// covered or stops taking input, and when a pointer presses anywhere.
 class UIEventSystem : public EngineSystem {
  public:
   /// World units to game pixels of the view that world-space canvases are seen through, asked
