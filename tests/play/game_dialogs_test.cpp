@@ -98,14 +98,15 @@ class GameDialogsTest : public GameFixture {
     if (!StepUntil(done, maxFrames)) return std::nullopt;
     return engine.time().time - start;
   }
-  /// Ads on, quick: fills in 0.2 s, videos of 1 s that may be skipped after 0.5 s.
+  /// Ads on, quick: fills in 0.2 s, videos of 2 s that may be skipped after 1 s (a card takes
+  /// nothing in its first second).
   void QuickAds() {
     auto& s = ads().settings();
     s.fill = engine::AdFill::On;
     s.loadDelay = 0.2;
-    s.videoLength = 1.0;
-    s.videoSkipDelay = 0.5;
-    s.interstitialCloseDelay = 0.5;
+    s.videoLength = 2.0;
+    s.videoSkipDelay = 1.0;
+    s.interstitialCloseDelay = 1.0;
   }
   /// Closes the full-screen card once its close button takes presses.
   void CloseCard() {
