@@ -149,6 +149,11 @@ void OnlineGameServices::SyncName() {
 }
 
 void OnlineGameServices::AfterInput(Engine&) {
+  // Back on a screen of the board closes it, as it closes the local profile's.
+  if (screen_.backPressed()) {
+    Log::Info("game services: back on the screen");
+    CloseScreen();
+  }
   if (signInAsked_) SyncName();
   if (async_) Pump();
 }
