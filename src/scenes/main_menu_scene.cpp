@@ -20,6 +20,7 @@
 #include "scenes/enable_event.h"
 #include "scenes/line_labels.h"
 #include "scenes/look.h"
+#include "scenes/name_entry_return.h"
 #include "scenes/scene_kit.h"
 #include "scenes/score_texts.h"
 #include "scenes/stored_text.h"
@@ -325,6 +326,9 @@ void BuildMainMenu(Engine& e) {
                                  [panel] { panel->SetActive(true); });
        });
   nameEntry.SetActive(!prefs.HasKey(keys::kPlayerName));
+  auto& back = entryCanvas.AddComponent<NameEntryReturn>();
+  back.nameEntry = &nameEntry;
+  back.field = &field;
 }
 
 }  // namespace vorlix
