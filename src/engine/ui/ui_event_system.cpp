@@ -149,6 +149,11 @@ void UIEventSystem::Navigate(Engine& engine) {
     focusedButton_->onClick.Invoke();
     return;
   }
+  if (tab && in.GetKey(Key::Shift, kUI)) {
+    const auto previous = at == candidates.begin() ? std::prev(candidates.end()) : std::prev(at);
+    focusedButton_ = previous->first;
+    return;
+  }
   if (tab) {
     const auto next = std::next(at) == candidates.end() ? candidates.begin() : std::next(at);
     focusedButton_ = next->first;

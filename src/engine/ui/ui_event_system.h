@@ -27,7 +27,8 @@ class InputField;
 ///
 /// Buttons also take a focus, for play without a pointer (a game controller, the keyboard):
 /// the arrow keys (a controller's d-pad) move it to the nearest button that way, Tab to the
-/// next in reading order (top to bottom, left to right), the first press of any of them
+/// next in reading order (top to bottom, left to right) and Shift+Tab to the one before it,
+/// the first press of any of them
 /// focuses the first button; Key::Confirm clicks the focused button. The focus moves among
 /// the buttons of screen-space canvases that take input and that a tap at their centre would
 /// reach: a dialog's shade or a platform screen over the game keeps it to their own buttons,

@@ -90,16 +90,17 @@ class GameControllerTest : public ::testing::Test {
     SDL_JoystickSetVirtualButton(pad, b, down ? SDL_PRESSED : SDL_RELEASED);
     Step(2);
   }
+  void KeyEvent(Uint32 type, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    SDL_PushEvent(&e);
+    Step(2);
+  }
   void Key(SDL_Keycode sym) {
-    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.key.keysym.sym = sym;
-      e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
-      SDL_PushEvent(&e);
-      Step(2);
-    }
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) KeyEvent(type, sym);
   }
   Button* Focused() { return engine.GetSystem<UIEventSystem>()->focusedButton(); }
 
@@ -181,6 +182,17 @@ TEST_F(GameControllerTest, TheKeyboardMovesTheSameFocus) {
   EXPECT_EQ(Focused(), buttons[2]);
   Key(SDLK_TAB);
   EXPECT_EQ(Focused(), buttons[0]) << "round again";
+  // Shift+Tab goes back, round the other way.
+  KeyEvent(SDL_KEYDOWN, SDLK_LSHIFT);
+  Key(SDLK_TAB);
+  EXPECT_EQ(Focused(), buttons[2]);
+  Key(SDLK_TAB);
+  EXPECT_EQ(Focused(), buttons[1]);
+  KeyEvent(SDL_KEYUP, SDLK_LSHIFT);
+  Key(SDLK_TAB);
+  EXPECT_EQ(Focused(), buttons[2]);
+  Key(SDLK_TAB);
+  EXPECT_EQ(Focused(), buttons[0]);
   Key(SDLK_DOWN);
   EXPECT_EQ(Focused(), buttons[2]);
   Key(SDLK_RETURN);
