@@ -208,9 +208,9 @@ void BuildMainMenu(Engine& e) {
   social.parent()->SetActive(anySocial);
 
   // The player's name; it opens the name entry again.
-  SceneObject& nameRow = Row(e, "NameRow", canvas, anySocial ? -880.f : -780.f, 110.f);
+  SceneObject& nameRow = Row(e, "NameRow", canvas, anySocial ? -900.f : -780.f, 150.f);
   engine::Button& nameButton = LabelButton(e, "playerNameButton", nameRow, kCentre, {0.f, 0.f},
-                                           {560.f, 110.f}, "", look::kPaper);
+                                           {560.f, 150.f}, "", look::kPaper);
   Label(nameButton).SetColor(look::kInk);
   Label(nameButton).fontSize = 44;
   ShowStored(Label(nameButton), [](const engine::PrefStore& p) {

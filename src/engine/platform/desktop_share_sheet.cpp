@@ -160,7 +160,7 @@ void DesktopShareSheet::Build() {
   for (int i = 0; i < 3; ++i) {
     const Choice& c = choices[i];
     const float x = -480.f + width / 2.f + static_cast<float>(i) * (width + gap);
-    Button& b = TextButton(*engine_, c.name, sheet, {0.5f, 0.f}, {x, 140.f}, {width, 130.f},
+    Button& b = TextButton(*engine_, c.name, sheet, {0.5f, 0.f}, {x, 140.f}, {width, 150.f},
                            c.label, c.color, kPaper, 40);
     b.onClick.AddListener([this, act = c.act] { (this->*act)(); });
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include "engine/core/engine.h"
@@ -176,6 +177,29 @@ void UIEventSystem::Navigate(Engine& engine) {
     }
   }
   if (chosen) focusedButton_ = chosen;
+}
+
+std::vector<UIEventSystem::ButtonBox> UIEventSystem::ButtonsTakingInput(Engine& engine) {
+  tree_.Build(engine, worldView_ ? worldView_(engine) : std::nullopt);
+  std::vector<char> onScreen(tree_.nodes().size(), 0);
+  for (const UITree::Batch& batch : tree_.screenBatches())
+    for (int n : batch.nodes) onScreen[static_cast<std::size_t>(n)] = 1;
+  std::vector<ButtonBox> out;
+  for (const auto& [button, node] : tree_.buttons()) {
+    if (!onScreen[static_cast<std::size_t>(node)] || !TakesInput(*button, tree_)) continue;
+    const UITree::Node& n = tree_.nodes()[static_cast<std::size_t>(node)];
+    ButtonBox box{button, glm::vec2{std::numeric_limits<float>::max()},
+                  glm::vec2{std::numeric_limits<float>::lowest()}};
+    for (const glm::vec2 corner :
+         {n.rect.min, n.rect.min + glm::vec2{n.rect.size.x, 0.f},
+          n.rect.min + glm::vec2{0.f, n.rect.size.y}, n.rect.min + n.rect.size}) {
+      const glm::vec2 at = n.toGame(corner);
+      box.min = glm::min(box.min, at);
+      box.max = glm::max(box.max, at);
+    }
+    out.push_back(box);
+  }
+  return out;
 }
 
 void UIEventSystem::AfterInput(Engine& engine) {

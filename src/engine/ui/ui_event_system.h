@@ -51,6 +51,16 @@ class UIEventSystem : public EngineSystem {
   /// The button that has the focus, or nullptr.
   Button* focusedButton() const { return focusedButton_ ? focusedButton_.get() : nullptr; }
 
+  /// A button that takes input now (active, enabled, interactable and seen), and the box it
+  /// covers in game pixels (origin bottom left, y up).
+  struct ButtonBox {
+    Button* button = nullptr;
+    glm::vec2 min{0.f}, max{0.f};
+  };
+  /// Every such button on a screen-space canvas, in drawing order (for checks of their
+  /// sizes: a thumb needs a target of a certain size).
+  std::vector<ButtonBox> ButtonsTakingInput(Engine& engine);
+
  private:
   /// The buttons the focus may move among now, in reading order, with their centres (game
   /// pixels); `tree_` must be built.

@@ -268,7 +268,8 @@ TEST_F(AdNetworkTest, ABannerIsAStripAtTheTopThatLeavesTheGameItsTaps) {
   ASSERT_NE(n, nullptr);
   const glm::vec2 lo = n->toGame(n->rect.min), hi = n->toGame(n->rect.max());
   EXPECT_FLOAT_EQ(hi.y, 960.f) << "at the top of the game area";
-  EXPECT_FLOAT_EQ(hi.y - lo.y, 25.f) << "50 reference units at half the reference size";
+  EXPECT_FLOAT_EQ(hi.y - lo.y, 75.f)
+      << "a 50-point banner of a 360-point phone: 150 reference units at half the size";
   EXPECT_FLOAT_EQ(hi.x - lo.x, 540.f);
 
   engine.input().InjectTap({270.f, 300.f});
