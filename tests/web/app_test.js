@@ -290,7 +290,7 @@ async function installedApp(browser, url, site, t) {
   // progress is stored; back, it goes on.
   await t.sleep(1000);
   const before = await storedAt(page);
-  const soundBefore = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none');
+  const soundBefore = await page.evaluate(() => window.vorlixSoundContext() ? window.vorlixSoundContext().state : 'none');
   await setHidden(page, true);
   const paused = await page.evaluate(() => window.vorlix.paused());
   const framesHidden = (await page.evaluate(() => window.vorlix.frameStats())).frames;
@@ -298,13 +298,13 @@ async function installedApp(browser, url, site, t) {
   await t.waitFor(page, () => window.vorlix.stored(), undefined, 5000);
   const framesLater = (await page.evaluate(() => window.vorlix.frameStats())).frames;
   const after = await storedAt(page);
-  const soundHidden = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none');
+  const soundHidden = await page.evaluate(() => window.vorlixSoundContext() ? window.vorlixSoundContext().state : 'none');
   t.check(paused && framesLater === framesHidden, `app: a hidden page is paused, no frame stepped (${framesHidden} then ${framesLater})`);
   t.check(before !== null && after !== null && after > before, `app: and its store is saved into IndexedDB (${before} then ${after})`);
   t.check(soundBefore === 'running' && soundHidden === 'suspended', `app: and its sound stops (${soundBefore} then ${soundHidden})`);
   await setHidden(page, false);
   const resumed = await t.waitFor(page, (f) => !window.vorlix.paused() && window.vorlix.frameStats().frames > f + 10, framesLater, 3000);
-  const soundShown = await page.evaluate(() => Module.SDL2.audioContext.state);
+  const soundShown = await page.evaluate(() => window.vorlixSoundContext().state);
   t.check(resumed !== null && soundShown === 'running', `app: shown again it goes on (sound ${soundShown})`);
 
   // A new build replaces the old copy whole on the next visit.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `make web-test`: the web build's level table beside the desktop's, then the page in
-# Chromium (tests/web/web_test.js). The npm packages come from the lock file, installed once
-# into the build folder; the screenshots and the page's console go to build/web-test.
+# Chromium (tests/web/web_test.js; on phones, tests/web/phone_test.js). The npm packages come
+# from the lock file, installed once into the build folder; the screenshots and the page's
+# console go to build/web-test.
 #   usage: tests/web/run.sh DESKTOP_BUILD_DIR
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -28,4 +29,5 @@ if ! cmp -s tests/web/package-lock.json "$npm_dir/package-lock.json" || [ ! -d "
 fi
 rm -f "$out"/*.png "$out"/*-console.log
 NODE_PATH="$PWD/$npm_dir/node_modules" node tests/web/web_test.js build/web "$out"
+NODE_PATH="$PWD/$npm_dir/node_modules" node tests/web/phone_test.js build/web "$out"
 echo "web-test: the screenshots are in $out"
