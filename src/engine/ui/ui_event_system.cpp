@@ -147,7 +147,11 @@ void UIEventSystem::Navigate(Engine& engine) {
     return;
   }
   if (confirm) {
-    focusedButton_->onClick.Invoke();
+    // A tap at its centre, which reaches it (see Focusable): the button clicks as under a
+    // finger, and the game's own polling sees the tap it sees under a finger (the game
+    // learns of its intro from the tap on the intro's button). The focus stays.
+    in.InjectTap(at->second);
+    keepFocus_ = true;
     return;
   }
   if (tab && in.GetKey(Key::Shift, kUI)) {
@@ -213,7 +217,8 @@ void UIEventSystem::AfterInput(Engine& engine) {
   bool pressing = in.GetMouseButtonDown(0, kUI);
   for (int i = 0; i < in.touchCount(kUI) && !pressing; ++i)
     pressing = in.GetTouch(i, kUI).phase == TouchPhase::Began;
-  if (pressing && !in.GetKeyDown(Key::Confirm, kUI)) focusedButton_.reset();
+  if (pressing && !in.GetKeyDown(Key::Confirm, kUI) && !keepFocus_) focusedButton_.reset();
+  if (pressing) keepFocus_ = false;
   Navigate(engine);
   if (any) {
     tree_.Build(engine, worldView_ ? worldView_(engine) : std::nullopt);

@@ -29,7 +29,8 @@ class InputField;
 /// the arrow keys (a controller's d-pad) move it to the nearest button that way, Tab to the
 /// next in reading order (top to bottom, left to right) and Shift+Tab to the one before it,
 /// the first press of any of them
-/// focuses the first button; Key::Confirm clicks the focused button. The focus moves among
+/// focuses the first button; Key::Confirm taps the focused button at its centre (a tap the game
+/// sees as well, as under a finger). The focus moves among
 /// the buttons of screen-space canvases that take input and that a tap at their centre would
 /// reach: a dialog's shade or a platform screen over the game keeps it to their own buttons,
 /// while a strip beside the screen (the banner) adds its buttons after the screen's (lower
@@ -78,6 +79,7 @@ class UIEventSystem : public EngineSystem {
   std::map<int, Ref<Component>> pressed_;
   Ref<InputField> focused_;
   Ref<Button> focusedButton_;
+  bool keepFocus_ = false;  // the next press is Confirm's tap on the focused button
 };
 
 }  // namespace engine

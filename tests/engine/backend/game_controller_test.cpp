@@ -128,7 +128,8 @@ TEST_F(GameControllerTest, APadPluggedInIsReadAndOnePulledOutLetGo) {
 }
 
 // The d-pad moves the focus to the nearest button its way, the south button presses the
-// focused one, and that press is no tap for the game.
+// focused one: a tap at its centre, as a finger's (the game's polling sees it too, as it sees
+// a finger's tap on a button), and the focus stays.
 TEST_F(GameControllerTest, TheDPadMovesTheFocusAndTheSouthButtonPressesIt) {
   PlugPad();
   EXPECT_EQ(Focused(), nullptr);
@@ -147,10 +148,9 @@ TEST_F(GameControllerTest, TheDPadMovesTheFocusAndTheSouthButtonPressesIt) {
   }
   Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
   Hold(SDL_CONTROLLER_BUTTON_A, true);
-  EXPECT_EQ(clicks, (std::array<int, 3>{0, 0, 1}));
-  EXPECT_FALSE(engine.input().GetMouseButton(0)) << "no tap for the game";
   Hold(SDL_CONTROLLER_BUTTON_A, false);
   EXPECT_EQ(clicks, (std::array<int, 3>{0, 0, 1}));
+  EXPECT_EQ(Focused(), buttons[2]) << "the focus stays";
 }
 
 // With no button focused the south button is the game's tap, at the centre of the game area;

@@ -157,7 +157,7 @@ TEST_F(ButtonClickTest, TheFocusReachesTheScreenAndAStripBesideItButNotUnderADia
   engine.input().InjectKey(Key::Confirm, true);
   Step();
   engine.input().InjectKey(Key::Confirm, false);
-  Step();
+  Step(2);  // the tap Confirm makes: its press, then its release
   EXPECT_EQ(yesClicks, 1);
 }
 
