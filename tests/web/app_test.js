@@ -2,7 +2,7 @@
 // no browser bars: the page as the installed app shows it): the manifest and its icons, the
 // service worker's offline copy and its replacement by a new build, the phone's share sheet
 // (and the in-game one where the browser cannot share files), the back button, the page
-// going to the background, the fullscreen asked by a tap, and the upright game in landscape.
+// going to the background, the fullscreen asked by a tap, and the wait for the phone upright.
 // The page is served from a copy of the build, so that a new build can be made of it.
 'use strict';
 
@@ -366,17 +366,19 @@ async function installedApp(browser, url, site, t) {
   await t.shot(page, 'app-5-offline-game');
   await context.setOffline(false);
 
-  // Upright in landscape: the game keeps its 9:16 area in the middle, bars beside it.
+  // Held sideways where the screen is not locked upright: the phone is too low for the
+  // upright game, which waits under "Turn your phone upright" and goes on upright again.
   await page.goto(url);
   await menuReady(page, t, 'a new visit');
   await page.setViewportSize({width: 915, height: 412});
   await t.sleep(800);
-  const bar = await pixelAt(page, 30, 200);
-  const middle = await pixelAt(page, 457, 30);
-  t.check(bar === '#000000' && middle !== '#000000', `app: in landscape the game stays upright, letterboxed (bar ${bar}, game ${middle})`);
+  const waits = await page.evaluate(() => window.vorlix.sideways() &&
+      !document.getElementById('upright').hidden);
+  t.check(waits, 'app: held sideways, the game waits under "Turn your phone upright"');
   await t.shot(page, 'app-6-landscape');
   await page.setViewportSize({width: 412, height: 915});
   await t.sleep(800);
+  t.check(!(await page.evaluate(() => window.vorlix.sideways())), 'app: upright again, it plays on');
 
   // The back button on the menu is the game's back key: its exit panel, and the page stays.
   const at = page.url();

@@ -3,8 +3,8 @@
 // button is at least a thumb (48 CSS pixels) on the phones tried; sideways in a tab the game
 // waits under "Turn your phone upright" while a desktop browser plays on; the screen is kept
 // on while a level is played and let go on pause; the sound goes through an AudioWorklet where
-// the browser has one and through SDL's sound where it has none. Screenshots in the output
-// folder (phone-*.png).
+// the browser has one and through SDL's sound where it has none; the share sheet's copy says
+// what the browser's clipboard did. Screenshots in the output folder (phone-*.png).
 //   usage: node phone_test.js PAGE_FOLDER OUTPUT_FOLDER
 'use strict';
 
@@ -326,6 +326,31 @@ async function sound(browser, url) {
   }
 }
 
+// The in-game share sheet of a desktop browser says what its copy did, once the browser's
+// clipboard has answered: taken, or refused.
+async function clipboard(browser, url) {
+  for (const taken of [true, false]) {
+    const context = await browser.newContext({viewport: {width: 1280, height: 800}});
+    await context.route((u) => !u.href.startsWith(url), (route) => route.abort());
+    if (taken) await context.grantPermissions(['clipboard-read', 'clipboard-write'], {origin: url});
+    else {
+      await context.addInitScript(() => {
+        navigator.clipboard.writeText = () => Promise.reject(new Error('not allowed here'));
+      });
+    }
+    const page = await context.newPage();
+    await openMenu(page, url);
+    await waitFor(page, () => window.vorlix.press('shareClick'), undefined, 4000);
+    const sheet = await waitFor(page, () => window.vorlix.active('shareCopyTextButton'), undefined, 6000);
+    await page.evaluate(() => window.vorlix.press('shareCopyTextButton'));
+    const want = taken ? 'The text is on the clipboard.' : 'The browser refused the clipboard: the text is not copied.';
+    const said = await waitFor(page, (w) => window.vorlix.texts('shareSheet').includes(w), want, 4000);
+    await picture(page, `phone-clipboard-${taken ? 'taken' : 'refused'}`);
+    check(sheet && said, `the share sheet's copy says what it did: "${want}"`);
+    await context.close();
+  }
+}
+
 (async () => {
   const {server, url} = await serveFolder(pageDir);
   const browser = await chromium.launch({
@@ -333,12 +358,13 @@ async function sound(browser, url) {
     args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
   });
   try {
-    const which = process.env.VORLIX_PHONE_TEST || 'bands,thumbs,sideways,wakelock,sound';
+    const which = process.env.VORLIX_PHONE_TEST || 'bands,thumbs,sideways,wakelock,sound,clipboard';
     if (which.includes('bands')) await bands(browser, url);
     if (which.includes('thumbs')) await thumbs(browser, url);
     if (which.includes('sideways')) await sideways(browser, url);
     if (which.includes('wakelock')) await wakeLock(browser, url);
     if (which.includes('sound')) await sound(browser, url);
+    if (which.includes('clipboard')) await clipboard(browser, url);
   } catch (e) {
     check(false, `the run ends without an error (${e.stack || e})`);
   } finally {
