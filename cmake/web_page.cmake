@@ -5,6 +5,9 @@ set(VORLIX_WEB_DIR ${CMAKE_SOURCE_DIR}/src/app/web)
 
 add_executable(vorlix_page ${VORLIX_WEB_DIR}/web_main.cpp ${VORLIX_WEB_DIR}/page.cpp
                            ${VORLIX_WEB_DIR}/page_hooks.cpp ${VORLIX_WEB_DIR}/persistent_folder.cpp)
+# The phone's screen: the bands beyond the canvas, the wake lock, the sideways pause.
+target_sources(vorlix_page PRIVATE ${VORLIX_WEB_DIR}/page_screen.cpp
+                                   ${VORLIX_WEB_DIR}/phone_hooks.cpp)
 target_link_libraries(vorlix_page PRIVATE vorlix_app)
 set_target_properties(vorlix_page PROPERTIES OUTPUT_NAME index SUFFIX .html
                                              RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
@@ -13,6 +16,7 @@ set(VORLIX_PAGE_EXPORTS
     _vorlix_page_hidden
     _vorlix_back _vorlix_paused
     _vorlix_frame_stats _free
+    _vorlix_page_sideways _vorlix_screen_kept_on _vorlix_buttons
     # The socket calls of its system library need these two and do not ask for them.
     _htons _ntohs)
 list(JOIN VORLIX_PAGE_EXPORTS "," VORLIX_PAGE_EXPORTS)

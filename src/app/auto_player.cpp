@@ -14,6 +14,7 @@
 #include "engine/platform/share_sheet.h"
 #include "engine/tween/ease.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/input_field.h"
 #include "play/dot_manager.h"
 #include "play/game_manager.h"
@@ -85,6 +86,9 @@ float Wrap(float degrees) {
 bool AutoPlayer::Press(engine::Engine& e, const char* name) {
   const double now = e.time().realtimeSinceStartup;
   if (now < lastDialogPress_ + kPressAgain) return false;
+  // Once it is seen, as a player presses: a panel fading in takes no press before.
+  engine::SceneObject* target = e.Find(name);
+  if (target && engine::GroupAlpha(*target) <= engine::kSeenAlpha) return false;
   auto at = engine::LocateUIObject(e, name);
   if (!at) return false;
   e.input().InjectTap(*at);

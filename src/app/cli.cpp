@@ -35,6 +35,30 @@ namespace {
 
 constexpr int kBadInput = 2;
 
+// What the manual page (vorlix.6) says beside the options, for --help.
+constexpr const char* kHelpFooter = R"(Playing:
+  Click, tap, Space or Enter      fire the next pin
+  Escape                          back: the exit panel on the menu; closes an ad, the
+                                  leaderboard or the share panel
+  F11 or Alt+Enter                full screen on and off (kept for the next run)
+  Left, Right, Up, Down           move the focus to the nearest button that way
+  Tab, Shift+Tab                  the next button, the one before (the banner last)
+  Space or Enter                  press the focused button
+  A game controller that SDL knows: the d-pad moves the focus, A fires or presses the
+  focused button, B and Back are the back key.
+
+Exit status:
+  0 the run ended as asked; 1 a write failed (or a level was lost in verify-levels);
+  2 bad input (nothing touched); 129, 130, 143 ended by SIGHUP, SIGINT, SIGTERM (saved).
+
+Files:
+  $XDG_DATA_HOME/Quorvel/Vorlix/prefs.json  the store of windowed runs (default
+      ~/.local/share/...), with prefs.window.json (the window's place), services.json (the
+      game services' profile) and .prefs.json.lock (one game per store) beside it
+  $XDG_CACHE_HOME/vorlix/shared img.png     the last picture shared (or in --cache)
+
+See vorlix(6).)";
+
 // The number options as typed (nothing: not given); read by ParseNumbers.
 struct NumberTexts {
   std::optional<std::string> seed, fps, frames, seconds;
@@ -196,6 +220,7 @@ std::optional<std::string> Validate(RunOptions& o, const NumberTexts& numbers,
 int RunCli(int argc, char** argv) {
   CLI::App app{"Vorlix: tap to fire each pin into the turning circle; never let two touch."};
   app.set_version_flag("--version", "vorlix " VORLIX_VERSION);
+  app.footer(kHelpFooter);
 
   RunOptions o;
   NumberTexts numbers;

@@ -206,6 +206,11 @@ void OnlineGameServices::QueueStoredBest() {
 }
 
 void OnlineGameServices::AfterInput(Engine&) {
+  // Back on a screen of the board closes it, as it closes the local profile's.
+  if (screen_.backPressed()) {
+    Log::Info("game services: back on the screen");
+    CloseScreen();
+  }
   if (signInAsked_) SyncName();
   transport_->Frame();
 }

@@ -180,8 +180,15 @@ void GameManager::CreateListDots() {
     dot.transform().SetParent(CircleTransform.get());
     // The first waiting pin ever made fixes the spacing for the life of the scene.
     if (sizeDot == 0.f) sizeDot = dot.DotSprite->bounds().size.x * 1.1f;
+    // A pin from the pool is where it was last left (in the old rim, or far above the view):
+    // placed in its slot at once, it does not slide across the circle into the column.
+    dot.transform().SetPosition({0.f, ColumnSlotY(Dots.size()), 0.f});
     Dots.emplace_back(&dot);
   }
+}
+
+float GameManager::ColumnSlotY(std::size_t slot) const {
+  return -2.f - positionTouchBorder() - sizeDot * static_cast<float>(slot + 2);
 }
 
 void GameManager::PositioningDotsToShoot() {
@@ -190,8 +197,7 @@ void GameManager::PositioningDotsToShoot() {
     DotManager& dot = *Dots[i];
     tweens.Kill(dot.transform());
     dot.SetScale();
-    const float y = -2.f - positionTouchBorder() - sizeDot * static_cast<float>(i + 2);
-    tweens.Move(dot.transform(), {0.f, y, 0.f}, 0.2f, /*snapping=*/false);
+    tweens.Move(dot.transform(), {0.f, ColumnSlotY(i), 0.f}, 0.2f, /*snapping=*/false);
     ColliderOf(dot).set_enabled(false);
   }
 }

@@ -175,6 +175,8 @@ class GameManager : public SceneHelper {
   void CreateDotOnCircle();
   void CreateListDots();
   void PositioningDotsToShoot();
+  /// The world y of the column's slot `slot` (0 the top one, the next to fly).
+  float ColumnSlotY(std::size_t slot) const;
   void LaunchRotateCircle();
   void OnTouch(glm::vec2 touchPos);
   void ShootDot(engine::Ref<DotManager> d);

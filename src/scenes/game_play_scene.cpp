@@ -194,12 +194,13 @@ void BuildGamePlay(Engine& e) {
   SceneObject& touch = e.CreateObject("inputTouch");
   auto& inputTouch = touch.AddComponent<InputTouch>();
 
-  // The game canvas: labels (the panels that cover the game come under it below).
+  // The game canvas: labels (the panels that cover the game come under it below), clear of
+  // the banner along the top (150 units).
   SceneObject& canvas = ScreenCanvas(e, "Canvas");
   auto& levelText =
-      AddText(Rect(e, "m_levelText", canvas, {0.5f, 1.f}, {0.f, -150.f}, {1000.f, 110.f}), "", 64,
+      AddText(Rect(e, "m_levelText", canvas, {0.5f, 1.f}, {0.f, -220.f}, {1000.f, 110.f}), "", 64,
               look::kInk, true);
-  auto& lifeText = AddText(Rect(e, "lifeCount", canvas, {0.5f, 1.f}, {0.f, -250.f}, {1000.f, 80.f}),
+  auto& lifeText = AddText(Rect(e, "lifeCount", canvas, {0.5f, 1.f}, {0.f, -315.f}, {1000.f, 80.f}),
                            "", 46, look::kMuted);
   SceneObject& clickSound = MakeClickSound(e);
   IntroParts intro = MakeIntro(e);

@@ -20,6 +20,7 @@
 #include "scenes/enable_event.h"
 #include "scenes/line_labels.h"
 #include "scenes/look.h"
+#include "scenes/name_entry_return.h"
 #include "scenes/scene_kit.h"
 #include "scenes/score_texts.h"
 #include "scenes/stored_text.h"
@@ -210,9 +211,9 @@ void BuildMainMenu(Engine& e) {
   social.parent()->SetActive(anySocial);
 
   // The player's name; it opens the name entry again.
-  SceneObject& nameRow = Row(e, "NameRow", canvas, anySocial ? -880.f : -780.f, 110.f);
+  SceneObject& nameRow = Row(e, "NameRow", canvas, anySocial ? -900.f : -780.f, 150.f);
   engine::Button& nameButton = LabelButton(e, "playerNameButton", nameRow, kCentre, {0.f, 0.f},
-                                           {560.f, 110.f}, "", look::kPaper);
+                                           {560.f, 150.f}, "", look::kPaper);
   Label(nameButton).SetColor(look::kInk);
   Label(nameButton).fontSize = 44;
   ShowStored(Label(nameButton), [](const engine::PrefStore& p) {
@@ -334,6 +335,9 @@ void BuildMainMenu(Engine& e) {
   nameEntry.SetActive(!prefs.HasKey(keys::kPlayerName) ||
                       NameRule::Check(prefs.GetString(keys::kPlayerName)) !=
                           NameRule::Refusal::None);
+  auto& back = entryCanvas.AddComponent<NameEntryReturn>();
+  back.nameEntry = &nameEntry;
+  back.field = &field;
 }
 
 }  // namespace vorlix

@@ -186,8 +186,9 @@ Panel MakePanel(Engine& e, SceneObject& parent, PanelDescription d) {
   for (std::size_t i = 0; i < count; ++i) {
     PanelButton& b = d.buttons[i];
     const float x = -390.f + width / 2.f + static_cast<float>(i) * (width + gap);
+    // 150 reference units high: a thumb's 48 CSS pixels on a 360-wide phone.
     engine::Button& button = LabelButton(e, std::move(b.name), card, {0.5f, 0.f}, {x, 130.f},
-                                         {width, 140.f}, std::move(b.label), b.color);
+                                         {width, 150.f}, std::move(b.label), b.color);
     if (b.onClick) button.onClick.AddListener(std::move(b.onClick));
     p.buttons.emplace_back(button);
   }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -327,6 +328,28 @@ TEST_F(CliTest, HeadlessWithoutPrefsLeavesThePlayersStoreAlone) {
 
 // --version prints the project's version (the one the Debian package carries) as one line on
 // stdout and starts nothing.
+// --help and the manual page tell the same things: the options, the keys, the controller,
+// the exit statuses and the files.
+TEST_F(CliTest, HelpAndTheManualPageTellTheKeysStatusesAndFiles) {
+  std::ostringstream out;
+  std::streambuf* saved = std::cout.rdbuf(out.rdbuf());
+  CliResult r = Cli({"--help"});
+  std::cout.rdbuf(saved);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::ifstream page(std::string(VORLIX_SOURCE_DIR) + "/packaging/vorlix.6.in");
+  ASSERT_TRUE(page) << "no manual page source";
+  // The page's roff escapes minus signs in options; read as a player sees it.
+  std::string manual(std::istreambuf_iterator<char>(page), {});
+  for (std::size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.replace(at, 2, "-");
+  for (const char* said :
+       {"--board", "--offline", "F11", "Alt+Enter", "Shift+Tab", "controller", "129", "130", "143",
+        "prefs.window.json", "services.json", ".prefs.json.lock", "shared img.png"}) {
+    SCOPED_TRACE(said);
+    EXPECT_THAT(out.str(), HasSubstr(said)) << "--help";
+    EXPECT_THAT(manual, HasSubstr(said)) << "vorlix.6";
+  }
+}
+
 TEST_F(CliTest, VersionPrintsTheProjectVersionAndStartsNothing) {
   std::ostringstream out;
   std::streambuf* saved = std::cout.rdbuf(out.rdbuf());

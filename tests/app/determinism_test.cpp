@@ -30,7 +30,7 @@ constexpr std::uint64_t kSeed = 7;
 constexpr double kSeconds = 60;
 // Its hashes. A change that draws or traces differently changes them: when that is meant,
 // put the printed values here (and say so in the change).
-constexpr std::uint64_t kGoldenPictures = 0xefd3e7050cb76d7f;
+constexpr std::uint64_t kGoldenPictures = 0xd5f75916422cc275;
 constexpr std::uint64_t kGoldenTrace = 0x484dc2b659fb8d05;
 
 constexpr const char* kChildVariable = "VORLIX_DETERMINISM_CHILD";

@@ -547,6 +547,26 @@ TEST(OnlineGameServicesLogTest, AVeryLongBoardAddressIsSaidOnceShortened) {
   EXPECT_TRUE(log.Contains("... (120019 characters)"));
 }
 
+// Back (Escape, a phone's back, a controller's B) closes the board's screens as it closes the
+// local profile's: one press, one screen.
+TEST_F(OnlineGameServicesTest, BackClosesTheBoardsScreens) {
+  for (const bool leaderboard : {true, false}) {
+    SCOPED_TRACE(leaderboard ? "leaderboard" : "achievements");
+    if (leaderboard)
+      online->ShowLeaderboardUI("vorlix.board.level");
+    else
+      online->ShowAchievementsUI();
+    services->Frame(1.0 / 60);
+    ASSERT_TRUE(online->screenShowing());
+    services->input().InjectKey(Key::Escape, true);
+    services->Frame(1.0 / 60);
+    services->Frame(1.0 / 60);
+    EXPECT_FALSE(online->screenShowing());
+    services->input().InjectKey(Key::Escape, false);
+    services->Frame(1.0 / 60);
+  }
+}
+
 // ---- Over an asynchronous transport ------------------------------------------------------
 // No thread: the services start each request in a frame and read its answer in a later one.
 // The test decides when the board answers, so every step is seen; the back-off is an hour,

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/backend/ui_locator.h"
+
 #include "core/pref_keys.h"
 #include "engine/core/log.h"
 #include "engine/input/input_state.h"
@@ -98,14 +100,15 @@ class GameDialogsTest : public GameFixture {
     if (!StepUntil(done, maxFrames)) return std::nullopt;
     return engine.time().time - start;
   }
-  /// Ads on, quick: fills in 0.2 s, videos of 1 s that may be skipped after 0.5 s.
+  /// Ads on, quick: fills in 0.2 s, videos of 2 s that may be skipped after 1 s (a card takes
+  /// nothing in its first second).
   void QuickAds() {
     auto& s = ads().settings();
     s.fill = engine::AdFill::On;
     s.loadDelay = 0.2;
-    s.videoLength = 1.0;
-    s.videoSkipDelay = 0.5;
-    s.interstitialCloseDelay = 0.5;
+    s.videoLength = 2.0;
+    s.videoSkipDelay = 1.0;
+    s.interstitialCloseDelay = 1.0;
   }
   /// Closes the full-screen card once its close button takes presses.
   void CloseCard() {
@@ -135,6 +138,25 @@ TEST_F(GameDialogsTest, TheLastLifeLostShowsTheGameOverPanelAndRequestsAnInterst
   Step(10);
   EXPECT_EQ(game().waitingDots().size(), waiting);
   EXPECT_TRUE(Shown("gameOver"));
+}
+
+// The panel comes up unseen (its fade waits for the fail flash): a tap where its Menu button
+// is about to be does nothing, so the rewarded continue is not thrown away; the same tap once
+// the panel is shown leaves for the menu.
+TEST_F(GameDialogsTest, TheGameOverPanelsButtonsActOnlyOnceItIsShown) {
+  LoseTheLastLife();
+  const auto at = engine::LocateUIObject(engine, "onMainMenuClick");
+  ASSERT_TRUE(at.has_value());
+  StepSeconds(0.1);
+  engine.input().InjectTap(*at);
+  Step(2);
+  StepSeconds(0.6);
+  EXPECT_EQ(engine.sceneName(), "GamePlay") << "a tap on the unseen panel";
+  EXPECT_TRUE(Shown("gameOver"));
+  engine.input().InjectTap(*at);
+  Step(2);
+  ASSERT_TRUE(StepUntil([&] { return engine.sceneName() == "MainMenu"; }, 120))
+      << "the same tap on the shown panel";
 }
 
 // The continue always leaves two lives, whatever the count was, and "Achievement10" is set

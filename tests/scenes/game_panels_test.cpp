@@ -58,7 +58,7 @@ TEST_P(GamePanelsTest, ThePanelCoversTheGameWithItsButtonsOnTop) {
   for (const char* u : c.under) FindAny(u)->SetActive(true);
   engine::SceneObject& panel = *FindAny(c.name);
   if (c.via) {
-    Step();
+    StepSeconds(0.8);  // the panel under it fades in; its buttons take presses once seen
     Press(c.via);
     ASSERT_TRUE(StepUntil([&] { return panel.activeSelf(); }, 60));
   } else {
@@ -132,7 +132,7 @@ TEST_P(PanelButtonTest, APressDoesTheOperationOfItsName) {
   StartPlaying();
   game().inputTouch->GetComponent<Quorvel::ABC::InputTouch>()->set_enabled(false);
   for (const char* name : c.shown) FindAny(name)->SetActive(true);
-  Step();
+  StepSeconds(0.8);  // a panel that fades in takes presses once it is seen
   // A share card opens the share sheet over everything; the player closes it first.
   if (auto* sheet = engine.GetSystem<engine::ShareSheet>()) sheet->Close();
   Step();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
 #include "core/object_pooling_manager.h"
 #include "core/pref_keys.h"
 #include "engine/platform/house_ad_cards.h"
@@ -152,6 +154,64 @@ TEST_F(LevelFlowTest, TheNextLevelReusesThePool) {
   EXPECT_EQ(gm.waitingDots().size(), 11u);
   EXPECT_EQ(Quorvel::ABC::ObjectPoolingManager::Instance().GetObjects("DotTemplate").size(), 20u);
   EXPECT_EQ(gm.CircleBorder->localScale(), glm::vec3(1.f)) << "the success growth is undone";
+}
+
+// Where a level starts, every pin stands where it belongs from the frame it is built on: on
+// the rim, or in the column below it; none comes sliding from where it was left (far above
+// the view, or in the old rim) across the circle. Checked in the first level, the next one
+// after a win and the same one after a contact.
+class LevelStartPinsTest : public GameFixture {
+ protected:
+  /// The active pins that stand neither on the rim nor in the column below it, as "x,y".
+  /// The rim pins all stand at one distance from the centre; the column hangs on x = 0, 2
+  /// units or more below the rim's lowest point.
+  std::vector<std::string> StrayPins() {
+    auto& gm = game();
+    float rim = gm.positionTouchBorder();
+    std::vector<Quorvel::ABC::DotManager*> pins;
+    engine.FindAll(pins);
+    for (auto* pin : pins)
+      if (pin->transform().parent() == gm.CircleBorder.get())
+        rim = glm::length(glm::vec2(pin->transform().position()));
+    std::vector<std::string> stray;
+    for (auto* pin : pins) {
+      const glm::vec3 p = pin->transform().position();
+      const bool onRim = pin->transform().parent() == gm.CircleBorder.get() &&
+                         std::abs(glm::length(glm::vec2(p)) - rim) < 0.01f;
+      const bool inColumn = std::abs(p.x) < 1e-3f && p.y <= -rim - 2.f + 1e-3f;
+      if (!onRim && !inColumn) stray.push_back(std::to_string(p.x) + "," + std::to_string(p.y));
+    }
+    return stray;
+  }
+  /// Steps until a level is built (an attempt ends first, when one is in play), checks that
+  /// it is `level`, then checks each frame of the next 0.4 s.
+  void ExpectNoStrayPinsOnceBuilt(int level) {
+    auto& gm = game();
+    ASSERT_TRUE(StepUntil([&] { return gm.isGameOver; }, 120));
+    ASSERT_TRUE(StepUntil([&] { return !gm.isGameOver; }, 240)) << "no level was built";
+    EXPECT_EQ(BuiltLevel(gm), level);
+    for (int frame = 0; frame < 24; ++frame) {
+      EXPECT_EQ(StrayPins(), std::vector<std::string>{}) << "frame " << frame;
+      Step();
+    }
+  }
+};
+
+TEST_F(LevelStartPinsTest, NoPinStandsAwayFromTheRimOrTheColumnAtALevelStart) {
+  prefs().SetInt(keys::kLevelPlayed, 4);
+  prefs().SetInt(keys::kLife, 3);
+  LoadGame();
+  WaitForIntro();
+  Press("buttonPlayIntro");
+  ExpectNoStrayPinsOnceBuilt(4);
+  ASSERT_TRUE(StepUntil([&] {
+    auto* intro = FindAny("IntroMenuGO");
+    return intro && !intro->activeSelf();
+  }));
+  ASSERT_TRUE(WinLevel());
+  ExpectNoStrayPinsOnceBuilt(5);
+  ASSERT_TRUE(ShootIntoRimPin());
+  ExpectNoStrayPinsOnceBuilt(5);
 }
 
 // A disabled canvas no longer hears the outcomes: a completed level starts no next one.

@@ -24,7 +24,9 @@
 #include "engine/platform/application.h"
 #include "engine/platform/share_sheet.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_event_system.h"
 #include "screens/main_menu_script.h"
 #include "screens/menu_fixture.h"
 #include "services/gpgs_ids.h"
@@ -116,6 +118,10 @@ TEST_F(MainMenuTest, RestartLeavesTheThreeKeysAloneOnTheNextFrameAndKeepsTheMenu
   Step();
   EXPECT_EQ(best->text(), "Best\n 1");
   EXPECT_EQ(bestLevel->text(), "1") << "in the frame it changed";
+  // The name went with the rest: the name entry is back at once, its field empty.
+  EXPECT_TRUE(Shown("nameEntry"));
+  EXPECT_EQ(field().text(), "");
+  EXPECT_FALSE(Shown("nameDoneBtn"));
 
   // The restart button asked for an interstitial 2 s after it was pressed (the ads fail
   // here, so each request logs and loads again).
@@ -272,6 +278,59 @@ TEST_F(MainMenuTest, ExitPanelNoOpensTheMenuAgainAndYesQuits) {
   EXPECT_TRUE(engine.app().quitRequested());
 }
 
+// Without a pointer, with the banner up over the menu: the keys reach the menu's buttons (Play
+// first, the banner last), and on the exit panel its own two buttons and the banner.
+TEST_F(MainMenuTest, TheKeysReachPlayAndTheExitPanelWithTheBannerUp) {
+  ads().settings().fill = engine::AdFill::On;
+  OpenMenu();
+  ASSERT_TRUE(Shown("adBanner")) << "the banner has loaded";
+  // The menu's interstitial comes 2 s after it opens: closed as a player closes it, and the
+  // key that it interrupted pressed again.
+  auto closeCard = [&] {
+    if (!ads().showing()) return;
+    StepUntil([&] {
+      engine::SceneObject* close = engine.Find("adCloseButton");
+      return close && close->GetComponent<engine::Button>()->interactable;
+    });
+    Press("adCloseButton");
+    StepSeconds(0.1);
+  };
+  auto key = [&](engine::Key k) {
+    engine::Button* b = nullptr;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      closeCard();
+      engine.input().InjectKey(k, true);
+      Step();
+      engine.input().InjectKey(k, false);
+      Step();
+      auto* ui = engine.GetSystem<engine::UIEventSystem>();
+      b = ui ? ui->focusedButton() : nullptr;
+      if (!ads().showing()) break;
+    }
+    return b ? b->object().name() : std::string("(none)");
+  };
+  EXPECT_EQ(key(engine::Key::Tab), "OnPlayClick");
+  std::vector<std::string> round;
+  for (int i = 0; i < 20 && (round.empty() || round.back() != "OnPlayClick"); ++i)
+    round.push_back(key(engine::Key::Tab));
+  ASSERT_GE(round.size(), 2u);
+  EXPECT_EQ(round[round.size() - 2], "adBanner") << "the banner last";
+  EXPECT_EQ(key(engine::Key::Down), "OnResartClick") << "the arrows reach the rows below";
+  EXPECT_EQ(key(engine::Key::Up), "OnPlayClick");
+
+  closeCard();
+  HoldBack(1);
+  ASSERT_TRUE(Shown("exitMenu"));
+  EXPECT_EQ(key(engine::Key::Tab), "OnexitMenuYESClick")
+      << "the menu under the panel is out of reach";
+  EXPECT_EQ(key(engine::Key::Tab), "OnexitMenuNOClick");
+  EXPECT_EQ(key(engine::Key::Tab), "adBanner");
+  EXPECT_EQ(key(engine::Key::Tab), "OnexitMenuYESClick");
+  key(engine::Key::Confirm);
+  StepSeconds(0.6);
+  EXPECT_TRUE(engine.app().quitRequested()) << "Quit pressed from the keys";
+}
+
 TEST_F(MainMenuTest, EachVisitReportsEveryEarnedMarkAndNoOther) {
   for (int n : {2, 5, 10}) prefs().SetInt(keys::AchievementKey(n), 1);
   prefs().SetInt(keys::AchievementKey(3), 0);
@@ -375,6 +434,12 @@ TEST_F(MainMenuTest, TheTextsOfStoredValuesFollowARestart) {
   ASSERT_FALSE(prefs().HasKey(keys::kLevel));
   EXPECT_EQ(text("playerNameButton").find("ZOE"), std::string::npos) << text("playerNameButton");
   EXPECT_EQ(text("scoreIngame"), "Level 1");
+  // The name went too, and the name entry is over the menu; with a name stored behind it and
+  // the entry put away, the menu shows its share card.
+  ASSERT_TRUE(Shown("nameEntry"));
+  prefs().SetString(keys::kPlayerName, "ZOE");
+  FindAny("nameEntry")->SetActive(false);
+  Step();
   Press("shareClick");
   StepSeconds(0.55);
   ASSERT_TRUE(Shown("shareImage"));

@@ -22,6 +22,7 @@
 #include "engine/tween/ease.h"
 #include "engine/tween/tween_engine.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "play/dot_manager.h"
 #include "play/game_manager.h"
 #include "scenes/scene_list.h"
@@ -145,6 +146,13 @@ void GameFixture::StartPlaying() {
 }
 
 void GameFixture::Press(std::string_view name) {
+  // As a player would: once it is seen (a panel fading in takes presses past half opaque).
+  StepUntil(
+      [&] {
+        engine::SceneObject* o = engine.Find(name);
+        return !o || engine::GroupAlpha(*o) > engine::kSeenAlpha;
+      },
+      120);
   std::optional<glm::vec2> at = engine::LocateUIObject(engine, name);
   ASSERT_TRUE(at.has_value()) << "no active UI object named " << name;
   engine.input().InjectTap(*at);

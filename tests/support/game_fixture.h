@@ -111,8 +111,9 @@ class GameFixture : public ::testing::Test {
   void StartPlaying();
 
   // Input.
-  /// A tap at the centre of the active UI object `name`, found as a script's `press` finds it;
-  /// returns after the frame in which the click ran (the tap's release).
+  /// A tap at the centre of the active UI object `name`, found as a script's `press` finds it,
+  /// once it is seen (frames first while a panel above it fades in, 2 s at most); returns
+  /// after the frame in which the click ran (the tap's release).
   void Press(std::string_view name);
   /// A tap at the centre of the screen; returns after the frame in which the game saw it.
   void TapShot();

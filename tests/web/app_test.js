@@ -2,7 +2,7 @@
 // no browser bars: the page as the installed app shows it): the manifest and its icons, the
 // service worker's offline copy and its replacement by a new build, the phone's share sheet
 // (and the in-game one where the browser cannot share files), the back button, the page
-// going to the background, the fullscreen asked by a tap, and the upright game in landscape.
+// going to the background, the fullscreen asked by a tap, and the wait for the phone upright.
 // The page is served from a copy of the build, so that a new build can be made of it.
 'use strict';
 
@@ -290,7 +290,7 @@ async function installedApp(browser, url, site, t) {
   // progress is stored; back, it goes on.
   await t.sleep(1000);
   const before = await storedAt(page);
-  const soundBefore = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none');
+  const soundBefore = await page.evaluate(() => window.vorlixSoundContext() ? window.vorlixSoundContext().state : 'none');
   await setHidden(page, true);
   const paused = await page.evaluate(() => window.vorlix.paused());
   const framesHidden = (await page.evaluate(() => window.vorlix.frameStats())).frames;
@@ -298,13 +298,13 @@ async function installedApp(browser, url, site, t) {
   await t.waitFor(page, () => window.vorlix.stored(), undefined, 5000);
   const framesLater = (await page.evaluate(() => window.vorlix.frameStats())).frames;
   const after = await storedAt(page);
-  const soundHidden = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none');
+  const soundHidden = await page.evaluate(() => window.vorlixSoundContext() ? window.vorlixSoundContext().state : 'none');
   t.check(paused && framesLater === framesHidden, `app: a hidden page is paused, no frame stepped (${framesHidden} then ${framesLater})`);
   t.check(before !== null && after !== null && after > before, `app: and its store is saved into IndexedDB (${before} then ${after})`);
   t.check(soundBefore === 'running' && soundHidden === 'suspended', `app: and its sound stops (${soundBefore} then ${soundHidden})`);
   await setHidden(page, false);
   const resumed = await t.waitFor(page, (f) => !window.vorlix.paused() && window.vorlix.frameStats().frames > f + 10, framesLater, 3000);
-  const soundShown = await page.evaluate(() => Module.SDL2.audioContext.state);
+  const soundShown = await page.evaluate(() => window.vorlixSoundContext().state);
   t.check(resumed !== null && soundShown === 'running', `app: shown again it goes on (sound ${soundShown})`);
 
   // A new build replaces the old copy whole on the next visit.
@@ -366,17 +366,19 @@ async function installedApp(browser, url, site, t) {
   await t.shot(page, 'app-5-offline-game');
   await context.setOffline(false);
 
-  // Upright in landscape: the game keeps its 9:16 area in the middle, bars beside it.
+  // Held sideways where the screen is not locked upright: the phone is too low for the
+  // upright game, which waits under "Turn your phone upright" and goes on upright again.
   await page.goto(url);
   await menuReady(page, t, 'a new visit');
   await page.setViewportSize({width: 915, height: 412});
   await t.sleep(800);
-  const bar = await pixelAt(page, 30, 200);
-  const middle = await pixelAt(page, 457, 30);
-  t.check(bar === '#000000' && middle !== '#000000', `app: in landscape the game stays upright, letterboxed (bar ${bar}, game ${middle})`);
+  const waits = await page.evaluate(() => window.vorlix.sideways() &&
+      !document.getElementById('upright').hidden);
+  t.check(waits, 'app: held sideways, the game waits under "Turn your phone upright"');
   await t.shot(page, 'app-6-landscape');
   await page.setViewportSize({width: 412, height: 915});
   await t.sleep(800);
+  t.check(!(await page.evaluate(() => window.vorlix.sideways())), 'app: upright again, it plays on');
 
   // The back button on the menu is the game's back key: its exit panel, and the page stays.
   const at = page.url();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `make web-test`: the web build's level table beside the desktop's, then the page in
-# Chromium (tests/web/web_test.js). The npm packages come from the lock file, installed once
-# into the build folder; the screenshots and the page's console go to build/web-test.
+# Chromium (tests/web/web_test.js; on phones, tests/web/phone_test.js). The npm packages come
+# from the lock file, installed once into the build folder; the screenshots and the page's
+# console go to build/web-test.
 #   usage: tests/web/run.sh DESKTOP_BUILD_DIR
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -31,4 +32,5 @@ NODE_PATH="$PWD/$npm_dir/node_modules" node tests/web/web_test.js build/web "$ou
 case "${VORLIX_WEB_TEST:-name}" in *name*)
   NODE_PATH="$PWD/$npm_dir/node_modules" node tests/web/name_entry_test.js build/web "$out" ;;
 esac
+NODE_PATH="$PWD/$npm_dir/node_modules" node tests/web/phone_test.js build/web "$out"
 echo "web-test: the screenshots are in $out"

@@ -137,7 +137,7 @@ async function firstSession(page, how, prefix) {
     await sleep(1000);
     if (i === 0) {
       await shot(page, `${prefix}-6-first-pin`);
-      const sound = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none');
+      const sound = await page.evaluate(() => window.vorlixSoundContext() ? window.vorlixSoundContext().state : 'none');
       check(sound === 'running', `${prefix}: the sound plays once the page was touched (${sound})`);
     }
   }

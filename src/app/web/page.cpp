@@ -122,7 +122,7 @@ void WebPage::StoreChanges() {
 bool WebPage::Frame(double nowMs) {
   if (over_) return false;
   // A hidden page is paused: its time stands still (a browser may still give it frames).
-  if (hidden_) return true;
+  if (paused()) return true;
   const double delta =
       lastMs_ < 0 ? 0.0 : std::min((nowMs - lastMs_) / 1000.0, kLongestFrameSeconds);
   lastMs_ = nowMs;
@@ -131,6 +131,7 @@ bool WebPage::Frame(double nowMs) {
   frameMs_ += emscripten_get_now() - start;
   ++frames_;
   FollowTextFocus();
+  screen_.Follow(engine_, paused());
   if (engine_.app().quitRequested()) {
     engine_.Shutdown();
     over_ = true;
@@ -150,16 +151,30 @@ void WebPage::FollowTextFocus() {
 void WebPage::SetHidden(bool hidden) {
   // pagehide follows visibilitychange when a tab closes: the game hears each change once.
   if (over_ || hidden == hidden_) return;
+  const bool was = paused();
   hidden_ = hidden;
-  // Delivered at once, not posted: a hidden page gets no frame to deliver it in.
-  engine_.NotifyPause(hidden);
-  // The first frame after the return steps no time: the absence is not played.
-  if (!hidden) lastMs_ = -1;
+  PauseFollows(was);
   if (hidden) {
     engine_.prefs().Save();
     engine_.prefs().Flush();
     StoreChanges();
   }
+}
+
+void WebPage::SetSideways(bool sideways) {
+  if (over_ || sideways == sideways_) return;
+  const bool was = paused();
+  sideways_ = sideways;
+  PauseFollows(was);
+}
+
+void WebPage::PauseFollows(bool was) {
+  if (paused() == was) return;
+  // Delivered at once, not posted: a paused page gets no frame to deliver it in.
+  engine_.NotifyPause(paused());
+  // The first frame after the return steps no time: the absence is not played.
+  if (!paused()) lastMs_ = -1;
+  screen_.Follow(engine_, paused());
 }
 
 void WebPage::Back() {

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 #include <filesystem>
 
+#include "app/web/page_screen.h"
 #include "engine/core/engine.h"
 
 namespace vorlix::web {
@@ -26,6 +27,13 @@ class WebPage {
   /// on from where it stopped.
   void SetHidden(bool hidden);
   bool hidden() const { return hidden_; }
+  /// A phone held sideways (the page shows "Turn your phone upright" over the game): the game
+  /// pauses as when hidden, and goes on when it is upright again. Its store is not written
+  /// for it: the page is still in sight.
+  void SetSideways(bool sideways);
+  /// The page does not step the game now (hidden or sideways).
+  bool paused() const { return hidden_ || sideways_; }
+  const PageScreen& screen() const { return screen_; }
   /// The browser's back button or gesture: it closes a stand-in's screen on top (as its close
   /// button does), or else is the game's back key, held for one frame.
   void Back();
@@ -48,6 +56,8 @@ class WebPage {
 
   // Asks the page to focus its text entry (a phone's keyboard) while a field has the focus.
   void FollowTextFocus();
+  // The game's pause follows a change of hidden_ or sideways_ (`was`: paused() before it).
+  void PauseFollows(bool was);
 
   engine::Engine engine_;
   std::filesystem::path prefsFile_, servicesFile_;
@@ -58,6 +68,8 @@ class WebPage {
   bool over_ = false;
   bool textFocus_ = false;
   bool hidden_ = false;
+  bool sideways_ = false;
+  PageScreen screen_;
 };
 
 }  // namespace vorlix::web

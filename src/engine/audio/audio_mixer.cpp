@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "engine/audio/audio_source.h"
+#include "engine/audio/worklet_output.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/os/quiet_stderr.h"
@@ -16,6 +17,7 @@ namespace engine {
 AudioMixer::~AudioMixer() {
   // Sources that outlive the mixer see a dead handle and leave it alone.
   MarkDead();
+  if (worklet_) worklet::Close();
   if (device_ != 0) SDL_CloseAudioDevice(device_);
   if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -31,6 +33,15 @@ void AudioMixer::Remove(AudioSource& source) {
 
 void AudioMixer::OpenDevice() {
   deviceTried_ = true;
+  if (worklet::Open(kOutputRate)) {  // only in a page whose browser has one
+    worklet_ = true;
+    Log::Info("sound: through the browser's AudioWorklet");
+    return;
+  }
+  OpenSdlDevice();
+}
+
+void AudioMixer::OpenSdlDevice() {
   std::string failure;
   {
     // The sound libraries behind SDL print their own complaints when there is no device; the
@@ -69,12 +80,20 @@ void AudioMixer::QueueFrame(double seconds, std::int64_t frame) {
   const auto count = static_cast<std::size_t>(std::max<std::int64_t>(due - samplesDue_, 0));
   samplesDue_ = due;
   const std::size_t bytesPerSecond = kOutputRate * sizeof(float);
-  const double queued = static_cast<double>(SDL_GetQueuedAudioSize(device_)) / bytesPerSecond;
+  const double queued = worklet_
+                            ? worklet::QueuedSeconds()
+                            : static_cast<double>(SDL_GetQueuedAudioSize(device_)) / bytesPerSecond;
   if (queued > kMaxQueuedSeconds) return;
   buffer_.assign(count, 0.f);
-  if (queued <= 0) buffer_.insert(buffer_.begin(), std::size_t(kLeadSeconds * kOutputRate), 0.f);
+  if (queued <= 0)
+    buffer_.insert(buffer_.begin(),
+                   std::size_t((worklet_ ? kWorkletLeadSeconds : kLeadSeconds) * kOutputRate), 0.f);
   const std::size_t lead = buffer_.size() - count;
   MixInto(std::span<float>(buffer_).subspan(lead), frame);
+  if (worklet_) {
+    if (!buffer_.empty()) worklet::Queue(buffer_.data(), buffer_.size());
+    return;
+  }
   if (!buffer_.empty() &&
       SDL_QueueAudio(device_, buffer_.data(),
                      static_cast<Uint32>(buffer_.size() * sizeof(float))) != 0) {
@@ -94,7 +113,12 @@ void AudioMixer::Advance(Engine& engine) {
   const double dt = engine.time().unscaledDeltaTime;
   const std::int64_t frame = engine.time().frameCount;
   if (!engine.headless && !deviceTried_) OpenDevice();
-  if (device_ != 0) QueueFrame(dt, frame);
+  if (worklet_ && worklet::Failed()) {
+    worklet_ = false;
+    worklet::Close();
+    OpenSdlDevice();
+  }
+  if (device_ != 0 || worklet_) QueueFrame(dt, frame);
   // A destroyed source (its object goes at the end of this step) is silent from the call on.
   for (AudioSource* s : sources_)
     if (s->alive()) s->Advance(dt, frame);

@@ -1,6 +1,7 @@
 #include "engine/backend/offscreen_frame.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,26 @@ namespace {
 bool Empty(const SDL_Rect& r) {
   return r.w <= 0 || r.h <= 0;
 }
+
+bool Same(const SDL_Color& a, const SDL_Color& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+bool Same(const OffscreenFrame::Bands& a, const OffscreenFrame::Bands& b) {
+  return Same(a.top, b.top) && Same(a.bottom, b.bottom) && Same(a.left, b.left) &&
+         Same(a.right, b.right);
+}
+
+// The bars around `area` in an output of w x h: top, bottom, left, right.
+std::array<SDL_Rect, 4> Bars(const SDL_Rect& area, int w, int h) {
+  return {SDL_Rect{0, 0, w, area.y}, SDL_Rect{0, area.y + area.h, w, h - area.y - area.h},
+          SDL_Rect{0, area.y, area.x, area.h},
+          SDL_Rect{area.x + area.w, area.y, w - area.x - area.w, area.h}};
+}
+
+// The most distinct colours counted along an edge: an edge is one colour with a few things
+// crossing it, so a handful is plenty, and the count stays cheap whatever is drawn there.
+constexpr std::size_t kEdgeColours = 8;
 
 // The picture is shown from the texture in whole tiles of this many pixels: few copies,
 // each a little larger than what it must show.
@@ -160,6 +181,47 @@ void OffscreenFrame::DisplayReset() {
   shown_ = false;
 }
 
+SDL_Color OffscreenFrame::MostCommon(const Uint32* first, int count, std::ptrdiff_t step) const {
+  std::array<std::pair<Uint32, int>, kEdgeColours> seen{};
+  std::size_t kinds = 0;
+  for (int i = 0; i < count; ++i) {
+    const Uint32 c = first[static_cast<std::ptrdiff_t>(i) * step];
+    std::size_t k = 0;
+    while (k < kinds && seen[k].first != c) ++k;
+    if (k < kinds) {
+      ++seen[k].second;
+    } else if (kinds < seen.size()) {
+      seen[kinds++] = {c, 1};
+    }
+  }
+  SDL_Color out{0, 0, 0, 255};
+  if (kinds == 0) return out;
+  const auto best =
+      std::max_element(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(kinds),
+                       [](const auto& a, const auto& b) { return a.second < b.second; });
+  SDL_GetRGB(best->first, pixels_->format, &out.r, &out.g, &out.b);
+  return out;
+}
+
+OffscreenFrame::Bands OffscreenFrame::bands() {
+  if (!recorded()) return {};
+  Rasterise();
+  return BandsOfPixels();
+}
+
+OffscreenFrame::Bands OffscreenFrame::BandsOfPixels() const {
+  if (!recorded()) return {};
+  const auto* px = static_cast<const Uint32*>(pixels_->pixels);
+  const std::ptrdiff_t row = pixels_->pitch / 4;
+  const int w = pixels_->w, h = pixels_->h;
+  Bands b;
+  b.top = MostCommon(px, w, 1);
+  b.bottom = MostCommon(px + (h - 1) * row, w, 1);
+  b.left = MostCommon(px, h, row);
+  b.right = MostCommon(px + (w - 1), h, row);
+  return b;
+}
+
 void OffscreenFrame::ShowOnWindow(const SDL_Rect& rect, bool again) {
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   if (!s) {
@@ -194,24 +256,28 @@ void OffscreenFrame::ShowOnWindow(const SDL_Rect& rect, bool again) {
     }
   }
   unshown_.Clear();
-  if (!again && updates_.empty()) return;
+  // The bands follow the picture's edges: painted again when those changed colour.
+  const Bands bands = BandsOfPixels();
+  const bool newBands = again || !Same(bands, shownBands_);
+  shownBands_ = bands;
+  if (!again && updates_.empty() && !newBands) return;
   const bool locked = SDL_MUSTLOCK(s);
   if (locked && SDL_LockSurface(s) != 0) {
     error_ = std::string("cannot write the window surface: ") + SDL_GetError();
     return;
   }
-  if (again) {
-    // The bars around the game area.
-    const Uint32 black = SDL_MapRGB(s->format, 0, 0, 0);
-    const SDL_Rect bars[4] = {{0, 0, s->w, area.y},
-                              {0, area.y + area.h, s->w, s->h - area.y - area.h},
-                              {0, area.y, area.x, area.h},
-                              {area.x + area.w, area.y, s->w - area.x - area.w, area.h}};
-    if (Empty(area))
-      SDL_FillRect(s, nullptr, black);
-    else
-      for (const SDL_Rect& bar : bars)
-        if (!Empty(bar)) SDL_FillRect(s, &bar, black);
+  std::array<SDL_Rect, 4> bandRects{};
+  if (newBands) {
+    if (Empty(area)) {
+      SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    } else {
+      bandRects = Bars(area, s->w, s->h);
+      const SDL_Color colours[4] = {bands.top, bands.bottom, bands.left, bands.right};
+      for (int i = 0; i < 4; ++i)
+        if (!Empty(bandRects[static_cast<std::size_t>(i)]))
+          SDL_FillRect(s, &bandRects[static_cast<std::size_t>(i)],
+                       SDL_MapRGB(s->format, colours[i].r, colours[i].g, colours[i].b));
+    }
   }
   const Uint32 f = s->format->format;
   for (SDL_Rect& part : updates_) {
@@ -234,10 +300,13 @@ void OffscreenFrame::ShowOnWindow(const SDL_Rect& rect, bool again) {
     part.y += rect.y;
   }
   if (locked) SDL_UnlockSurface(s);
-  if (again)
+  if (again) {
     SDL_UpdateWindowSurface(window_);
-  else
-    SDL_UpdateWindowSurfaceRects(window_, updates_.data(), static_cast<int>(updates_.size()));
+    return;
+  }
+  for (const SDL_Rect& band : bandRects)
+    if (!Empty(band)) updates_.push_back(band);
+  SDL_UpdateWindowSurfaceRects(window_, updates_.data(), static_cast<int>(updates_.size()));
 }
 
 void OffscreenFrame::Show(const SDL_Rect& rect, bool again) {
@@ -279,11 +348,19 @@ void OffscreenFrame::Show(const SDL_Rect& rect, bool again) {
   SDL_GetRGBA(base_, pixels_->format, &r, &g, &b, &a);
   SDL_SetRenderDrawBlendMode(display_, SDL_BLENDMODE_NONE);
   if (rect.x <= 0 && rect.y <= 0 && rect.x + rect.w >= outW && rect.y + rect.h >= outH) {
+    shownBands_ = BandsOfPixels();  // no band on the display, but a page may paint beyond it
     SDL_SetRenderDrawColor(display_, r, g, b, 255);
     SDL_RenderClear(display_);
   } else {
-    SDL_SetRenderDrawColor(display_, 0, 0, 0, 255);
-    SDL_RenderClear(display_);
+    // The bands in the colours of the picture's edges, then the backdrop under the picture.
+    const Bands bands = shownBands_ = BandsOfPixels();
+    const SDL_Color colours[4] = {bands.top, bands.bottom, bands.left, bands.right};
+    const std::array<SDL_Rect, 4> bars = Bars(rect, outW, outH);
+    for (int i = 0; i < 4; ++i) {
+      if (Empty(bars[static_cast<std::size_t>(i)])) continue;
+      SDL_SetRenderDrawColor(display_, colours[i].r, colours[i].g, colours[i].b, 255);
+      SDL_RenderFillRect(display_, &bars[static_cast<std::size_t>(i)]);
+    }
     SDL_SetRenderDrawColor(display_, r, g, b, 255);
     SDL_RenderFillRect(display_, &rect);
   }

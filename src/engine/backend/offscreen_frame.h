@@ -67,6 +67,19 @@ class OffscreenFrame {
   /// SceneRenderer::DropUnusedRasters); returns how many.
   std::size_t DropUnusedRasters();
 
+  /// The colours of the bands around the game area (in a window larger than its 9:16 area):
+  /// each band takes the colour that most of the picture's pixels along the edge it adjoins
+  /// have (the camera's background, or a banner that runs along that edge), so that the
+  /// game seems to reach the window's edges instead of sitting between black bars.
+  struct Bands {
+    SDL_Color top{0, 0, 0, 255}, bottom{0, 0, 0, 255}, left{0, 0, 0, 255}, right{0, 0, 0, 255};
+  };
+  /// Rasterise, then the bands' colours of the picture (black when nothing was recorded).
+  Bands bands();
+  /// The bands as Show last put them on the display (a page that paints the screen beyond its
+  /// canvas follows them without drawing anything).
+  const Bands& shownBands() const { return shownBands_; }
+
   /// Around the parts of the pixels the last Rasterise redrew (empty: none); with a display,
   /// only where the pixels came out different.
   const SDL_Rect& lastRedraw() const { return lastRedraw_; }
@@ -83,6 +96,10 @@ class OffscreenFrame {
   SDL_Rect ChangedPart(const SDL_Rect& redrawn, const Uint32* was) const;
   /// Show on the window's surface.
   void ShowOnWindow(const SDL_Rect& rect, bool again);
+  /// The bands of the pixels as they stand (no Rasterise).
+  Bands BandsOfPixels() const;
+  /// The colour most pixels of `count` pixels from `first`, `step` pixels apart, have.
+  SDL_Color MostCommon(const Uint32* first, int count, std::ptrdiff_t step) const;
 
   SDL_Renderer* display_ = nullptr;
   SDL_Window* window_ = nullptr;
@@ -98,6 +115,7 @@ class OffscreenFrame {
   RectSet changed_;                 // what the last Rasterise changed
   SDL_Rect lastRedraw_{};
   SDL_Rect shownAt_{};  // where Show last put the picture
+  Bands shownBands_{};  // the bands as the window's surface was last given them
   bool shown_ = false;
   bool redrawWhole_ = false;  // Show has put a picture on the display since the pixels were made
   // Which tiles of the pixels are all backdrop (base_): the display fills those itself.

@@ -35,6 +35,9 @@ Key KeyFor(SDL_Scancode code) {
       return Key::Down;
     case SDL_SCANCODE_DELETE:
       return Key::Delete;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+      return Key::Shift;
     default:
       break;
   }

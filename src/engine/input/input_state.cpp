@@ -24,6 +24,7 @@ Key KeyFromName(std::string_view name) {
   if (n == "space") return Key::Space;
   if (n == "backspace") return Key::Backspace;
   if (n == "tab") return Key::Tab;
+  if (n == "shift") return Key::Shift;
   if (n == "left") return Key::Left;
   if (n == "right") return Key::Right;
   if (n == "up") return Key::Up;

@@ -33,6 +33,8 @@ enum class Key {
   Up,
   Down,
   Delete,
+  /// Either shift key (Shift+Tab moves the focus back).
+  Shift,
   A,
   B,
   C,

@@ -39,6 +39,12 @@ struct FileLock {
   long long holder = 0;
 };
 
+/// A link the system's launcher could not open, and why ("xdg-open ended with status 4").
+struct FailedLink {
+  std::string url;
+  std::string why;
+};
+
 /// The faces text is drawn with; an empty path where the system has none.
 struct DefaultFonts {
   std::filesystem::path regular;
@@ -87,8 +93,12 @@ struct OsDriver {
   /// caller decides how often it asks).
   bool (*networkUp)();
   /// Hands a link to the system's browser (a new tab in a browser); true when a launch was
-  /// tried, not that it worked.
+  /// tried, not that it worked (false: it could not even be tried, e.g. no launcher).
   bool (*openUrl)(const char* url);
+  /// The launches of openUrl that have ended in failure since the last call (the launcher
+  /// gave up on the link), never waiting for one; `running` is set to how many launches are
+  /// still under way (a launcher may stay with the browser it started).
+  std::vector<FailedLink> (*endedLinkFailures)(int* running);
   /// The system's default sans-serif faces.
   DefaultFonts (*defaultFonts)();
 
@@ -150,12 +160,13 @@ struct OsDriver {
 /// fail only in a player's run. (The desktop's compiler refuses a missing entry by itself, and
 /// its sanitizer build takes no function's address as a constant.)
 constexpr bool Complete(const OsDriver& d) {
-  static_assert(sizeof(OsDriver) == 26 * sizeof(void*), "a new entry is checked here too");
+  static_assert(sizeof(OsDriver) == 27 * sizeof(void*), "a new entry is checked here too");
   return d.name && d.available && d.userDataFolder && d.userDataFolderName && d.cacheFolder &&
-         d.checkCacheFolder && d.openCacheFolder && d.networkUp && d.openUrl && d.defaultFonts &&
-         d.readRegularFile && d.writeWholeFile && d.writeFileAtomically && d.finalTarget &&
-         d.moveAside && d.removeLeftTemporaries && d.longestReplaceableName &&
-         d.checkReplaceableFile && d.lockFile && d.lockExistingFile && d.unlockFile &&
+         d.checkCacheFolder && d.openCacheFolder && d.networkUp && d.openUrl &&
+         d.endedLinkFailures && d.defaultFonts && d.readRegularFile && d.writeWholeFile &&
+         d.writeFileAtomically && d.finalTarget && d.moveAside && d.removeLeftTemporaries &&
+         d.longestReplaceableName && d.checkReplaceableFile && d.lockFile && d.lockExistingFile &&
+         d.unlockFile &&
          d.openAppendFile && d.setStderrAside && d.restoreStderr && d.watchStopSignals &&
          d.ignoreClosedPipes;
 }

@@ -3,15 +3,21 @@
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <spawn.h>
 #include <stdio.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 namespace engine::posix {
 
@@ -72,9 +78,50 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
   return true;
 }
 
+// The launches under way: the launcher's process and its link. Links are opened from the
+// main thread, but engines of other threads could too.
+struct Launch {
+  pid_t pid;
+  std::string url;
+};
+std::mutex g_launchesMutex;
+std::vector<Launch> g_launches;
+
 bool OpenUrl(const char* url) {
-  // SDL only reports whether it could hand the link to the system, not whether it opened.
-  return SDL_OpenURL(url) == 0;
+  // The freedesktop launcher, started here rather than through SDL, whose launch forks a
+  // process it never hears from again: a missing launcher or one that cannot open the link
+  // would go unsaid. The link is one argument, never read by a shell.
+  std::string link(url);
+  char name[] = "xdg-open";
+  char* argv[] = {name, link.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return false;
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  const int err = posix_spawnp(&pid, name, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (err != 0) return false;
+  std::lock_guard lock(g_launchesMutex);
+  g_launches.push_back({pid, std::move(link)});
+  return true;
+}
+
+std::vector<FailedLink> EndedLinkFailures(int* running) {
+  std::vector<FailedLink> failed;
+  std::lock_guard lock(g_launchesMutex);
+  std::erase_if(g_launches, [&](const Launch& l) {
+    int status = 0;
+    const pid_t r = ::waitpid(l.pid, &status, WNOHANG);
+    if (r == 0) return false;  // still under way
+    if (r < 0) return true;    // not ours to wait for any more
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    failed.push_back({l.url, WIFEXITED(status)
+                                 ? fmt::format("xdg-open ended with status {}", WEXITSTATUS(status))
+                                 : fmt::format("xdg-open ended by signal {}", WTERMSIG(status))});
+    return true;
+  });
+  if (running) *running = static_cast<int>(g_launches.size());
+  return failed;
 }
 
 std::FILE* OpenAppendFile(const fs::path& path, int* error) {
@@ -145,6 +192,7 @@ const OsDriver kPosixOs = {
     .openCacheFolder = OpenCacheFolder,
     .networkUp = NetworkUp,
     .openUrl = OpenUrl,
+    .endedLinkFailures = EndedLinkFailures,
     .defaultFonts = FindDefaultFonts,
     .readRegularFile = ReadRegularFile,
     .writeWholeFile = WriteWholeFile,

@@ -86,6 +86,12 @@ bool OpenUrl(const char* url) {
   return OpenInNewTab(url) != 0;
 }
 
+// A tab that was opened has the link: nothing is heard of it later.
+std::vector<FailedLink> EndedLinkFailures(int* running) {
+  if (running) *running = 0;
+  return {};
+}
+
 DefaultFonts BundledFonts() {
   return {kRegularFont, kBoldFont};
 }
@@ -157,6 +163,7 @@ constexpr OsDriver kWebOs = {
     .openCacheFolder = OpenCacheFolder,
     .networkUp = NetworkUp,
     .openUrl = OpenUrl,
+    .endedLinkFailures = EndedLinkFailures,
     .defaultFonts = BundledFonts,
     .readRegularFile = posix::ReadRegularFile,
     .writeWholeFile = posix::WriteWholeFile,

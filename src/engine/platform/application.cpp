@@ -12,7 +12,15 @@ bool Application::OpenURL(std::string_view url) {
   opened_.emplace_back(url);
   if (opener_) return opener_(url);
   const std::string u(url);
-  return Os().openUrl(u.c_str());
+  if (!Os().openUrl(u.c_str())) return false;
+  ++launching_;
+  return true;
+}
+
+void Application::Advance(Engine&) {
+  if (launching_ == 0) return;
+  for (const FailedLink& f : Os().endedLinkFailures(&launching_))
+    Log::Info("the link {} could not be opened: {}", f.url, f.why);
 }
 
 Reachability Application::internetReachability() const {

@@ -44,7 +44,8 @@ class Application : public PlatformService<ApplicationNotice> {
   bool quitRequested() const { return quitRequested_; }
 
   /// Asks the platform to open a link (Os().openUrl); true when a launch was tried (not that it
-  /// worked).
+  /// worked). A launch tried that fails later (the system's launcher gives up on the link) is
+  /// logged in the frame it is heard of: "the link URL could not be opened: WHY".
   bool OpenURL(std::string_view url);
   /// Replaces how links are opened (tests and headless runs record them instead).
   void SetUrlOpener(std::function<bool(std::string_view)> opener) { opener_ = std::move(opener); }
@@ -82,10 +83,13 @@ class Application : public PlatformService<ApplicationNotice> {
   /// the game stays paused and unfocused whatever the platform says meanwhile (its pause still
   /// saves the store, since the process may be ended in the background).
   void Deliver(Engine& engine, const Notice& n) override;
+  /// Launches of links that ended in failure, logged.
+  void Advance(Engine& engine) override;
 
  private:
   std::function<bool(std::string_view)> opener_;
   std::vector<std::string> opened_;
+  int launching_ = 0;  // launches of the system's that may still fail
   std::optional<Reachability> reachability_;
   mutable Reachability lastSeen_ = Reachability::NotReachable;
   mutable std::chrono::steady_clock::time_point nextLook_{};

@@ -89,7 +89,9 @@ void DesktopShareSheet::OpenPicture() {
   const bool tried = engine_->app().OpenURL("file://" + (ec ? request_.file() : full).string());
   Log::Info("share sheet: picture '{}' {}", request_.file().string(),
             tried ? "handed to the desktop's viewer" : "could not be handed to a viewer");
-  Say(tried ? "The picture opens in your viewer." : "No viewer took the picture.");
+  // Only handed on: whether a viewer opens it is the desktop's to tell (a launcher that gives
+  // up on it is said in the log, Application::OpenURL).
+  Say(tried ? "The picture was handed to your viewer." : "No viewer took the picture.");
   if (tried) Post(ShareEvent::OpenedPicture);
 }
 
@@ -158,7 +160,7 @@ void DesktopShareSheet::Build() {
   for (int i = 0; i < 3; ++i) {
     const Choice& c = choices[i];
     const float x = -480.f + width / 2.f + static_cast<float>(i) * (width + gap);
-    Button& b = TextButton(*engine_, c.name, sheet, {0.5f, 0.f}, {x, 140.f}, {width, 130.f},
+    Button& b = TextButton(*engine_, c.name, sheet, {0.5f, 0.f}, {x, 140.f}, {width, 150.f},
                            c.label, c.color, kPaper, 40);
     b.onClick.AddListener([this, act = c.act] { (this->*act)(); });
   }

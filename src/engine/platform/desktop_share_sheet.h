@@ -21,7 +21,17 @@ class Text;
 /// nothing but the focus and pause notices around the sheet, as on a phone).
 /// `Shared`, `Cancelled` and `Refused` end a share that the browser's own sheet took
 /// (web_share_sheet.h).
-enum class ShareEvent { Copied, OpenedPicture, SavedPicture, Closed, Shared, Cancelled, Refused };
+/// `NotCopied`: a clipboard that answers later (the browser's) refused the text.
+enum class ShareEvent {
+  Copied,
+  NotCopied,
+  OpenedPicture,
+  SavedPicture,
+  Closed,
+  Shared,
+  Cancelled,
+  Refused
+};
 
 /// The stand-in for the platform's share sheet (the first ShareSheet): on the desktop an in-game
 /// panel over everything (a ModalScreen: focus lost and pause when it opens, resume and focus
@@ -74,6 +84,9 @@ class DesktopShareSheet : public PlatformService<ShareEvent>, public ShareSheet 
   };
   virtual PictureButton pictureButton() const { return {"shareOpenPictureButton", "Open picture"}; }
   virtual void OpenPicture();
+  /// The "Copy text" button: the text to the clipboard, and the status line says what came of
+  /// it (a clipboard that answers later says so when it has).
+  virtual void CopyText();
   /// The panel's status line.
   void Say(std::string line);
   Engine* engine() const { return engine_; }
@@ -81,7 +94,6 @@ class DesktopShareSheet : public PlatformService<ShareEvent>, public ShareSheet 
   void Deliver(Engine& engine, const ShareEvent& event) override;
 
  private:
-  void CopyText();
   void Build();
 
   Engine* engine_ = nullptr;

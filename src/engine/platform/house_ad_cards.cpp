@@ -63,7 +63,7 @@ FullScreenCard BuildFullScreen(Engine& e, SceneObject& root, int n, bool video) 
   AddFill(badge, Shape::RoundedRectangle, kWarm).cornerRadius = 48.f;
   AddLabel(FullRect(e, "Label", badge), video ? "AD  video" : "AD  house", 44, kInk, true);
 
-  parts.close = &TextButton(e, "adCloseButton", card, {1.f, 1.f}, {-210.f, -110.f}, {360.f, 110.f},
+  parts.close = &TextButton(e, "adCloseButton", card, {1.f, 1.f}, {-210.f, -120.f}, {360.f, 150.f},
                             "Close", kAccent, kPaper, 48);
   parts.close->interactable = false;
   parts.closeLabel = parts.close->object().FindChild("Label")->GetComponent<Text>();
@@ -105,15 +105,16 @@ SceneObject& BuildBanner(Engine& e, int n, bool top) {
   RectTransform& r = *strip.transformAs<RectTransform>();
   r.SetAnchors({0.f, top ? 1.f : 0.f}, {1.f, top ? 1.f : 0.f});
   r.pivot = {0.5f, top ? 1.f : 0.f};
-  r.sizeDelta = {0.f, 50.f};
+  // A 50-point banner as a phone of 360 points across shows it: 150 of the 1080 units.
+  r.sizeDelta = {0.f, 150.f};
   r.SetAnchoredPosition({0.f, 0.f});
   AddFill(strip, Shape::Rectangle, kInk, true);
   strip.AddComponent<Button>().colors.pressedColor = glm::vec4(1.f);
-  SceneObject& badge = Rect(e, "Badge", strip, {0.f, 0.5f}, {60.f, 0.f}, {84.f, 36.f});
-  AddFill(badge, Shape::RoundedRectangle, kWarm).cornerRadius = 18.f;
-  AddLabel(FullRect(e, "Label", badge), "AD", 26, kInk, true);
-  AddLabel(Rect(e, "Line", strip, {0.5f, 0.5f}, {40.f, 0.f}, {900.f, 50.f}), "VORLIX  -  " + c.line,
-           32, kPaper, true);
+  SceneObject& badge = Rect(e, "Badge", strip, {0.f, 0.5f}, {100.f, 0.f}, {130.f, 64.f});
+  AddFill(badge, Shape::RoundedRectangle, kWarm).cornerRadius = 32.f;
+  AddLabel(FullRect(e, "Label", badge), "AD", 40, kInk, true);
+  AddLabel(Rect(e, "Line", strip, {0.5f, 0.5f}, {70.f, 0.f}, {860.f, 90.f}), "VORLIX  -  " + c.line,
+           48, kPaper, true);
   return root;
 }
 

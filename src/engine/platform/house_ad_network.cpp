@@ -20,6 +20,10 @@ namespace {
 // Deadlines on the real-time clock are met within this much (sums of frame steps round).
 constexpr double kSlack = 1e-9;
 
+// A full-screen card takes no tap and no key in its first second, as ad networks require: a
+// tap meant for the game just as the card opens must not land on it.
+constexpr double kSettleSeconds = 1.0;
+
 const char* KindName(const Ad& ad) {
   if (dynamic_cast<const BannerView*>(&ad)) return "banner";
   if (dynamic_cast<const RewardedVideoAd*>(&ad)) return "rewarded video";
@@ -196,7 +200,11 @@ bool HouseAdNetwork::ShowFullScreen(FullScreenAd& ad) {
   card->parts.close->onClick.AddListener([this, id] {
     if (impl_->card && impl_->card->ad == id) CloseCard();
   });
-  card->parts.card->GetComponent<Button>()->onClick.AddListener([this, id] {
+  // The card looks the same while it takes no tap (its first second): only its buttons say
+  // when they work.
+  Button& cardButton = *card->parts.card->GetComponent<Button>();
+  cardButton.colors.disabledColor = cardButton.colors.normalColor;
+  cardButton.onClick.AddListener([this, id] {
     Log::Info("house ads: ad #{} clicked (it advertises this game: nothing to open)", id);
     Post({id, AdEvent::Clicked, {}});
   });
@@ -235,6 +243,12 @@ void HouseAdNetwork::CloseCard() {
 void HouseAdNetwork::AfterInput(Engine&) {
   Impl::Card* card = impl_->card.get();
   if (!card || !card->screen.root() || !card->screen.backPressed()) return;
+  const double shownFor = engine_->time().realtimeSinceStartup - card->openedAt;
+  if (shownFor < kSettleSeconds - kSlack) {
+    Log::Info("house ads: back on {} #{} in its first second: it stays",
+              card->video ? "rewarded video" : "interstitial", card->ad);
+    return;
+  }
   if (!card->video && !card->parts.close->interactable) {
     Log::Info("house ads: back on interstitial #{} before its close button works: it stays",
               card->ad);
@@ -255,8 +269,10 @@ void HouseAdNetwork::UpdateCard() {
   }
   const double t = engine_->time().realtimeSinceStartup - card->openedAt;
   house_ads::FullScreenCard& p = card->parts;
+  const bool settled = t >= kSettleSeconds - kSlack;
+  p.card->GetComponent<Button>()->interactable = settled;
   if (!card->video) {
-    const double wait = settings_.interstitialCloseDelay - t;
+    const double wait = std::max(settings_.interstitialCloseDelay, kSettleSeconds) - t;
     const bool ready = wait <= kSlack;
     p.close->interactable = ready;
     p.closeLabel->SetText(ready ? "Close"
@@ -273,7 +289,7 @@ void HouseAdNetwork::UpdateCard() {
               card->ad);
     Post({card->ad, AdEvent::RewardNotValidated, {}});
   }
-  const bool canClose = t >= settings_.videoSkipDelay - kSlack;
+  const bool canClose = settled && t >= settings_.videoSkipDelay - kSlack;
   p.close->interactable = canClose;
   if (card->videoDone) {
     p.closeLabel->SetText("Close");

@@ -89,8 +89,10 @@ class HouseAdNetwork : public PlatformService<AdNotice>, public AdNetwork {
   void Added(Engine& engine) override { engine_ = &engine; }
   /// The back key on a card that is on top: as a phone's back on the ad's activity, an
   /// interstitial goes once its close button works (before, nothing happens); a rewarded
-  /// video goes at once, as a skip before its end (the screen ends, no close, no reward) and
-  /// as its close after it.
+  /// video goes after its first second, as a skip before its end (the screen ends, no close,
+  /// no reward) and as its close after it. In its first second a card takes no tap (neither
+  /// on the card nor on its button) and no back, as ad networks require: a tap meant for the
+  /// game just as the card opens must not land on it.
   void AfterInput(Engine& engine) override;
   void Advance(Engine& engine) override;
 

@@ -46,8 +46,8 @@ PageParts Page(Engine& e, SceneObject& root, const std::string& title, const std
                (viewer.signedIn ? "signed in as " + CutToCodePoints(viewer.player, kNameShown)
                                 : std::string("not signed in")),
            40, viewer.signedIn ? kPaper : kWarm);
-  Button& close = TextButton(e, "servicesCloseButton", page, {0.5f, 0.f}, {0.f, 110.f},
-                             {420.f, 130.f}, "Close", kAccent);
+  Button& close = TextButton(e, "servicesCloseButton", page, {0.5f, 0.f}, {0.f, 120.f},
+                             {420.f, 150.f}, "Close", kAccent);
   if (!source.note.empty())
     AddLabel(Rect(e, "Note", page, {0.5f, 0.f}, {0.f, 250.f}, {1000.f, 110.f}), source.note, 34,
              kWarm, true);

@@ -74,15 +74,18 @@ EM_JS(int, DownloadPicture, (const unsigned char* bytes, int length, const char*
   }
 });
 
-// The browser's clipboard; 1 when the text was handed to it. The asynchronous clipboard
-// answers later, so a refusal there is only logged.
-EM_JS(int, BrowserClipboard, (const char* text), {
+// The browser's clipboard: 2 when the asynchronous clipboard took the copy and will answer
+// `done(token, taken)`, 1 when the text is on the clipboard now, 0 when it is not.
+EM_JS(int, BrowserClipboard, (const char* text, void* done, unsigned token), {
   const value = UTF8ToString(text);
   if (navigator.clipboard && navigator.clipboard.writeText) {
-    navigator.clipboard.writeText(value).catch(function(err) {
-      console.warn('vorlix: the clipboard refused the text (' + err + ')');
-    });
-    return 1;
+    const answer = function(taken) { if (done) getWasmTableEntry(done)(token, taken); };
+    Promise.resolve().then(function() { return navigator.clipboard.writeText(value); })
+        .then(function() { answer(1); }, function(err) {
+          console.warn('vorlix: the clipboard refused the text (' + err + ')');
+          answer(0);
+        });
+    return 2;
   }
   try {
     const area = document.createElement('textarea');
@@ -102,6 +105,10 @@ EM_JS(int, BrowserClipboard, (const char* text), {
 
 void SettledFromScript(unsigned token, int outcome) {
   WebShareSheet::Settled(token, outcome);
+}
+
+void CopiedFromScript(unsigned token, int taken) {
+  WebShareSheet::Copied(token, taken);
 }
 
 std::vector<unsigned char> ReadPicture(const std::filesystem::path& file, std::string* error) {
@@ -129,9 +136,10 @@ std::vector<unsigned char> ReadPicture(const std::filesystem::path& file, std::s
 
 WebShareSheet::WebShareSheet() {
   g_sheet = this;
+  // Tests' writers only; the sheet's own copy is CopyText's.
   SetClipboardWriter([](std::string_view text) {
     const std::string t(text);
-    return BrowserClipboard(t.c_str()) != 0;
+    return BrowserClipboard(t.c_str(), nullptr, 0) != 0;
   });
 }
 
@@ -189,9 +197,35 @@ void WebShareSheet::Finish(int outcome) {
   }
 }
 
+void WebShareSheet::CopyText() {
+  const unsigned token = ++copyToken_;
+  const int how =
+      BrowserClipboard(request().text().c_str(), reinterpret_cast<void*>(&CopiedFromScript), token);
+  if (how == 2) {
+    Log::Info("share sheet: text handed to the browser's clipboard");
+    Say("Copying the text...");
+    return;
+  }
+  Log::Info("share sheet: text {}", how == 1 ? "copied to the clipboard" : "not copied");
+  Say(how == 1 ? "The text is on the clipboard." : "The clipboard did not take the text.");
+  if (how == 1) Post(ShareEvent::Copied);
+}
+
+void WebShareSheet::Copied(std::uint32_t token, int taken) {
+  if (!g_sheet || token != g_sheet->copyToken_) return;
+  // Said in the frame it is delivered in (Deliver), not inside the browser's answer.
+  g_sheet->Post(taken ? ShareEvent::Copied : ShareEvent::NotCopied);
+}
+
 void WebShareSheet::Deliver(Engine& engine, const ShareEvent& event) {
   // The panel is built on the main thread's frame, not inside the browser's answer.
   if (event == ShareEvent::Refused) DesktopShareSheet::Launch(browserRequest_);
+  if (event == ShareEvent::Copied || event == ShareEvent::NotCopied) {
+    Log::Info("share sheet: the browser's clipboard {} the text",
+              event == ShareEvent::Copied ? "took" : "refused");
+    Say(event == ShareEvent::Copied ? "The text is on the clipboard."
+                                    : "The browser refused the clipboard: the text is not copied.");
+  }
   DesktopShareSheet::Deliver(engine, event);
 }
 

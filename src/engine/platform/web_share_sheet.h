@@ -38,12 +38,17 @@ class WebShareSheet : public DesktopShareSheet {
   /// player, 2 refused). `token` names the share it answers; answers to an older one, or
   /// after the sheet is gone, are ignored.
   static void Settled(std::uint32_t token, int outcome);
+  /// From the page's script: how the clipboard took the text of copy `token` (1 taken).
+  static void Copied(std::uint32_t token, int taken);
 
  protected:
   PictureButton pictureButton() const override {
     return {"shareSavePictureButton", "Save picture"};
   }
   void OpenPicture() override;
+  /// The browser's asynchronous clipboard answers later: "Copying the text..." until it has,
+  /// then what it did (NotCopied when it refused).
+  void CopyText() override;
   void Deliver(Engine& engine, const ShareEvent& event) override;
 
  private:
@@ -51,6 +56,7 @@ class WebShareSheet : public DesktopShareSheet {
 
   bool browserSheet_ = false;
   std::uint32_t token_ = 0;
+  std::uint32_t copyToken_ = 0;
   ShareRequest browserRequest_;
 };
 

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <limits>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/core/fast_cast.h"
 #include "engine/input/input_state.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/input_field.h"
 
 namespace engine {
@@ -22,12 +24,13 @@ constexpr int kMouse = -1;
 // focused field takes none while a screen is up.
 constexpr InputReader kUI = InputReader::UI;
 
-// Whether a handler takes input now: enabled, on an active object, its own flag, and every
-// canvas group above it interactable.
+// Whether a handler takes input now: enabled, on an active object, its own flag, every canvas
+// group above it interactable, and seen (its groups past kSeenAlpha: a tap where a fading
+// panel's button is about to appear is no press).
 bool TakesInput(Component& c, const UITree& tree) {
   if (!c.alive() || !c.isActiveAndEnabled()) return false;
   const UITree::Node* node = tree.Find(c.object());
-  if (!node || !node->interactable) return false;
+  if (!node || !node->interactable || node->alpha <= kSeenAlpha) return false;
   if (auto* b = FastCast<Button*>(&c)) return b->interactable;
   if (auto* f = FastCast<InputField*>(&c)) return f->interactable;
   return false;
@@ -82,29 +85,40 @@ void UIEventSystem::Release(int pointer, glm::vec2 at) {
 }
 
 std::vector<std::pair<Button*, glm::vec2>> UIEventSystem::Focusable() const {
-  // The batch each node is drawn in; the topmost screen batch with a button that takes input.
-  std::vector<int> batchOf(tree_.nodes().size(), -1);
-  const auto& batches = tree_.screenBatches();
-  for (std::size_t b = 0; b < batches.size(); ++b)
-    for (int n : batches[b].nodes) batchOf[static_cast<std::size_t>(n)] = static_cast<int>(b);
-  std::vector<std::pair<Button*, glm::vec2>> out;
-  int top = -1;
-  for (const auto& [button, node] : tree_.buttons()) {
-    const int b = batchOf[static_cast<std::size_t>(node)];
-    if (b < 0 || !TakesInput(*button, tree_)) continue;
-    if (b > top) {
-      top = b;
-      out.clear();
+  // The sorting order of the batch each node is drawn in.
+  std::vector<int> orderOf(tree_.nodes().size(), 0);
+  std::vector<char> onScreen(tree_.nodes().size(), 0);
+  for (const UITree::Batch& batch : tree_.screenBatches())
+    for (int n : batch.nodes) {
+      orderOf[static_cast<std::size_t>(n)] = batch.sortingOrder;
+      onScreen[static_cast<std::size_t>(n)] = 1;
     }
-    if (b < top) continue;
+  struct Candidate {
+    Button* button;
+    glm::vec2 centre;
+    int order;
+  };
+  std::vector<Candidate> found;
+  for (const auto& [button, node] : tree_.buttons()) {
+    if (!onScreen[static_cast<std::size_t>(node)] || !TakesInput(*button, tree_)) continue;
     const UITree::Node& n = tree_.nodes()[static_cast<std::size_t>(node)];
-    out.push_back({button, n.toGame(n.rect.min + n.rect.size * 0.5f)});
+    const glm::vec2 centre = n.toGame(n.rect.min + n.rect.size * 0.5f);
+    // What a tap at its centre would reach: a button under a dialog's shade or a platform
+    // screen is covered, one beside them (the banner under a menu) is not.
+    if (HandlerAt(centre).get() != button) continue;
+    found.push_back({button, centre, orderOf[static_cast<std::size_t>(node)]});
   }
-  // Reading order: rows from the top (game y points up), within a row from the left.
-  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-    if (std::abs(a.second.y - b.second.y) > 1.f) return a.second.y > b.second.y;
-    return a.second.x < b.second.x;
+  // Layer by layer from the lowest (the screen's own buttons before a strip over it, such as
+  // the banner), each in reading order: rows from the top (game y points up), then from the
+  // left.
+  std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (std::abs(a.centre.y - b.centre.y) > 1.f) return a.centre.y > b.centre.y;
+    return a.centre.x < b.centre.x;
   });
+  std::vector<std::pair<Button*, glm::vec2>> out;
+  out.reserve(found.size());
+  for (const Candidate& c : found) out.push_back({c.button, c.centre});
   return out;
 }
 
@@ -133,7 +147,16 @@ void UIEventSystem::Navigate(Engine& engine) {
     return;
   }
   if (confirm) {
-    focusedButton_->onClick.Invoke();
+    // A tap at its centre, which reaches it (see Focusable): the button clicks as under a
+    // finger, and the game's own polling sees the tap it sees under a finger (the game
+    // learns of its intro from the tap on the intro's button). The focus stays.
+    in.InjectTap(at->second);
+    keepFocus_ = true;
+    return;
+  }
+  if (tab && in.GetKey(Key::Shift, kUI)) {
+    const auto previous = at == candidates.begin() ? std::prev(candidates.end()) : std::prev(at);
+    focusedButton_ = previous->first;
     return;
   }
   if (tab) {
@@ -160,6 +183,29 @@ void UIEventSystem::Navigate(Engine& engine) {
   if (chosen) focusedButton_ = chosen;
 }
 
+std::vector<UIEventSystem::ButtonBox> UIEventSystem::ButtonsTakingInput(Engine& engine) {
+  tree_.Build(engine, worldView_ ? worldView_(engine) : std::nullopt);
+  std::vector<char> onScreen(tree_.nodes().size(), 0);
+  for (const UITree::Batch& batch : tree_.screenBatches())
+    for (int n : batch.nodes) onScreen[static_cast<std::size_t>(n)] = 1;
+  std::vector<ButtonBox> out;
+  for (const auto& [button, node] : tree_.buttons()) {
+    if (!onScreen[static_cast<std::size_t>(node)] || !TakesInput(*button, tree_)) continue;
+    const UITree::Node& n = tree_.nodes()[static_cast<std::size_t>(node)];
+    ButtonBox box{button, glm::vec2{std::numeric_limits<float>::max()},
+                  glm::vec2{std::numeric_limits<float>::lowest()}};
+    for (const glm::vec2 corner :
+         {n.rect.min, n.rect.min + glm::vec2{n.rect.size.x, 0.f},
+          n.rect.min + glm::vec2{0.f, n.rect.size.y}, n.rect.min + n.rect.size}) {
+      const glm::vec2 at = n.toGame(corner);
+      box.min = glm::min(box.min, at);
+      box.max = glm::max(box.max, at);
+    }
+    out.push_back(box);
+  }
+  return out;
+}
+
 void UIEventSystem::AfterInput(Engine& engine) {
   InputState& in = engine.input();
   bool any = in.GetMouseButtonDown(0, kUI) || in.GetMouseButtonUp(0, kUI);
@@ -171,7 +217,8 @@ void UIEventSystem::AfterInput(Engine& engine) {
   bool pressing = in.GetMouseButtonDown(0, kUI);
   for (int i = 0; i < in.touchCount(kUI) && !pressing; ++i)
     pressing = in.GetTouch(i, kUI).phase == TouchPhase::Began;
-  if (pressing && !in.GetKeyDown(Key::Confirm, kUI)) focusedButton_.reset();
+  if (pressing && !in.GetKeyDown(Key::Confirm, kUI) && !keepFocus_) focusedButton_.reset();
+  if (pressing) keepFocus_ = false;
   Navigate(engine);
   if (any) {
     tree_.Build(engine, worldView_ ? worldView_(engine) : std::nullopt);

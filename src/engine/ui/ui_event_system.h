@@ -27,11 +27,15 @@ class InputField;
 ///
 /// Buttons also take a focus, for play without a pointer (a game controller, the keyboard):
 /// the arrow keys (a controller's d-pad) move it to the nearest button that way, Tab to the
-/// next in reading order (top to bottom, left to right), the first press of any of them
-/// focuses the first button; Key::Confirm clicks the focused button. The focus moves among
-/// the buttons that take input on the topmost screen-space canvas that has any (a dialog or a
-/// platform screen over the game keeps it to itself), and is dropped when its button leaves
-/// that screen or stops taking input, and when a pointer presses anywhere.
+/// next in reading order (top to bottom, left to right) and Shift+Tab to the one before it,
+/// the first press of any of them
+/// focuses the first button; Key::Confirm taps the focused button at its centre (a tap the game
+/// sees as well, as under a finger). The focus moves among
+/// the buttons of screen-space canvases that take input and that a tap at their centre would
+/// reach: a dialog's shade or a platform screen over the game keeps it to their own buttons,
+/// while a strip beside the screen (the banner) adds its buttons after the screen's (lower
+/// sorting orders first, each canvas in reading order). It is dropped when its button is
+/// covered or stops taking input, and when a pointer presses anywhere.
 class UIEventSystem : public EngineSystem {
  public:
   /// World units to game pixels of the view that world-space canvases are seen through, asked
@@ -47,6 +51,16 @@ class UIEventSystem : public EngineSystem {
   InputField* focusedField() const { return focused_.get(); }
   /// The button that has the focus, or nullptr.
   Button* focusedButton() const { return focusedButton_ ? focusedButton_.get() : nullptr; }
+
+  /// A button that takes input now (active, enabled, interactable and seen), and the box it
+  /// covers in game pixels (origin bottom left, y up).
+  struct ButtonBox {
+    Button* button = nullptr;
+    glm::vec2 min{0.f}, max{0.f};
+  };
+  /// Every such button on a screen-space canvas, in drawing order (for checks of their
+  /// sizes: a thumb needs a target of a certain size).
+  std::vector<ButtonBox> ButtonsTakingInput(Engine& engine);
 
  private:
   /// The buttons the focus may move among now, in reading order, with their centres (game
@@ -65,6 +79,7 @@ class UIEventSystem : public EngineSystem {
   std::map<int, Ref<Component>> pressed_;
   Ref<InputField> focused_;
   Ref<Button> focusedButton_;
+  bool keepFocus_ = false;  // the next press is Confirm's tap on the focused button
 };
 
 }  // namespace engine

@@ -90,16 +90,17 @@ class GameControllerTest : public ::testing::Test {
     SDL_JoystickSetVirtualButton(pad, b, down ? SDL_PRESSED : SDL_RELEASED);
     Step(2);
   }
+  void KeyEvent(Uint32 type, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    SDL_PushEvent(&e);
+    Step(2);
+  }
   void Key(SDL_Keycode sym) {
-    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.key.keysym.sym = sym;
-      e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
-      SDL_PushEvent(&e);
-      Step(2);
-    }
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) KeyEvent(type, sym);
   }
   Button* Focused() { return engine.GetSystem<UIEventSystem>()->focusedButton(); }
 
@@ -127,7 +128,8 @@ TEST_F(GameControllerTest, APadPluggedInIsReadAndOnePulledOutLetGo) {
 }
 
 // The d-pad moves the focus to the nearest button its way, the south button presses the
-// focused one, and that press is no tap for the game.
+// focused one: a tap at its centre, as a finger's (the game's polling sees it too, as it sees
+// a finger's tap on a button), and the focus stays.
 TEST_F(GameControllerTest, TheDPadMovesTheFocusAndTheSouthButtonPressesIt) {
   PlugPad();
   EXPECT_EQ(Focused(), nullptr);
@@ -146,10 +148,9 @@ TEST_F(GameControllerTest, TheDPadMovesTheFocusAndTheSouthButtonPressesIt) {
   }
   Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
   Hold(SDL_CONTROLLER_BUTTON_A, true);
-  EXPECT_EQ(clicks, (std::array<int, 3>{0, 0, 1}));
-  EXPECT_FALSE(engine.input().GetMouseButton(0)) << "no tap for the game";
   Hold(SDL_CONTROLLER_BUTTON_A, false);
   EXPECT_EQ(clicks, (std::array<int, 3>{0, 0, 1}));
+  EXPECT_EQ(Focused(), buttons[2]) << "the focus stays";
 }
 
 // With no button focused the south button is the game's tap, at the centre of the game area;
@@ -181,6 +182,17 @@ TEST_F(GameControllerTest, TheKeyboardMovesTheSameFocus) {
   EXPECT_EQ(Focused(), buttons[2]);
   Key(SDLK_TAB);
   EXPECT_EQ(Focused(), buttons[0]) << "round again";
+  // Shift+Tab goes back, round the other way.
+  KeyEvent(SDL_KEYDOWN, SDLK_LSHIFT);
+  Key(SDLK_TAB);
+  EXPECT_EQ(Focused(), buttons[2]);
+  Key(SDLK_TAB);
+  EXPECT_EQ(Focused(), buttons[1]);
+  KeyEvent(SDL_KEYUP, SDLK_LSHIFT);
+  Key(SDLK_TAB);
+  EXPECT_EQ(Focused(), buttons[2]);
+  Key(SDLK_TAB);
+  EXPECT_EQ(Focused(), buttons[0]);
   Key(SDLK_DOWN);
   EXPECT_EQ(Focused(), buttons[2]);
   Key(SDLK_RETURN);

@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
+#include "expected_bands.h"
 
 namespace engine::testing {
 namespace {
@@ -69,19 +70,17 @@ class OffscreenFrameTest : public ::testing::Test {
     frame.Show(kArea);
   }
 
-  // Every pixel of the display: black bars, and in the area the offscreen frame's pixels.
+  // Every pixel of the display: in the area the offscreen frame's pixels, and beside it bands
+  // of the colour most pixels of the frame's edge they adjoin have.
   ::testing::AssertionResult ShowsTheFrame() {
     std::string error;
     auto img = frame.Capture(&error);
     if (!img) return ::testing::AssertionFailure() << error;
+    const ExpectedBands expected(*img, kArea.x, kArea.y);
     for (int y = 0; y < kDisplayH; ++y)
       for (int x = 0; x < kDisplayW; ++x) {
         const Uint32 got = display.At(x, y) & 0xFFFFFFu;
-        Uint32 want = 0;
-        if (x >= kArea.x && x < kArea.x + kW) {
-          const glm::ivec3 c = img->at(x - kArea.x, y);
-          want = (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | Uint32(c.b);
-        }
+        const Uint32 want = expected.At(x, y);
         if (got != want)
           return ::testing::AssertionFailure()
                  << "at (" << x << "," << y << ") shown " << std::hex << got << " drawn " << want;
@@ -104,6 +103,21 @@ TEST_F(OffscreenFrameTest, TheDisplayShowsTheDrawnPixelsAsTheyChange) {
     ShowFrame();
     EXPECT_TRUE(ShowsTheFrame()) << "disc at " << x;
   }
+  // Across the left edge the disc leaves the band the backdrop's colour; a strip along
+  // most of the edge gives the band its own.
+  disc->transform().SetPosition({-11.f, 0.f, 0.f});
+  ShowFrame();
+  EXPECT_TRUE(ShowsTheFrame()) << "disc over the left edge";
+  SceneObject& strip = engine.CreateObject("Strip");
+  auto& stripShape = strip.AddComponent<SpriteRenderer>();
+  stripShape.size = {2.f, 30.f};
+  stripShape.SetColor({0.9f, 0.3f, 0.2f, 1.f});
+  strip.transform().SetPosition({-11.25f, 0.f, 0.f});
+  ShowFrame();
+  EXPECT_TRUE(ShowsTheFrame()) << "strip along the left edge";
+  EXPECT_EQ(display.At(5, 240) & 0xFFFFFFu, display.At(kArea.x, 240) & 0xFFFFFFu);
+  EXPECT_NE(display.At(5, 240) & 0xFFFFFFu, display.At(kDisplayW - 5, 240) & 0xFFFFFFu);
+  engine.Destroy(strip);
   // A new backdrop colour: every tile is looked at again.
   engine.Find("Main Camera")->GetComponent<Camera>()->SetBackgroundColor({0.2f, 0.6f, 0.4f, 1.f});
   ShowFrame();
@@ -167,22 +181,18 @@ class WindowSurfaceTest : public ::testing::Test {
       for (int x = 0; x < surface()->w; ++x) At(x, y) = 0x123456u;
   }
 
-  // How many pixels of the window differ from what it should show: black bars, and in the
-  // area the offscreen frame's pixels.
+  // How many pixels of the window differ from what it should show: in the area the offscreen
+  // frame's pixels, around it the bands in the colours of its edges.
   int Wrong() {
     std::string error;
     auto img = frame_->Capture(&error);
     EXPECT_TRUE(img) << error;
     if (!img) return -1;
+    const ExpectedBands expected(*img, kArea.x, kArea.y);
     int wrong = 0;
     for (int y = 0; y < surface()->h; ++y)
       for (int x = 0; x < surface()->w; ++x) {
-        Uint32 want = 0;
-        if (x >= kArea.x && x < kArea.x + kW && y < kH) {
-          const glm::ivec3 c = img->at(x - kArea.x, y);
-          want = (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | Uint32(c.b);
-        }
-        wrong += (At(x, y) & 0xFFFFFFu) != want;
+        wrong += (At(x, y) & 0xFFFFFFu) != expected.At(x, y);
       }
     return wrong;
   }

@@ -22,6 +22,7 @@
 #include "engine/input/input_state.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
+#include "expected_bands.h"
 #include "support/temp_folder.h"
 
 namespace engine {
@@ -69,7 +70,8 @@ TEST_F(WindowTest, FramesArePacedToTheTargetRateWhateverVsyncSays) {
 class WindowPicturesTest : public WindowTest, public ::testing::WithParamInterface<WindowPictures> {
  protected:
   // Where the window's pictures go on its own surface: every pixel of it is what it should
-  // show (black bars, and the frame's pixels in the game area).
+  // show (the frame's pixels in the game area, and around it bands of the colour of the
+  // frame's edge they adjoin).
   ::testing::AssertionResult SurfaceShowsTheFrame(PresentationSystem& p) {
     if (!p.onWindowSurface()) return ::testing::AssertionSuccess();
     std::string error;
@@ -78,13 +80,10 @@ class WindowPicturesTest : public WindowTest, public ::testing::WithParamInterfa
     SDL_Surface* s = SDL_GetWindowSurface(p.window());
     if (!s) return ::testing::AssertionFailure() << SDL_GetError();
     const GameRect& a = p.gameArea();
+    const testing::ExpectedBands expected(*img, a.x, a.y);
     for (int y = 0; y < s->h; ++y)
       for (int x = 0; x < s->w; ++x) {
-        Uint32 want = 0;
-        if (x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height) {
-          const glm::ivec3 c = img->at(x - a.x, y - a.y);
-          want = (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | Uint32(c.b);
-        }
+        const Uint32 want = expected.At(x, y);
         const Uint32 got = static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x] & 0xFFFFFFu;
         if (got != want)
           return ::testing::AssertionFailure()

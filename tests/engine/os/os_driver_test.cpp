@@ -9,8 +9,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,7 @@ TEST(OsDriverTest, TheChosenDriverFillsEveryEntryAndStaysTheSame) {
       reinterpret_cast<const void*>(os.openCacheFolder),
       reinterpret_cast<const void*>(os.networkUp),
       reinterpret_cast<const void*>(os.openUrl),
+      reinterpret_cast<const void*>(os.endedLinkFailures),
       reinterpret_cast<const void*>(os.defaultFonts),
       reinterpret_cast<const void*>(os.readRegularFile),
       reinterpret_cast<const void*>(os.writeWholeFile),
@@ -82,6 +86,58 @@ TEST(OsDriverTest, TheChosenDriverFillsEveryEntryAndStaysTheSame) {
 
 // The player's store lives in the data folder: it follows the desktop's setting, is made when
 // missing, and ends in the organisation and the game.
+// A link goes to the system's launcher as one argument; a launcher that is missing fails at
+// once, one that gives up on the link is heard of once it has ended, one that opens it is not.
+TEST(OsDriverTest, ALinkLaunchThatFailsIsHeardOf) {
+  TempFolder dir;
+  const fs::path bin = dir / "bin";
+  fs::create_directories(bin);
+  const struct {
+    const char* launcher;  // the script's body, or nullptr for none on the PATH
+    bool tried;
+    const char* why;  // the failure heard of, or "" for none
+  } cases[] = {
+      {nullptr, false, ""},
+      {"exit 0", true, ""},
+      {"exit 4", true, "xdg-open ended with status 4"},
+      {"kill -TERM $$", true, "xdg-open ended by signal 15"},
+  };
+  const std::string url = "https://example.invalid/a b;$(touch nope)";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.launcher ? c.launcher : "no launcher");
+    fs::remove(bin / "xdg-open");
+    if (c.launcher) {
+      std::ofstream(bin / "xdg-open")
+          << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << (dir / "got").string() << "\"\n"
+          << c.launcher << "\n";
+      fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    }
+    fs::remove(dir / "got");
+    ScopedEnv path("PATH", bin.string());  // the script needs only the shell's own commands
+    ASSERT_EQ(Os().openUrl(url.c_str()), c.tried);
+    std::vector<FailedLink> failed;
+    int running = c.tried ? 1 : 0;
+    for (int i = 0; i < 500 && running > 0; ++i) {
+      for (FailedLink& f : Os().endedLinkFailures(&running)) failed.push_back(f);
+      if (running > 0) ::usleep(10000);
+    }
+    EXPECT_EQ(running, 0) << "the launcher never ended";
+    if (*c.why) {
+      ASSERT_EQ(failed.size(), 1u);
+      EXPECT_EQ(failed[0].url, url);
+      EXPECT_EQ(failed[0].why, c.why);
+    } else {
+      EXPECT_TRUE(failed.empty());
+    }
+    if (c.tried) {
+      std::ifstream got(dir / "got");
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(got), {}), url)
+          << "the link arrives whole, as one argument";
+    }
+    EXPECT_FALSE(fs::exists("nope"));
+  }
+}
+
 TEST(OsDriverTest, TheUserDataFolderFollowsXdgDataHomeAndIsMade) {
   TempFolder base;
   ScopedEnv env("XDG_DATA_HOME", base.path().string());

@@ -93,9 +93,10 @@ TEST_F(AdNetworkTest, WhileACardIsUpTheGamesPollingSeesNoPressButTheCardsButtons
 
   ASSERT_TRUE(ad->Show());
   Step();
+  StepSeconds(1.0);
   engine.input().InjectTap({270.f, 480.f});  // on the card: the ad's click
   Step(2);
-  StepSeconds(2.0);
+  StepSeconds(1.0);
   ASSERT_TRUE(Press("adCloseButton"));
   EXPECT_EQ(recorder->pressesSeen, 1) << "taps on the card never reach the game";
   EXPECT_EQ(Events(), (Journal{"focus lost", "pause", "impression", "clicked", "resume",
@@ -141,6 +142,56 @@ TEST_F(AdNetworkTest, ARewardedVideoBackedOutOfEarlyEndsItsScreenWithoutClosed) 
   EXPECT_EQ(Events(), (Journal{"focus lost", "pause", "impression", "resume", "focus gained",
                                "screen destroyed"}));
   EXPECT_EQ(ad->state(), AdState::Shown);
+}
+
+// A tap or a back meant for the game just as a card opens must not land on it: both card
+// kinds take none in their first second, and take them again after it.
+TEST_F(AdNetworkTest, ACardTakesNoTapAndNoBackInItsFirstSecond) {
+  struct Case {
+    bool video;
+    const char* what;  // pressed, or "back"
+    double at;         // seconds after the card opened
+    Journal after;     // the notices past the opening's
+  };
+  const Journal none{};
+  const Case cases[] = {
+      {false, "adCard", 0.15, none},
+      {false, "adCard", 1.5, {"clicked"}},
+      {false, "back", 0.15, none},
+      {true, "adCard", 0.15, none},
+      {true, "adCard", 1.5, {"clicked"}},
+      {true, "back", 0.5, none},
+      {true, "back", 1.5, {"resume", "focus gained", "screen destroyed"}},
+      {true, "adCloseButton", 0.5, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.video ? "video, " : "interstitial, ") + c.what + " at " +
+                 std::to_string(c.at));
+    Ref<FullScreenAd> ad = c.video ? Ref<FullScreenAd>(Loaded(ads().CreateRewardedVideo("p")))
+                                   : Ref<FullScreenAd>(Loaded(ads().CreateInterstitial("p")));
+    ASSERT_TRUE(ad->Show());
+    const double shownAt = now();
+    Step();
+    StepUntil([&] { return now() - shownAt >= c.at - 1e-9; });
+    if (std::string(c.what) == "back") {
+      engine.input().InjectKey(Key::Escape, true);
+      Step();
+      engine.input().InjectKey(Key::Escape, false);
+      Step();
+    } else {
+      ASSERT_TRUE(Press(c.what));
+    }
+    Journal expected{"focus lost", "pause", "impression"};
+    expected.insert(expected.end(), c.after.begin(), c.after.end());
+    EXPECT_EQ(Events(), expected);
+    // Out of the way for the next case.
+    if (ads().showing()) {
+      StepSeconds(c.video ? 5.5 : 2.5);
+      ASSERT_TRUE(Press("adCloseButton"));
+    }
+    Step(2);
+    journal.clear();
+  }
 }
 
 TEST_F(AdNetworkTest, FillModesDecideWhatALoadGivesAndWhen) {
@@ -217,7 +268,8 @@ TEST_F(AdNetworkTest, ABannerIsAStripAtTheTopThatLeavesTheGameItsTaps) {
   ASSERT_NE(n, nullptr);
   const glm::vec2 lo = n->toGame(n->rect.min), hi = n->toGame(n->rect.max());
   EXPECT_FLOAT_EQ(hi.y, 960.f) << "at the top of the game area";
-  EXPECT_FLOAT_EQ(hi.y - lo.y, 25.f) << "50 reference units at half the reference size";
+  EXPECT_FLOAT_EQ(hi.y - lo.y, 75.f)
+      << "a 50-point banner of a 360-point phone: 150 reference units at half the size";
   EXPECT_FLOAT_EQ(hi.x - lo.x, 540.f);
 
   engine.input().InjectTap({270.f, 300.f});

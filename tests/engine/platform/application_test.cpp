@@ -2,10 +2,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/platform/application.h"
 
 namespace engine {
@@ -23,6 +26,29 @@ TEST(ApplicationTest, LinksGoThroughTheOpenerAndAreRemembered) {
   EXPECT_FALSE(app.OpenURL("https://example.org/vorlix")) << "the opener's answer is passed on";
   EXPECT_EQ(seen, "https://example.org/vorlix");
   ASSERT_EQ(app.openedUrls().size(), 1u);
+}
+
+// A link the system's launcher gives up on is said in the log once the launcher has ended,
+// in a frame of the engine's.
+TEST(ApplicationTest, ALinkTheLauncherCouldNotOpenIsLogged) {
+  const fs::path bin = fs::temp_directory_path() / ("vorlix-bin-" + std::to_string(::getpid()));
+  fs::create_directories(bin);
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 3\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const char* old = std::getenv("PATH");
+  const std::string saved = old ? old : "";
+  ::setenv("PATH", bin.c_str(), 1);
+  Engine engine;
+  Log::Capture log;
+  EXPECT_TRUE(engine.app().OpenURL("https://example.org/rate"));
+  for (int i = 0; i < 500 && !log.Contains("could not be opened"); ++i) {
+    engine.Frame(1.0 / 60);
+    ::usleep(10000);
+  }
+  ::setenv("PATH", saved.c_str(), 1);
+  fs::remove_all(bin);
+  EXPECT_TRUE(log.Contains(
+      "the link https://example.org/rate could not be opened: xdg-open ended with status 3"));
 }
 
 TEST(ApplicationTest, CacheFolderFollowsXdgAndIsCreated) {

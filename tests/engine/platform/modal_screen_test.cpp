@@ -106,6 +106,9 @@ TEST_F(ModalScreenTest, BackOnAnAdFollowsItsCloseRules) {
   ASSERT_TRUE(video->Show());
   Step();
   Back();
+  EXPECT_TRUE(video->isShowing()) << "no back in a card's first second";
+  StepSeconds(1.0);
+  Back();
   EXPECT_FALSE(video->isShowing());
   Step();
   EXPECT_EQ(Events(),

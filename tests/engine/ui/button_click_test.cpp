@@ -7,6 +7,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_event_system.h"
 #include "engine/ui/ui_object.h"
 
 namespace engine::testing {
@@ -90,6 +91,74 @@ TEST_F(ButtonClickTest, CanvasGroupsBlockOrPassOrDisableWhatIsBelowThem) {
   own.interactable = false;
   Tap(Px({540.f, 200.f}));
   EXPECT_EQ(aloneClicks, 1);
+}
+
+// A panel fading in takes no press while it is hardly seen: a tap where its button is about to
+// appear does nothing, the same tap once it is past half opaque clicks; focus keys the same.
+TEST_F(ButtonClickTest, AButtonTakesPressesOnlyOnceItsGroupIsPastHalfOpaque) {
+  auto& group = alone->object().AddComponent<CanvasGroup>();
+  const struct {
+    float alpha;
+    int clicks;
+  } cases[] = {{0.f, 0}, {0.3f, 0}, {0.5f, 0}, {0.55f, 1}, {1.f, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.alpha);
+    group.SetAlpha(c.alpha);
+    aloneClicks = 0;
+    Tap(Px({540.f, 200.f}));
+    EXPECT_EQ(aloneClicks, c.clicks);
+    // The keys reach it only as seen, too: Tab over both buttons a tap could reach, Confirm
+    // on each.
+    for (int i = 0; i < 2; ++i) {
+      engine.input().InjectKey(Key::Tab, true);
+      Step();
+      engine.input().InjectKey(Key::Tab, false);
+      Step();
+      engine.input().InjectKey(Key::Confirm, true);
+      Step();
+      engine.input().InjectKey(Key::Confirm, false);
+      Step();
+    }
+    EXPECT_EQ(aloneClicks, c.clicks * 2);
+    engine.input().InjectTap(Px({20.f, 20.f}));  // drops the focus
+    Step(2);
+  }
+}
+
+// The focus goes where a tap could: a screen's buttons and a strip beside them (a banner, on
+// a canvas above), the strip's last; a dialog's shade keeps it to the dialog's own buttons.
+TEST_F(ButtonClickTest, TheFocusReachesTheScreenAndAStripBesideItButNotUnderADialog) {
+  Canvas& strip = NewCanvas("Strip", 50);
+  int stripClicks = 0;
+  Button& banner = MakeButton("Banner", strip.object(), {540.f, 1850.f}, stripClicks);
+  Step();
+  auto tab = [&] {
+    engine.input().InjectKey(Key::Tab, true);
+    Step();
+    engine.input().InjectKey(Key::Tab, false);
+    Step();
+    auto* ui = engine.GetSystem<UIEventSystem>();
+    return ui ? ui->focusedButton() : nullptr;
+  };
+  // Low lies under Top: a tap there reaches Top only, and so does the focus.
+  std::vector<Button*> seen;
+  for (int i = 0; i < 4; ++i) seen.push_back(tab());
+  EXPECT_EQ(seen, (std::vector<Button*>{alone, high, &banner, alone}));
+
+  Canvas& dialog = NewCanvas("Dialog", 20);
+  NewImage("Shade", dialog.object(), {540.f, 960.f}, {1080.f, 1920.f}, {0.f, 0.f, 0.f, 0.5f});
+  int yesClicks = 0;
+  Button& yes = MakeButton("Yes", dialog.object(), {540.f, 700.f}, yesClicks);
+  Step();
+  seen.clear();
+  for (int i = 0; i < 3; ++i) seen.push_back(tab());
+  EXPECT_EQ(seen, (std::vector<Button*>{&yes, &banner, &yes}))
+      << "the banner over the dialog's shade stays reachable, the screen under it does not";
+  engine.input().InjectKey(Key::Confirm, true);
+  Step();
+  engine.input().InjectKey(Key::Confirm, false);
+  Step(2);  // the tap Confirm makes: its press, then its release
+  EXPECT_EQ(yesClicks, 1);
 }
 
 TEST_F(ButtonClickTest, AClickIsAPressAndAReleaseOverTheSameButton) {

@@ -1,0 +1,18 @@
+#include "scenes/name_entry_return.h"
+
+#include "core/pref_keys.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/ui/input_field.h"
+
+namespace vorlix {
+
+void NameEntryReturn::OnUpdate() {
+  if (!nameEntry || nameEntry->activeSelf()) return;
+  if (engine().prefs().HasKey(Quorvel::ABC::PrefKeys::kPlayerName)) return;
+  if (field) field->SetText("");
+  nameEntry->SetActive(true);
+}
+
+}  // namespace vorlix
