@@ -407,4 +407,4 @@ function newBuild(site) {
   return version;
 }
 
-module.exports = {phoneApp};
+module.exports = {phoneApp, newBuild};
