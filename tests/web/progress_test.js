@@ -164,7 +164,7 @@ async function typeName(page, t, name) {
 }
 
 async function reloadsRightAfterAChange(browser, url, t) {
-  const {context} = await newContext(browser, url, t, 'reload', seedMirror(mirrorOf(1, kSeen)));
+  const {context, log} = await newContext(browser, url, t, 'reload', seedMirror(mirrorOf(1, kSeen)));
   const page = await context.newPage();
   await page.goto(url);
   for (const [i, ms] of [0, 50, 500].entries()) {
@@ -204,6 +204,8 @@ async function reloadsRightAfterAChange(browser, url, t) {
   t.check(won !== null && (await t.waitScene(page, 'Splash', 20000)), 'reload: the page starts again the moment the level was won');
   const level = (await t.prefs(page)).LEVEL;
   t.check(level === before + 1, `reload: the level won is kept (LEVEL ${before} then ${level})`);
+  const keep = log.find((l) => l.includes('keeps the site\'s storage') || l.includes('did not promise to keep'));
+  t.check(!!keep, `reload: the level won, the browser was asked to keep the storage (${keep})`);
   await context.close();
 }
 
@@ -334,6 +336,34 @@ async function fullStorage(browser, url, t) {
   t.check(!!after && !!after.values && after.values.PlayerName === 'ROOM', `full: the quota lifted, the next change is stored (${JSON.stringify(after && after.values)})`);
   t.check(gone !== null, 'full: and the notice goes');
   t.check(log.some((l) => l.includes('the progress is stored again')), 'full: the console says it is stored again');
+
+  // A storage that never answers: given up on after a while and said, so that nothing (the
+  // move to a new build) waits for it for ever; once it answers again the next change is stored.
+  await page.evaluate(() => {
+    window.realTransaction = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (names, mode) {
+      if (mode !== 'readwrite') return window.realTransaction.call(this, names, mode);
+      return {objectStore: () => ({put() {}, delete() {}, getAllKeys() { return {}; }})};
+    };
+  });
+  await t.pressWhenShown(page, 'playerNameButton');
+  await typeName(page, t, 'MUTE');
+  const silent = await t.waitFor(page, noticeShown, undefined, 12000);
+  t.check(silent === 'Progress can\'t be saved on this device: the browser\'s storage does not answer',
+          `silent: a store that does not answer is said (${silent})`);
+  // The changes that came meanwhile go in one more store, given up on in its turn.
+  t.check((await t.waitFor(page, () => window.vorlix.stored(), undefined, 20000)) !== null,
+          'silent: and no longer holds anything up');
+  await page.evaluate(() => { IDBDatabase.prototype.transaction = window.realTransaction; });
+  await t.pressWhenShown(page, 'playerNameButton');
+  await typeName(page, t, 'BACK');
+  const back = await t.waitFor(page, () => {
+    const n = document.getElementById('storage-notice');
+    return window.vorlix.stored() && (!n || n.hidden);
+  }, undefined, 10000);
+  const kept = await storedInBrowser(page);
+  t.check(back !== null && kept && kept.values && kept.values.PlayerName === 'BACK',
+          `silent: answering again, the next change is stored and the notice goes (${JSON.stringify(kept && kept.values)})`);
   await context.close();
 }
 
