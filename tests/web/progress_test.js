@@ -116,6 +116,15 @@ async function progressSessions(browser, url, t) {
   }
 }
 
+// The first console line of `log` that `wanted` takes, once there is one (null after `ms`).
+async function logged(log, wanted, ms) {
+  for (const end = Date.now() + ms; Date.now() < end; await new Promise((r) => setTimeout(r, 100))) {
+    const line = log.find(wanted);
+    if (line) return line;
+  }
+  return log.find(wanted) || null;
+}
+
 async function newContext(browser, url, t, name, init) {
   const context = await browser.newContext({viewport: {width: 412, height: 915}, deviceScaleFactor: 1, hasTouch: true, isMobile: true});
   await context.route((u) => !u.href.startsWith(url), (route) => route.abort());
@@ -167,18 +176,25 @@ async function reloadsRightAfterAChange(browser, url, t) {
   const {context, log} = await newContext(browser, url, t, 'reload', seedMirror(mirrorOf(1, kSeen)));
   const page = await context.newPage();
   await page.goto(url);
-  for (const [i, ms] of [0, 50, 500].entries()) {
-    const name = ['ANA', 'BOB', 'CID'][i];
+  // `ms` after the name was taken the page reloads, or (`away`) goes to another page and back.
+  for (const [i, {ms, away}] of [{ms: 0}, {ms: 50}, {ms: 500}, {ms: 0, away: true}].entries()) {
+    const name = ['ANA', 'BOB', 'CID', 'DAN'][i];
     t.check(await t.waitScene(page, 'MainMenu', 20000), `reload: the menu opens (${ms} ms)`);
     await t.sleep(2600);  // the menu's interstitial, 2 s after it opened
     if (i > 0) await t.pressWhenShown(page, 'playerNameButton');
     t.check(await t.waitActive(page, 'editText', 4000), `reload: the name entry is shown (${ms} ms)`);
     const taken = await typeName(page, t, name);
     if (ms) await t.sleep(ms);
-    await page.reload();
-    t.check(taken && (await t.waitScene(page, 'Splash', 20000)), `reload: the page starts again ${ms} ms after the name was taken`);
+    const how = away ? 'away to another page and back' : `reloaded ${ms} ms after Done`;
+    if (away) {
+      await page.goto(url + 'manifest.webmanifest');
+      await page.goBack();
+    } else {
+      await page.reload();
+    }
+    t.check(taken && (await t.waitScene(page, 'Splash', 20000)), `reload: the page starts again, ${how}`);
     const kept = (await t.prefs(page)).PlayerName;
-    t.check(kept === name, `reload: ${ms} ms after Done the name is kept (${kept})`);
+    t.check(kept === name, `reload: ${how}, the name is kept (${kept})`);
   }
 
   // A level won and the page reloaded at once: the level is kept.
@@ -204,7 +220,7 @@ async function reloadsRightAfterAChange(browser, url, t) {
   t.check(won !== null && (await t.waitScene(page, 'Splash', 20000)), 'reload: the page starts again the moment the level was won');
   const level = (await t.prefs(page)).LEVEL;
   t.check(level === before + 1, `reload: the level won is kept (LEVEL ${before} then ${level})`);
-  const keep = log.find((l) => l.includes('keeps the site\'s storage') || l.includes('did not promise to keep'));
+  const keep = await logged(log, (l) => l.includes('keeps the site\'s storage') || l.includes('did not promise to keep'), 5000);
   t.check(!!keep, `reload: the level won, the browser was asked to keep the storage (${keep})`);
   await context.close();
 }
@@ -245,6 +261,10 @@ async function mirrorNeverWinsOlderOrDamaged(browser, url, t) {
   }
   t.check(log.filter((l) => l.includes('quick copy of the progress in the browser\'s localStorage is damaged')).length === 4,
           'mirror: each damaged quick copy is said in the log');
+  // Installed: the browser is asked to keep the storage, and its answer logged.
+  await page.evaluate(() => window.dispatchEvent(new Event('appinstalled')));
+  const keep = await logged(log, (l) => l.includes('(installed'), 5000);
+  t.check(!!keep, `mirror: installed, the browser is asked to keep the storage (${keep})`);
   await context.close();
 }
 

@@ -111,6 +111,7 @@ WebPage::WebPage(const std::filesystem::path& folder)
   servicesStamp_ = Stamp(servicesFile_);
   savedChanges_ = engine_.prefs().changes();
   if (restored) SyncPersistentFolder();
+  AskToKeepOnceWon();
 }
 
 WebPage::FileStamp WebPage::Stamp(const std::filesystem::path& file) {
@@ -136,12 +137,15 @@ void WebPage::StoreChanges() {
   servicesStamp_ = services;
   mirror_.Record();
   SyncPersistentFolder();
+  AskToKeepOnceWon();
+}
+
+void WebPage::AskToKeepOnceWon() {
   // Worth keeping from the first level won on: a browser short of room may otherwise clear
   // the site's storage (some do after days without a visit).
-  if (!keepAsked_ && engine_.prefs().GetInt(Quorvel::ABC::PrefKeys::kLevel, 1) > 1) {
-    keepAsked_ = true;
-    KeepStorage("a level won");
-  }
+  if (keepAsked_ || engine_.prefs().GetInt(Quorvel::ABC::PrefKeys::kLevel, 1) <= 1) return;
+  keepAsked_ = true;
+  KeepStorage("a level won");
 }
 
 bool WebPage::Frame(double nowMs) {

@@ -55,6 +55,8 @@ class WebPage {
   // Mirrors the kept files and stores the folder into the browser when one of them was
   // written since the last look.
   void StoreChanges();
+  // Asks the browser (once) to keep the site's storage when a level has been won.
+  void AskToKeepOnceWon();
 
   // Asks the page to focus its text entry (a phone's keyboard) while a field has the focus.
   void FollowTextFocus();
