@@ -4,7 +4,8 @@ set(VORLIX_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "Where the bundl
 set(VORLIX_WEB_DIR ${CMAKE_SOURCE_DIR}/src/app/web)
 
 add_executable(vorlix_page ${VORLIX_WEB_DIR}/web_main.cpp ${VORLIX_WEB_DIR}/page.cpp
-                           ${VORLIX_WEB_DIR}/page_hooks.cpp ${VORLIX_WEB_DIR}/persistent_folder.cpp)
+                           ${VORLIX_WEB_DIR}/page_hooks.cpp ${VORLIX_WEB_DIR}/persistent_folder.cpp
+                           ${VORLIX_WEB_DIR}/save_mirror.cpp)
 # The phone's screen: the bands beyond the canvas, the wake lock, the sideways pause.
 target_sources(vorlix_page PRIVATE ${VORLIX_WEB_DIR}/page_screen.cpp
                                    ${VORLIX_WEB_DIR}/phone_hooks.cpp)
@@ -13,7 +14,7 @@ set_target_properties(vorlix_page PROPERTIES OUTPUT_NAME index SUFFIX .html
                                              RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
 set(VORLIX_PAGE_EXPORTS
     _main _vorlix_scene _vorlix_prefs _vorlix_active _vorlix_press _vorlix_texts _vorlix_text
-    _vorlix_page_hidden
+    _vorlix_page_hidden _vorlix_move_away
     _vorlix_back _vorlix_paused
     _vorlix_frame_stats _free
     _vorlix_page_sideways _vorlix_screen_kept_on _vorlix_buttons
@@ -34,6 +35,14 @@ target_link_options(vorlix_page PRIVATE
   "SHELL:--preload-file ${VORLIX_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
   "SHELL:--preload-file ${VORLIX_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
 set_property(TARGET vorlix_page APPEND PROPERTY LINK_DEPENDS ${VORLIX_WEB_DIR}/shell.html)
+# The page's keeping of its progress: storing into IndexedDB, one tab at a time, the reload
+# onto a new build.
+set(VORLIX_PAGE_SCRIPTS ${VORLIX_WEB_DIR}/folder_store.js ${VORLIX_WEB_DIR}/one_tab.js
+                        ${VORLIX_WEB_DIR}/update_reload.js)
+foreach(script ${VORLIX_PAGE_SCRIPTS})
+  target_link_options(vorlix_page PRIVATE "SHELL:--pre-js ${script}")
+  set_property(TARGET vorlix_page APPEND PROPERTY LINK_DEPENDS ${script})
+endforeach()
 
 # `vorlix levels` as a node program: the same table, computed by the WebAssembly build.
 add_executable(vorlix_levels_node ${VORLIX_WEB_DIR}/levels_main.cpp)

@@ -409,4 +409,4 @@ function newBuild(site) {
   return version;
 }
 
-module.exports = {phoneApp};
+module.exports = {phoneApp, newBuild};

@@ -12,6 +12,7 @@ const {chromium} = require('playwright-core');
 const {serveFolder} = require('./static_server');
 const {phoneApp} = require('./app_test');
 const {boardSession} = require('./board_test');
+const {progressSessions, storeIntoBrowser} = require('./progress_test');
 
 const [pageDir, outDir] = process.argv.slice(2);
 if (!pageDir || !outDir) {
@@ -277,13 +278,15 @@ async function damagedStore(browser, url) {
   await page.goto(url);
   check(await waitScene(page, 'Splash', 20000), 'damaged store: the splash opens');
   const folder = '/persistent/Quorvel/Vorlix';
-  const written = await page.evaluate((dir) => new Promise((resolve) => {
-    FS.writeFile(dir + '/prefs.json', '{"PlayerName": "ZO');
-    FS.syncfs(false, (err) => resolve(!err));
-  }), folder);
+  // Put in while the game is not running (a page of the site that is not the game's): the
+  // game stores what it holds when it goes. Its quick copy in localStorage goes too, as a
+  // browser that kept IndexedDB alone would have it.
+  await page.goto(url + 'manifest.webmanifest');
+  const written = await storeIntoBrowser(page, '{"PlayerName": "ZO');
+  await page.evaluate(() => localStorage.clear());
   check(written, 'damaged store: a store cut short is in the browser\'s storage');
 
-  await page.reload();
+  await page.goto(url);
   check(await waitScene(page, 'MainMenu', 20000), 'damaged store: the menu opens all the same');
   check(await waitActive(page, 'editText', 4000), 'damaged store: the name entry is shown (defaults)');
   const names = await page.evaluate((dir) => FS.readdir(dir), folder);
@@ -300,7 +303,7 @@ async function damagedStore(browser, url) {
     args: ['--no-sandbox', '--enable-unsafe-swiftshader'],
   });
   try {
-    const which = process.env.VORLIX_WEB_TEST || 'phone,desktop,damaged,app,board';
+    const which = process.env.VORLIX_WEB_TEST || 'phone,desktop,damaged,app,board,progress';
     if (which.includes('phone')) await phone(browser, url);
     if (which.includes('desktop')) await desktop(browser, url);
     if (which.includes('damaged')) await damagedStore(browser, url);
@@ -308,6 +311,12 @@ async function damagedStore(browser, url) {
       await phoneApp(browser, pageDir, {
         check, sleep, waitFor, waitScene, waitActive, active, press, pressWhenShown, closeAdIfShown,
         fire, shot, outDir,
+      });
+    }
+    if (which.includes('progress')) {
+      await progressSessions(browser, url, {
+        check, sleep, waitFor, waitScene, waitActive, active, press, pressWhenShown, closeAdIfShown,
+        fire, shot, outDir, pageDir, scene, prefs,
       });
     }
     if (which.includes('board')) {

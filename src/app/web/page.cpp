@@ -12,6 +12,7 @@
 
 #include "app/engine_setup.h"
 #include "app/web/persistent_folder.h"
+#include "core/pref_keys.h"
 #include "engine/backend/ui_locator.h"
 #include "engine/core/log.h"
 #include "engine/input/input_state.h"
@@ -33,6 +34,10 @@ EM_JS(int, CoarsePointer, (), {
 });
 EM_JS(void, SetTextEntry, (int on), {
   if (Module.setTextEntry) Module.setTextEntry(on !== 0);
+});
+// folder_store.js: asks the browser to keep the site's storage (once a visit).
+EM_JS(void, KeepStorage, (const char* why), {
+  if (Module.vorlixKeepStorage) Module.vorlixKeepStorage(UTF8ToString(why));
 });
 // A parameter of the page's address as UTF-8 in `into` (when it has room): its length, or -1
 // when the address has none.
@@ -87,7 +92,11 @@ constexpr double kLongestFrameSeconds = 0.25;
 }  // namespace
 
 WebPage::WebPage(const std::filesystem::path& folder)
-    : prefsFile_(folder / "prefs.json"), servicesFile_(engine::ServicesFileBeside(prefsFile_)) {
+    : prefsFile_(folder / "prefs.json"),
+      servicesFile_(engine::ServicesFileBeside(prefsFile_)),
+      mirror_(prefsFile_, servicesFile_) {
+  // Before the store is read: the mirror's copy replaces the folder's when it is newer.
+  const bool restored = mirror_.Restore();
   // The page is the display: named, so that the presentation does not look for a desktop
   // session.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "emscripten");
@@ -100,6 +109,9 @@ WebPage::WebPage(const std::filesystem::path& folder)
   engine_.LoadScene(FirstScene(engine_));
   prefsStamp_ = Stamp(prefsFile_);
   servicesStamp_ = Stamp(servicesFile_);
+  savedChanges_ = engine_.prefs().changes();
+  if (restored) SyncPersistentFolder();
+  AskToKeepOnceWon();
 }
 
 WebPage::FileStamp WebPage::Stamp(const std::filesystem::path& file) {
@@ -110,13 +122,30 @@ WebPage::FileStamp WebPage::Stamp(const std::filesystem::path& file) {
           static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
+void WebPage::SaveChangedStore() {
+  engine::PrefStore& prefs = engine_.prefs();
+  if (prefs.changes() == savedChanges_) return;
+  savedChanges_ = prefs.changes();
+  prefs.Save();
+}
+
 void WebPage::StoreChanges() {
   const FileStamp prefs = Stamp(prefsFile_);
   const FileStamp services = Stamp(servicesFile_);
   if (prefs == prefsStamp_ && services == servicesStamp_) return;
   prefsStamp_ = prefs;
   servicesStamp_ = services;
+  mirror_.Record();
   SyncPersistentFolder();
+  AskToKeepOnceWon();
+}
+
+void WebPage::AskToKeepOnceWon() {
+  // Worth keeping from the first level won on: a browser short of room may otherwise clear
+  // the site's storage (some do after days without a visit).
+  if (keepAsked_ || engine_.prefs().GetInt(Quorvel::ABC::PrefKeys::kLevel, 1) <= 1) return;
+  keepAsked_ = true;
+  KeepStorage("a level won");
 }
 
 bool WebPage::Frame(double nowMs) {
@@ -132,12 +161,20 @@ bool WebPage::Frame(double nowMs) {
   ++frames_;
   FollowTextFocus();
   screen_.Follow(engine_, paused());
+  SaveChangedStore();
   if (engine_.app().quitRequested()) {
     engine_.Shutdown();
     over_ = true;
   }
   StoreChanges();
   return !over_;
+}
+
+void WebPage::MoveAway(bool store) {
+  if (over_) return;
+  engine_.Shutdown();
+  over_ = true;
+  if (store) StoreChanges();
 }
 
 void WebPage::FollowTextFocus() {
@@ -157,6 +194,7 @@ void WebPage::SetHidden(bool hidden) {
   if (hidden) {
     engine_.prefs().Save();
     engine_.prefs().Flush();
+    savedChanges_ = engine_.prefs().changes();
     StoreChanges();
   }
 }

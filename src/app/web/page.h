@@ -4,14 +4,17 @@
 #include <filesystem>
 
 #include "app/web/page_screen.h"
+#include "app/web/save_mirror.h"
 #include "engine/core/engine.h"
 
 namespace vorlix::web {
 
 /// The game in a web page: one engine, built as a player's run builds it, stepped by the
 /// browser's animation frames on their real time. The store and the services profile live in
-/// `folder` (the persistent one); each save there is stored into the browser after the frame
-/// that made it.
+/// `folder` (the persistent one). A reload may come at any moment, so every change reaches the
+/// browser's storage at the end of the frame that made it: the store is saved when its values
+/// changed, and a frame that changed either file writes the mirror (save_mirror.h) at once and
+/// stores the folder into IndexedDB in the background.
 class WebPage {
  public:
   explicit WebPage(const std::filesystem::path& folder);
@@ -37,6 +40,10 @@ class WebPage {
   /// The browser's back button or gesture: it closes a stand-in's screen on top (as its close
   /// button does), or else is the game's back key, held for one frame.
   void Back();
+  /// Another tab takes the game over: the game stops as at its quit (its store saved), and,
+  /// when `store`, its last changes are stored first (not when the lock was taken from it:
+  /// the other tab has begun on what was stored). No frame is stepped after it.
+  void MoveAway(bool store);
 
   engine::Engine& engine() { return engine_; }
   /// Frames stepped, and the milliseconds spent inside them (the page's share of each frame).
@@ -51,8 +58,13 @@ class WebPage {
     bool operator==(const FileStamp&) const = default;
   };
   static FileStamp Stamp(const std::filesystem::path& file);
-  // Stores the folder into the browser when one of the kept files was written since the last look.
+  // Saves the store when its values changed since its last save.
+  void SaveChangedStore();
+  // Mirrors the kept files and stores the folder into the browser when one of them was
+  // written since the last look.
   void StoreChanges();
+  // Asks the browser (once) to keep the site's storage when a level has been won.
+  void AskToKeepOnceWon();
 
   // Asks the page to focus its text entry (a phone's keyboard) while a field has the focus.
   void FollowTextFocus();
@@ -62,6 +74,9 @@ class WebPage {
   engine::Engine engine_;
   std::filesystem::path prefsFile_, servicesFile_;
   FileStamp prefsStamp_, servicesStamp_;
+  SaveMirror mirror_;
+  unsigned long long savedChanges_ = 0;  // the store's change count at its last save
+  bool keepAsked_ = false;               // the browser was asked to keep the storage
   double lastMs_ = -1;
   long long frames_ = 0;
   double frameMs_ = 0;

@@ -10,6 +10,7 @@ namespace {
 // `loaded` is the address of a void() function in the module's table.
 EM_JS(void, MountIdbfs, (const char* folder, void* loaded), {
   const path = UTF8ToString(folder);
+  Module.vorlixStore.folder = path;
   const done = function(err) {
     if (err) console.warn('vorlix: the stored progress could not be read (' + err + ')');
     getWasmTableEntry(loaded)();
@@ -23,23 +24,9 @@ EM_JS(void, MountIdbfs, (const char* folder, void* loaded), {
   }
 });
 
+// The page's own store (folder_store.js), which says when the browser refuses.
 EM_JS(void, SyncIdbfs, (), {
-  const state = Module.vorlixStore || (Module.vorlixStore = {busy: false, again: false});
-  if (state.busy) {
-    state.again = true;
-    return;
-  }
-  state.busy = true;
-  const done = function(err) {
-    if (err) console.warn('vorlix: the progress could not be stored (' + err + ')');
-    if (state.again) {
-      state.again = false;
-      FS.syncfs(false, done);
-    } else {
-      state.busy = false;
-    }
-  };
-  FS.syncfs(false, done);
+  Module.vorlixStoreFolder();
 });
 // clang-format on
 

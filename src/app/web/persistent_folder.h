@@ -11,8 +11,10 @@ namespace vorlix::web {
 /// plays, and its progress lasts as long as the page.
 void MountPersistentFolder(const std::filesystem::path& folder, void (*loaded)());
 
-/// Stores the folder's present files into IndexedDB, in the background. Calls made while one
-/// is under way are folded into one more after it, so that the last state always gets there.
+/// Stores the folder's present files into IndexedDB, in the background, in one transaction.
+/// Calls made while one is under way are folded into one more after it, so that the last
+/// state always gets there; a store the browser refuses or does not answer is said on the page
+/// (folder_store.js), and the next call tries again.
 void SyncPersistentFolder();
 
 }  // namespace vorlix::web

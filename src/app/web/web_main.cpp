@@ -1,6 +1,8 @@
-// The web page's entry: the persistent folder is loaded from the browser's storage, then the
-// game starts and the browser's animation frames step it. When the game quits, the page says
-// goodbye (the shell's farewell) and the frames stop.
+// The web page's entry: once this tab may play the store (one tab at a time: one_tab.js), the
+// persistent folder is loaded from the browser's storage, then the game starts and the
+// browser's animation frames step it. When the game quits, the page says goodbye (the shell's
+// farewell) and the frames stop; when another tab takes it over, it stops the same way and
+// the tab says it was moved.
 #include <filesystem>
 #include <memory>
 
@@ -21,13 +23,22 @@ std::unique_ptr<vorlix::web::WebPage> g_page;
 EM_JS(void, ShowFarewell, (), {
   if (Module.onGameQuit) Module.onGameQuit();
 });
+// `start` (a void() function in the module's table) runs once this tab holds the store at
+// `store`.
+EM_JS(void, AwaitOnlyTab, (const char* store, void* start), {
+  Module.vorlixOneTab('vorlix:' + UTF8ToString(store), function() { getWasmTableEntry(start)(); });
+});
 // clang-format on
 
-void StepFrame() {
-  if (g_page && g_page->Frame(emscripten_get_now())) return;
+void EndGame() {
   emscripten_cancel_main_loop();
   vorlix::web::SetHookedPage(nullptr);
   g_page.reset();
+}
+
+void StepFrame() {
+  if (g_page && g_page->Frame(emscripten_get_now())) return;
+  EndGame();
   ShowFarewell();
 }
 
@@ -38,10 +49,27 @@ void StartGame() {
   emscripten_set_main_loop(StepFrame, 0, 0);
 }
 
+void LoadAndStart() {
+  vorlix::web::MountPersistentFolder(g_folder, StartGame);
+}
+
 }  // namespace
+
+extern "C" {
+
+/// Another tab takes the game over: 1 when a game was playing here and is stopped (its last
+/// changes stored when `store` is 1), 0 when there was none.
+EMSCRIPTEN_KEEPALIVE int vorlix_move_away(int store) {
+  if (!g_page) return 0;
+  g_page->MoveAway(store != 0);
+  EndGame();
+  return 1;
+}
+
+}  // extern "C"
 
 int main() {
   g_folder = engine::Os().userDataFolder("Quorvel", "Vorlix");
-  vorlix::web::MountPersistentFolder(g_folder, StartGame);
+  AwaitOnlyTab((g_folder / "prefs.json").c_str(), reinterpret_cast<void*>(LoadAndStart));
   return 0;
 }

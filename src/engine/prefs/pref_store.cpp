@@ -159,11 +159,25 @@ std::string PrefStore::GetString(std::string_view key, std::string_view fallback
 }
 
 void PrefStore::SetInt(std::string_view key, int value) {
-  values_[std::string(key)] = value;
+  auto it = values_.find(key);
+  if (it != values_.end()) {
+    if (const int* held = std::get_if<int>(&it->second); held && *held == value) return;
+    it->second = value;
+  } else {
+    values_.emplace(std::string(key), value);
+  }
+  ++changes_;
 }
 
 void PrefStore::SetString(std::string_view key, std::string_view value) {
-  values_[std::string(key)] = std::string(value);
+  auto it = values_.find(key);
+  if (it != values_.end()) {
+    if (const auto* held = std::get_if<std::string>(&it->second); held && *held == value) return;
+    it->second = std::string(value);
+  } else {
+    values_.emplace(std::string(key), std::string(value));
+  }
+  ++changes_;
 }
 
 bool PrefStore::HasKey(std::string_view key) const {
@@ -172,11 +186,15 @@ bool PrefStore::HasKey(std::string_view key) const {
 
 void PrefStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
-  if (it != values_.end()) values_.erase(it);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  ++changes_;
 }
 
 void PrefStore::DeleteAll() {
+  if (values_.empty()) return;
   values_.clear();
+  ++changes_;
 }
 
 bool PrefStore::Save() {

@@ -98,6 +98,10 @@ class PrefStore : public EngineSystem {
 
   const std::filesystem::path& file() const { return file_; }
   const Values& values() const { return values_; }
+  /// How many times the values have changed since the store was opened (a write of the value
+  /// a key already holds, or a delete of a key that is absent, is no change): a page that
+  /// must save every change compares it with the count it last saved.
+  unsigned long long changes() const { return changes_; }
   /// Where the last unreadable file was moved, if one was.
   const std::filesystem::path& setAsidePath() const { return setAside_; }
   /// The file could be neither read nor moved aside: it is left as it is and never written.
@@ -115,6 +119,7 @@ class PrefStore : public EngineSystem {
   std::filesystem::path file_;
   std::filesystem::path setAside_;
   Values values_;
+  unsigned long long changes_ = 0;
   bool held_ = false;
   bool traced_ = false;  // a copy for the background writer, its save traced when asked for
   // What became of the saves of this store, shared with its copies (the ones its background

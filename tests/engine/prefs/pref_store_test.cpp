@@ -78,6 +78,39 @@ TEST_F(PrefStoreTest, TypeMismatchReadsTheFallback) {
   EXPECT_FALSE(s.HasKey("LEVEL"));
 }
 
+// The count a page saves by: every write that changes a value counts once, a write of what
+// the key already holds (of the same type) never does.
+TEST_F(PrefStoreTest, OnlyWritesThatChangeAValueCountAsChanges) {
+  struct Step {
+    const char* what;
+    std::function<void(PrefStore&)> write;
+    bool changes;
+  };
+  const std::vector<Step> steps = {
+      {"a new int", [](PrefStore& s) { s.SetInt("LEVEL", 2); }, true},
+      {"the same int", [](PrefStore& s) { s.SetInt("LEVEL", 2); }, false},
+      {"another int", [](PrefStore& s) { s.SetInt("LEVEL", 3); }, true},
+      {"a string over the int", [](PrefStore& s) { s.SetString("LEVEL", "3"); }, true},
+      {"the same string", [](PrefStore& s) { s.SetString("LEVEL", "3"); }, false},
+      {"an int over the string", [](PrefStore& s) { s.SetInt("LEVEL", 3); }, true},
+      {"a new string", [](PrefStore& s) { s.SetString("PlayerName", "ZOE"); }, true},
+      {"another string", [](PrefStore& s) { s.SetString("PlayerName", "ZOÉ"); }, true},
+      {"a delete", [](PrefStore& s) { s.DeleteKey("PlayerName"); }, true},
+      {"a delete of an absent key", [](PrefStore& s) { s.DeleteKey("PlayerName"); }, false},
+      {"a save", [](PrefStore& s) { s.Save(); }, false},
+      {"delete all", [](PrefStore& s) { s.DeleteAll(); }, true},
+      {"delete all of nothing", [](PrefStore& s) { s.DeleteAll(); }, false},
+  };
+  PrefStore s(file);
+  EXPECT_EQ(s.changes(), 0u);
+  for (const Step& step : steps) {
+    const auto before = s.changes();
+    step.write(s);
+    EXPECT_EQ(s.changes() - before, step.changes ? 1u : 0u) << step.what;
+  }
+  EXPECT_EQ(PrefStore(file).changes(), 0u) << "a store read from its file has no changes yet";
+}
+
 TEST_F(PrefStoreTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
   const char* bad[] = {
       "{not json",
