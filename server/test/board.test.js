@@ -32,11 +32,11 @@ test('a report is kept only when it is higher, and a repeated one changes nothin
   assert.equal(await board.redis.zcard('board:level'), 1);
 });
 
-test('levels outside 1 to 1200 and malformed reports are refused with a reason', async () => {
+test('levels outside 1 to 250 and malformed reports are refused with a reason', async () => {
   const p = await board.register('bad');
   const cases = [
     [{ best: 0 }, 400, 'body/best must be >= 1'],
-    [{ best: 1201 }, 400, 'body/best must be <= 1200'],
+    [{ best: 251 }, 400, 'body/best must be <= 250'],
     [{ best: -5 }, 400, 'body/best must be >= 1'],
     [{ best: 2.5 }, 400, 'body/best must be integer'],
     [{ best: '30' }, 400, 'body/best must be integer'],
@@ -62,7 +62,7 @@ test('levels outside 1 to 1200 and malformed reports are refused with a reason',
   assert.equal(text.status, 415);
   // The extremes are levels.
   assert.equal((await board.report(p.token, 1)).status, 200);
-  assert.equal((await board.report(p.token, 1200)).json.best, 1200);
+  assert.equal((await board.report(p.token, 250)).json.best, 250);
   await board.redis.zrem('board:level', p.id);
 });
 
@@ -137,9 +137,9 @@ test('a restart of Redis, even after a crash, keeps the board, the players and t
   const a = await board.register('amy');
   const b = await board.register('ben');
   tick();
-  await board.report(a.token, 400);
+  await board.report(a.token, 140);
   tick();
-  await board.report(b.token, 800);
+  await board.report(b.token, 180);
   await board.call('POST', '/v1/players/me/achievements', { token: a.token, body: { ids: ['vorlix.achieve.n02'] } });
   const before = (await board.call('GET', '/v1/boards/level')).json;
 
@@ -150,13 +150,13 @@ test('a restart of Redis, even after a crash, keeps the board, the players and t
   // right after loses none of them.
   const c = await board.register('cid');
   tick();
-  await board.report(c.token, 600);
+  await board.report(c.token, 160);
   const withC = (await board.call('GET', '/v1/boards/level')).json;
   assert.deepEqual(withC.entries.map((e) => e.name), ['BEN', 'CID', 'AMY']);
   await board.restartRedis('SIGKILL');
   assert.deepEqual((await board.call('GET', '/v1/boards/level')).json, withC);
   const me = await board.call('GET', '/v1/players/me', { token: a.token }); // the token still works
-  assert.equal(me.json.best, 400);
+  assert.equal(me.json.best, 140);
   const ach = await board.call('GET', '/v1/players/me/achievements', { token: a.token });
   assert.deepEqual(ach.json.achievements.filter((x) => x.unlocked).map((x) => x.id), ['vorlix.achieve.n02']);
 });

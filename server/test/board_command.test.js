@@ -51,7 +51,7 @@ test('the board command prints its address, stops both processes on SIGTERM, and
   const res = await fetch(`${first.url}/v1/boards/level`, {
     method: 'POST',
     headers: { authorization: `Bearer ${reg.token}`, 'content-type': 'application/json' },
-    body: JSON.stringify({ best: 321 }),
+    body: JSON.stringify({ best: 221 }),
   });
   assert.equal(res.status, 200);
 
@@ -64,7 +64,7 @@ test('the board command prints its address, stops both processes on SIGTERM, and
   const second = await run(dir);
   t.after(() => second.child.kill('SIGTERM'));
   const top = await (await fetch(`${second.url}/v1/boards/level`)).json();
-  assert.deepEqual(top.entries.map((e) => e.best), [321]);
+  assert.deepEqual(top.entries.map((e) => e.best), [221]);
   second.child.kill('SIGINT');
   assert.equal((await second.exited)[0], 0);
 });

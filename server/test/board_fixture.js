@@ -7,7 +7,7 @@ import { Writable } from 'node:stream';
 import { once } from 'node:events';
 import { readConfig } from '../src/config.js';
 import { buildApp } from '../src/app.js';
-import { connectRedis } from '../src/redis_client.js';
+import { connectRedis, whenReady } from '../src/redis_client.js';
 import { startRedis } from '../src/redis_process.js';
 
 /**
@@ -18,9 +18,11 @@ import { startRedis } from '../src/redis_process.js';
 export async function startBoard({ env = {}, now } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'board-test-'));
   const config = readConfig({ BOARD_RATE_PER_ADDRESS: '100000', BOARD_RATE_PER_TOKEN: '100000',
-    BOARD_RATE_REGISTER_PER_ADDRESS: '100000', ...env });
+    BOARD_RATE_REGISTER_PER_ADDRESS: '100000', BOARD_REPORT_INTERVAL_MS: '0', BOARD_TOP_CACHE_MS: '0',
+    ...env });
   let redisProcess = await startRedis({ dir, appendFsync: config.appendFsync });
-  const redis = connectRedis(redisProcess.url);
+  const redis = connectRedis({ url: redisProcess.url, commandTimeoutMs: config.commandTimeoutMs });
+  await whenReady(redis);
   const logLines = [];
   const stream = new Writable({
     write(chunk, _encoding, done) {
@@ -36,13 +38,13 @@ export async function startBoard({ env = {}, now } = {}) {
     url,
     redis,
     logLines,
-    /** One request; `body` is sent as JSON unless it is a string. */
+    /** One request; `body` is sent as JSON unless it is a string or bytes. */
     async call(method, path, { token, body, headers = {} } = {}) {
       const h = { ...headers };
       if (token) h.authorization = `Bearer ${token}`;
       let payload;
       if (body !== undefined) {
-        payload = typeof body === 'string' ? body : JSON.stringify(body);
+        payload = typeof body === 'string' || body instanceof Uint8Array ? body : JSON.stringify(body);
         h['content-type'] ??= 'application/json';
       }
       const res = await fetch(url + path, { method, headers: h, body: payload });
@@ -64,6 +66,13 @@ export async function startBoard({ env = {}, now } = {}) {
     report(token, best) {
       return board.call('POST', '/v1/boards/level', { token, body: { best } });
     },
+    /** SIGSTOP: a Redis that holds its connections and answers nothing. */
+    pauseRedis() {
+      process.kill(redisProcess.pid, 'SIGSTOP');
+    },
+    resumeRedis() {
+      process.kill(redisProcess.pid, 'SIGCONT');
+    },
     async stopRedis() {
       await redisProcess.stop();
     },
@@ -78,6 +87,7 @@ export async function startBoard({ env = {}, now } = {}) {
       if (redis.status !== 'ready') await once(redis, 'ready');
     },
     async close() {
+      if (redisProcess.pid) process.kill(redisProcess.pid, 'SIGCONT'); // a paused one cannot stop
       await app.close();
       redis.disconnect();
       await redisProcess.stop();
