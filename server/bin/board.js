@@ -67,7 +67,6 @@ async function worker() {
   };
   process.on('SIGINT', () => {}); // the terminal's Ctrl+C is the primary's to handle
   process.on('SIGTERM', stop);
-  process.on('message', (m) => m === 'stop' && stop());
   try {
     app = await serve(config, { diskDir: process.env.BOARD_DISK_WATCH || '', quiet: true });
   } catch (err) {
@@ -98,7 +97,7 @@ async function primary() {
       await running.app?.close().catch(() => {});
       await Promise.all([...running.workers].map(async (w) => {
         const gone = once(w, 'exit');
-        w.send('stop');
+        w.process.kill('SIGTERM');
         await Promise.race([gone, sleep(5000)]);
         w.process.kill('SIGKILL');
       }));
@@ -183,17 +182,15 @@ async function primary() {
       });
       return w;
     };
-    // The first worker takes the port; the others share it.
-    const first = fork(port);
-    [, address] = await Promise.race([
-      once(first, 'listening'),
-      once(first, 'exit').then(() => Promise.reject(new Error('the first worker did not start'))),
-    ]);
-    const rest = Array.from({ length: config.workers - 1 }, () => fork(address.port));
-    await Promise.all(rest.map((w) => once(w, 'listening')));
+    // The workers share one listening socket, also one on a free port (port 0).
+    const forked = Array.from({ length: config.workers }, () => fork(port));
+    [[address]] = await Promise.all(forked.map((w) => Promise.race([
+      once(w, 'listening'),
+      once(w, 'exit').then(() => Promise.reject(new Error('a worker did not start'))),
+    ])));
   }
   if (stopping) return;
-  if (own) {
+  if (own && serviceConfig.port === null) {
     writeFileSync(portFile, `${address.port}\n`);
     if (port === 0) say(`port ${address.port} is kept in ${portFile} for the next start (BOARD_PORT overrides it)`);
   }

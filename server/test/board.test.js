@@ -1,6 +1,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startBoard } from './board_fixture.js';
+import { fillNames } from '../src/board_scripts.js';
 
 // The service's clock, moved by the tests: dates and ties come out the same on every run.
 let clock = Date.parse('2026-03-01T12:00:00Z');
@@ -159,4 +160,24 @@ test('a restart of Redis, even after a crash, keeps the board, the players and t
   assert.equal(me.json.best, 140);
   const ach = await board.call('GET', '/v1/players/me/achievements', { token: a.token });
   assert.deepEqual(ach.json.achievements.filter((x) => x.unlocked).map((x) => x.id), ['vorlix.achieve.n02']);
+});
+
+test('the top may be a second old, and a board kept before the names lived beside it gets them', async (t) => {
+  const cached = await startBoard({ env: { BOARD_TOP_CACHE_MS: '600000' } });
+  t.after(() => cached.close());
+  const p = await cached.register('one');
+  const q = await cached.register('two');
+  await cached.report(p.token, 5);
+  const first = (await cached.call('GET', '/v1/boards/level')).json;
+  await cached.report(q.token, 9);
+  assert.deepEqual((await cached.call('GET', '/v1/boards/level')).json, first); // from the cache
+  assert.equal((await cached.call('GET', '/v1/boards/level?limit=2')).json.entries[0].name, 'TWO');
+  assert.equal((await cached.report(q.token, 9)).json.rank, 1); // a report's answer is never cached
+
+  // As an older board left it: the entry and the player's hash, no names beside the board.
+  await cached.redis.hdel('{board:level}:names', p.id, q.id);
+  assert.equal(await fillNames(cached.redis), 2);
+  assert.equal(await fillNames(cached.redis), 0);
+  const all = (await cached.call('GET', '/v1/boards/level?limit=3')).json.entries;
+  assert.deepEqual(all.map((e) => e.name), ['TWO', 'ONE']);
 });
