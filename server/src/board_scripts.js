@@ -39,13 +39,16 @@ local function withNames(range)
   return out
 end`;
 
+// The reads are flagged as such, so that a store at its memory limit still runs them.
+const READ = '#!lua flags=no-writes\n';
+
 // ARGV: how many. Returns id, score, name, id, score, name, ...
-const TOP = `${WITH_NAMES}
+const TOP = `${READ}${WITH_NAMES}
 return withNames(redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1, 'WITHSCORES'))`;
 
 // ARGV: id, how many. Returns {} for a player not on the board, else {rank, first rank, entries...}
 // with ranks from 0: the window is centred on the player and slides inwards at either end.
-const AROUND = `${WITH_NAMES}
+const AROUND = `${READ}${WITH_NAMES}
 local rank = redis.call('ZREVRANK', KEYS[1], ARGV[1])
 if not rank then return {} end
 local limit = tonumber(ARGV[2])

@@ -4,7 +4,9 @@
 import * as keys from './keys.js';
 import { addressKey } from './address_key.js';
 
-const COUNT = `
+// allow-oom: a store at its memory limit still counts (a counter is a few bytes that expire
+// with the window), so that it refuses the writes and not every request.
+const COUNT = `#!lua flags=allow-oom
 local n = redis.call('INCR', KEYS[1])
 if n == 1 then redis.call('PEXPIRE', KEYS[1], ARGV[1]) end
 local ttl = redis.call('PTTL', KEYS[1])
