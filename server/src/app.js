@@ -241,6 +241,7 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
       redis.hset(keys.player(id), 'name', checked.name),
       redis.hset(keys.BOARD_NAMES, id, checked.name),
     ]);
+    topChanged();
     return { id, name: checked.name };
   });
 
@@ -256,22 +257,34 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
     ]);
     const [changed, kept, rank] = answer;
     if (changed === -1) throw new rate.RateLimited(kept, 'a higher best came too soon after the last one');
+    if (changed === 1) topChanged(score);
     return { ...decodeScore(kept), rank: rank + 1, improved: changed === 1 };
   });
 
   // The top changes slowly for its readers: one read per second per copy of the service and
-  // per limit serves them all.
-  const topCache = new Map();
+  // per limit serves them all. A report or a rename through this copy that changes a cached top
+  // drops it, so a player sees their own change at once; other copies show it within a second.
+  const topCache = new Map(); // limit → { at, entries, lowest: the lowest score in it, full }
   const readTop = (limit) => {
     const at = Date.now();
     const cached = topCache.get(limit);
     if (cached && at - cached.at < config.topCacheMs) return cached.entries;
-    const entriesRead = board.top(redis, limit).then((flat) => entries(flat, 1));
+    const read = board.top(redis, limit);
+    const entriesRead = read.then((flat) => entries(flat, 1));
     if (config.topCacheMs > 0) {
-      topCache.set(limit, { at, entries: entriesRead });
-      entriesRead.catch(() => topCache.delete(limit));
+      const slot = { at, entries: entriesRead, lowest: Infinity, full: false };
+      topCache.set(limit, slot);
+      read.then((flat) => {
+        slot.full = flat.length / 3 >= limit;
+        slot.lowest = flat.length ? Number(flat[flat.length - 2]) : -Infinity;
+      }, () => topCache.get(limit) === slot && topCache.delete(limit));
     }
     return entriesRead;
+  };
+  const topChanged = (score) => {
+    for (const [limit, slot] of topCache) {
+      if (score === undefined || !slot.full || score > slot.lowest) topCache.delete(limit);
+    }
   };
 
   app.get('/v1/boards/level', { schema: schemas.top }, async (request) => ({
@@ -311,7 +324,9 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
     const { id } = request.params;
     await knownPlayer(id);
     writable();
-    return { id, removed: (await board.remove(redis, id)) === 1 };
+    const removed = (await board.remove(redis, id)) === 1;
+    topChanged();
+    return { id, removed };
   });
 
   app.put('/v1/admin/players/:id/ban', { schema: schemas.ban, onRequest: operator }, async (request) => {
@@ -320,7 +335,9 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
     writable();
     // A banned player is kept (so the ban holds), and leaves the board.
     await Promise.all([redis.hset(keys.player(id), 'banned', '1'), keep(id)]);
-    return { id, banned: true, removed: (await board.remove(redis, id)) === 1 };
+    const removed = (await board.remove(redis, id)) === 1;
+    topChanged();
+    return { id, banned: true, removed };
   });
 
   app.delete('/v1/admin/players/:id/ban', { schema: schemas.ban, onRequest: operator }, async (request) => {
