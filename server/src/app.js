@@ -23,6 +23,12 @@ class HttpError extends Error {
   }
 }
 
+class BadInput extends HttpError {
+  constructor(message) {
+    super(400, message);
+  }
+}
+
 const oneLine = (text) => String(text).replace(/\s+/g, ' ').trim();
 
 // Bodies are taken as they are: "30" is not a level. Query strings and path parameters are
@@ -207,7 +213,7 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
     let name = '';
     if (request.body?.name !== undefined) {
       const checked = checkName(request.body.name);
-      if (checked.error) throw new HttpError(400, checked.error);
+      if (checked.error) throw new BadInput(checked.error);
       name = checked.name;
     }
     for (;;) {
@@ -232,7 +238,7 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
 
   app.put('/v1/players/me/name', { schema: schemas.setName, onRequest: signedIn }, async (request) => {
     const checked = checkName(request.body.name);
-    if (checked.error) throw new HttpError(400, checked.error);
+    if (checked.error) throw new BadInput(checked.error);
     writable();
     const id = request.playerId;
     // The board's copy of the name is written whether or not the player is on the board yet,
