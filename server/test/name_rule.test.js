@@ -60,7 +60,8 @@ test('a name sent as bytes that are not UTF-8 is refused with the reason, and no
       body: bytes,
     });
     assert.equal(res.status, 400);
-    assert.deepEqual(await res.json(), { error: 'name must be valid UTF-8 text' });
+    // The body's parser refuses it before the name rule sees it.
+    assert.deepEqual(await res.json(), { error: 'the body is not valid UTF-8' });
     assert.equal((await board.call('GET', '/v1/players/me', { token: p.token })).json.name, 'ABC');
   } finally {
     await board.close();
