@@ -1,23 +1,26 @@
 #pragma once
 
-#include <sys/types.h>
+#include <cstdint>
 #include <filesystem>
 
+#include "engine/backend/animation_frame_gate.h"
 #include "engine/core/engine.h"
 
 namespace vorlix::web {
 
 /// The game in a web page: one engine, built as a player's run builds it, stepped by the
-/// browser's animation frames on their real time. The store and the services profile live in
-/// `folder` (the persistent one); each save there is stored into the browser after the frame
-/// that made it.
+/// browser's animation frames on their real time, never waiting: below the display's rate,
+/// the target frame rate lets frames pass (AnimationFrameGate). The store and the services profile
+/// live in `folder` (the persistent one); each save there is stored into the browser after the
+/// frame that made it.
 class WebPage {
  public:
   explicit WebPage(const std::filesystem::path& folder);
   WebPage(const WebPage&) = delete;
   WebPage& operator=(const WebPage&) = delete;
 
-  /// One frame at `nowMs` (the page's clock, in milliseconds). False once the game has
+  /// One animation frame at `nowMs` (the page's clock, in milliseconds): a frame of the game,
+  /// unless the target frame rate lets this one pass. False once the game has
   /// quit: the engine is shut down and its saves stored; the page shows its farewell.
   bool Frame(double nowMs);
   /// The page went out of sight (another tab, the phone's home screen): the game pauses, its
@@ -36,22 +39,15 @@ class WebPage {
   double frameMs() const { return frameMs_; }
 
  private:
-  struct FileStamp {
-    ino_t inode = 0;
-    off_t size = -1;
-    long long mtime = 0;
-    bool operator==(const FileStamp&) const = default;
-  };
-  static FileStamp Stamp(const std::filesystem::path& file);
-  // Stores the folder into the browser when one of the kept files was written since the last look.
+  // Stores the folder into the browser when a file was written since the last look.
   void StoreChanges();
 
   // Asks the page to focus its text entry (a phone's keyboard) while a field has the focus.
   void FollowTextFocus();
 
   engine::Engine engine_;
-  std::filesystem::path prefsFile_, servicesFile_;
-  FileStamp prefsStamp_, servicesStamp_;
+  engine::AnimationFrameGate gate_;
+  std::uint64_t fileChanges_ = 0;
   double lastMs_ = -1;
   long long frames_ = 0;
   double frameMs_ = 0;

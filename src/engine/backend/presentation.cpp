@@ -319,9 +319,15 @@ void PresentationSystem::Present(Engine& engine) {
     ++presented_;
     showAgain_ = false;
   }
+#ifndef __EMSCRIPTEN__
   // Vsync, where there is any, only sets a floor on the frame's length: a virtual display
   // claims it and runs at its own rate, a fast monitor runs faster. The pacer holds the rate.
+  // A page never waits: the browser's animation frames set its rate (AnimationFrameGate), and
+  // a wait there, without threads, is a busy loop.
   pacer_.Wait(engine.time().targetFrameRate);
+#else
+  (void)engine;
+#endif
 }
 
 bool PresentationSystem::fullscreen() const {

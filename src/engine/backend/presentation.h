@@ -61,10 +61,11 @@ inline constexpr int kMinWindowHeight = 480;
 /// the frame (phase 11), showing it (phase 13), and reading it back for screenshots.
 ///
 /// Windowed: a resizable, high-DPI window of at least kMinWindowWidth x kMinWindowHeight
-/// points with the game area letterboxed at any size. Every frame is paced to the target
-/// frame rate, whether or not the display's vsync holds it there (under a virtual display
-/// vsync is claimed and runs fast, without one nothing waits at all). A window needs a
-/// display: without one (no X or Wayland session and no video driver asked for, or only a
+/// points with the game area letterboxed at any size. Every frame of a desktop window is paced
+/// to the target frame rate, whether or not the display's vsync holds it there (under a
+/// virtual display vsync is claimed and runs fast, without one nothing waits at all); a page
+/// is not paced here, its caller lets animation frames pass instead (AnimationFrameGate). A window
+/// needs a display: without one (no X or Wayland session and no video driver asked for, or only a
 /// driver that shows nothing) `ok()` is false and `noDisplay()` true. Headless: no window is
 /// shown and no sound device opened; the video and render drivers are pinned to "dummy" and
 /// "software". Either way the game area is drawn in software (OffscreenFrame), so pictures are
