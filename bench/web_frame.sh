@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# The web build's frame in Chromium beside the desktop's drawn frame (bench_game's
-# BM_GamePlayFrameDrawn, the headless software renderer at 540x960), as a ratio.
+# The web build in Chromium while level 1 plays (bench/web_frame.js): the game's frame, the
+# main thread's busy share and the CPU of the tab's renderer and of the GPU process, beside
+# the desktop's drawn frame (bench_game's BM_GamePlayFrameDrawn, the headless software renderer
+# at 540x960). VORLIX_WEB_VIEW=WxH and VORLIX_WEB_SCALE=R set the page's size (412x915 at
+# 2.625: a phone).
 #   usage: bench/web_frame.sh DESKTOP_BUILD_DIR [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +18,10 @@ python3 - "$desk_us" "$web" <<'PY'
 import json, sys
 desk_ms = float(sys.argv[1]) / 1000
 web = json.loads(sys.argv[2])
+g = web["game"]
 print(f"desktop drawn frame: {desk_ms:.3f} ms (bench_game, level 24, 540x960, software)")
-print(f"web frame in Chromium: {web['meanMs']:.3f} ms (mean of {web['frames']} frames of level 1 in play, 540x960)")
-print(f"ratio web / desktop: {web['meanMs'] / desk_ms:.2f}")
+print(f"web, {web['view']}, level 1 in play: frame {g['frameMs']:.3f} ms ({g['frames']} frames), "
+      f"main thread busy {g['mainShare'] * 100:.0f} %, renderer {g['rendererShare'] * 100:.0f} %, "
+      f"GPU process {g['gpuShare'] * 100:.0f} % of a core")
+print(f"ratio web frame / desktop frame: {g['frameMs'] / desk_ms:.2f}")
 PY

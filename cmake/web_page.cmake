@@ -3,6 +3,29 @@
 set(VORLIX_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "Where the bundled fonts are")
 set(VORLIX_WEB_DIR ${CMAKE_SOURCE_DIR}/src/app/web)
 
+# The bundled faces cut to what the game can draw (scripts/web-font-subset.py): the game's
+# texts and the characters of the name rule.
+set(VORLIX_PAGE_FONTS ${CMAKE_BINARY_DIR}/page-fonts)
+set(VORLIX_FONT_FACES DejaVuSans.ttf DejaVuSans-Bold.ttf)
+set(VORLIX_FONT_ARGS)
+set(VORLIX_FONT_OUTPUTS)
+foreach(face ${VORLIX_FONT_FACES})
+  list(APPEND VORLIX_FONT_ARGS ${VORLIX_FONT_DIR}/${face} ${VORLIX_PAGE_FONTS}/${face})
+  list(APPEND VORLIX_FONT_OUTPUTS ${VORLIX_PAGE_FONTS}/${face})
+endforeach()
+file(GLOB_RECURSE VORLIX_TEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/*.h)
+add_custom_command(
+  OUTPUT ${VORLIX_FONT_OUTPUTS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VORLIX_PAGE_FONTS}
+  # Debian's python, whose fonttools install-deps.sh installs (not a python of the user's).
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/scripts/web-font-subset.py ${CMAKE_SOURCE_DIR}
+          ${VORLIX_FONT_ARGS}
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/web-font-subset.py ${CMAKE_SOURCE_DIR}/server/name_rule.json
+          ${VORLIX_TEXT_SOURCES}
+  VERBATIM)
+add_custom_target(vorlix_page_fonts DEPENDS ${VORLIX_FONT_OUTPUTS})
+
 add_executable(vorlix_page ${VORLIX_WEB_DIR}/web_main.cpp ${VORLIX_WEB_DIR}/page.cpp
                            ${VORLIX_WEB_DIR}/page_hooks.cpp ${VORLIX_WEB_DIR}/persistent_folder.cpp)
 target_link_libraries(vorlix_page PRIVATE vorlix_app)
@@ -27,9 +50,11 @@ target_link_options(vorlix_page PRIVATE
   # SDL's sound calls these two of the runtime without asking for them.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${VORLIX_WEB_DIR}/runtime_functions.json
   # At the paths the web driver names as the default fonts (engine/os/web_os.cpp).
-  "SHELL:--preload-file ${VORLIX_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
-  "SHELL:--preload-file ${VORLIX_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
-set_property(TARGET vorlix_page APPEND PROPERTY LINK_DEPENDS ${VORLIX_WEB_DIR}/shell.html)
+  "SHELL:--preload-file ${VORLIX_PAGE_FONTS}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
+  "SHELL:--preload-file ${VORLIX_PAGE_FONTS}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
+add_dependencies(vorlix_page vorlix_page_fonts)
+set_property(TARGET vorlix_page APPEND PROPERTY LINK_DEPENDS ${VORLIX_WEB_DIR}/shell.html
+                                                            ${VORLIX_FONT_OUTPUTS})
 
 # `vorlix levels` as a node program: the same table, computed by the WebAssembly build.
 add_executable(vorlix_levels_node ${VORLIX_WEB_DIR}/levels_main.cpp)

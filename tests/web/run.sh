@@ -28,4 +28,5 @@ if ! cmp -s tests/web/package-lock.json "$npm_dir/package-lock.json" || [ ! -d "
 fi
 rm -f "$out"/*.png "$out"/*-console.log
 NODE_PATH="$PWD/$npm_dir/node_modules" node tests/web/web_test.js build/web "$out"
+NODE_PATH="$PWD/$npm_dir/node_modules" node tests/web/light_page_test.js build/web "$out" "$desktop/vorlix"
 echo "web-test: the screenshots are in $out"

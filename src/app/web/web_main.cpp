@@ -21,10 +21,21 @@ std::unique_ptr<vorlix::web::WebPage> g_page;
 EM_JS(void, ShowFarewell, (), {
   if (Module.onGameQuit) Module.onGameQuit();
 });
+// The game's first picture is on the canvas: the loading screen may go.
+EM_JS(void, ShowFirstFrame, (), {
+  if (Module.onFirstFrame) Module.onFirstFrame();
+});
 // clang-format on
 
 void StepFrame() {
-  if (g_page && g_page->Frame(emscripten_get_now())) return;
+  if (g_page && g_page->Frame(emscripten_get_now())) {
+    static bool shown = false;
+    if (!shown && g_page->frames() > 0) {
+      shown = true;
+      ShowFirstFrame();
+    }
+    return;
+  }
   emscripten_cancel_main_loop();
   vorlix::web::SetHookedPage(nullptr);
   g_page.reset();
