@@ -32,6 +32,10 @@ enum class WindowPictures {
   kWindowSurface,
   /// A texture on the window's renderer: the whole window is drawn and presented.
   kRenderer,
+  /// The page's canvas through a 2D context, only the changed parts put (web only;
+  /// CanvasDisplay). On the web kAuto chooses between this and kRenderer at start-up
+  /// (PagePicturesOnCanvas) and logs why.
+  kCanvas,
 };
 
 struct PresentationOptions {
@@ -87,7 +91,11 @@ class PresentationSystem : public EngineSystem {
   PresentationSystem(const PresentationSystem&) = delete;
   PresentationSystem& operator=(const PresentationSystem&) = delete;
 
-  bool ok() const { return headless_ ? frame_ != nullptr : renderer_ != nullptr || onSurface_; }
+  bool ok() const {
+    return headless_ ? frame_ != nullptr : renderer_ != nullptr || onSurface_ || canvas_;
+  }
+  /// The page's pictures go through its 2D canvas (WindowPictures::kCanvas).
+  bool onCanvas() const { return canvas_ != nullptr; }
   /// The window's pictures go to its own surface (WindowPictures), not to a renderer.
   bool onWindowSurface() const { return onSurface_; }
   const std::string& error() const { return error_; }
@@ -153,6 +161,7 @@ class PresentationSystem : public EngineSystem {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // the window's, unless its surface shows the pictures
   bool onSurface_ = false;
+  std::unique_ptr<PartsDisplay> canvas_;  // the page's 2D canvas, when it shows the pictures
   int headlessWidth_ = 0, headlessHeight_ = 0;
   std::unique_ptr<OffscreenFrame> frame_;
   std::unique_ptr<GameControllers> controllers_;  // after video: its events need the pump
