@@ -64,3 +64,14 @@ set_target_properties(vorlix_levels_node PROPERTIES SUFFIX .js)
 target_link_options(vorlix_levels_node PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1
                                                -sWASM_ASYNC_COMPILATION=0
                                                -sEXIT_RUNTIME=1)
+
+# The bare SDL2 program as a page (bench/bare/bare_web.cpp), built with the same emscripten and
+# SDL2: the floor `make bench-web` measures the page against, in ${CMAKE_BINARY_DIR}/bare.
+add_executable(bare_web ${CMAKE_SOURCE_DIR}/bench/bare/bare_web.cpp)
+target_include_directories(bare_web PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+target_link_libraries(bare_web PRIVATE SDL2::SDL2)
+set_target_properties(bare_web PROPERTIES OUTPUT_NAME index SUFFIX .html
+                                          RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bare)
+target_link_options(bare_web PRIVATE "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/bench/bare/bare_shell.html"
+                                     -sMINIFY_HTML=0)
+set_property(TARGET bare_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/bench/bare/bare_shell.html)

@@ -22,7 +22,7 @@ fi
 # Warnings are errors here as on the desktop (configured each time, as make build does).
 emcmake cmake -S . -B "$obj" -DCMAKE_BUILD_TYPE=Release -DVORLIX_WERROR=ON \
   -DVORLIX_WEB_DEPS="$VORLIX_WEB_DEPS" >/dev/null
-cmake --build "$obj" -j "$jobs" --target vorlix_page vorlix_levels_node
+cmake --build "$obj" -j "$jobs" --target vorlix_page vorlix_levels_node bare_web
 
 # The icon tool is a desktop program: built outside emscripten's settings.
 (
