@@ -32,13 +32,48 @@ def drawable(root):
     return points
 
 
+SIMPLE_ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "0": "\0", "\\": "\\", '"': '"', "'": "'", "?": "?"}
+
+
+def decoded(literal):
+    """A C++ string literal's text: its \\u and \\U escapes and its \\x bytes (UTF-8) read."""
+    out = bytearray()
+    i = 0
+    while i < len(literal):
+        c = literal[i]
+        if c != "\\" or i + 1 == len(literal):
+            out += c.encode("utf-8")
+            i += 1
+            continue
+        kind = literal[i + 1]
+        if kind in "uU":
+            digits = 4 if kind == "u" else 8
+            code = literal[i + 2:i + 2 + digits]
+            try:
+                out += chr(int(code, 16)).encode("utf-8")
+            except ValueError:
+                pass
+            i += 2 + digits
+        elif kind == "x":
+            j = i + 2
+            while j < len(literal) and j < i + 4 and literal[j] in "0123456789abcdefABCDEF":
+                j += 1
+            if j > i + 2:
+                out.append(int(literal[i + 2:j], 16))
+            i = j
+        else:
+            out += SIMPLE_ESCAPES.get(kind, kind).encode("utf-8")
+            i += 2
+    return out.decode("utf-8", errors="ignore")
+
+
 def texts(root):
     points = set()
     for path in sorted((root / "src").rglob("*")):
         if path.suffix not in (".cpp", ".h"):
             continue
         for literal in LITERAL.findall(path.read_text(encoding="utf-8")):
-            points.update(ord(c) for c in literal if ord(c) >= 32)
+            points.update(ord(c) for c in decoded(literal) if ord(c) >= 32)
     return points
 
 
@@ -46,7 +81,8 @@ def main(argv):
     if len(argv) < 4 or len(argv) % 2 != 0:
         raise SystemExit(__doc__.split("\n\n")[1].strip())
     root = pathlib.Path(argv[1])
-    unicodes = sorted(drawable(root) | texts(root))
+    game_texts = texts(root)
+    unicodes = sorted(drawable(root) | game_texts)
     options = subset.Options()
     options.layout_features = ["*"]
     options.hinting = True
@@ -57,6 +93,11 @@ def main(argv):
     options.drop_tables = []
     for src, dst in zip(argv[2::2], argv[3::2]):
         font = subset.load_font(src, options)
+        missing = sorted(c for c in game_texts if c not in font.getBestCmap())
+        if missing:
+            # Drawn as the face's empty box on the desktop too: worth a look, not a stop.
+            print(f"web-font-subset: {pathlib.Path(src).name} has no glyph for the game's "
+                  + ", ".join(f"U+{c:04X}" for c in missing))
         subsetter = subset.Subsetter(options)
         subsetter.populate(unicodes=unicodes)
         subsetter.subset(font)
