@@ -90,7 +90,8 @@ $(WEB_SERVER_STAMP): scripts/web-server/package-lock.json
 web-test: web build board-deps web-server-deps
 	@tests/web/run.sh $(BUILD_DIR)
 
-# The web build's frame in Chromium beside the desktop's drawn frame, as a ratio.
+# The page in play in Chromium on a phone's profile beside the bare SDL2 page (the same
+# emscripten and SDL2, the same run), and the desktop's drawn frame at the same level and size.
 bench-web: web build web-server-deps
 	@tests/web/run.sh $(BUILD_DIR) >/dev/null
 	@bench/web_frame.sh $(BUILD_DIR)

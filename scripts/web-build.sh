@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the web page into build/web (index.html, index.js, index.wasm, index.data; the
-# manifest, its icons and the service worker: scripts/web-app-files.sh) and the node form of
-# the level table (build/web-obj/vorlix_levels_node.js). The libraries come from
+# manifest, its icons and the service worker, the names hashed and each file compressed:
+# scripts/web-app-files.sh), the node form of the level table
+# (build/web-obj/vorlix_levels_node.js) and the bare SDL2 page the web benchmark compares
+# with (build/web-obj/bare). The libraries come from
 # scripts/build-web-deps.sh, built once per machine; this builds only the game and its page.
 # The icons are drawn by the desktop build's vorlix-icon (in DESKTOP_BUILD_DIR, configured
 # as `make` configures it when it is not yet).
