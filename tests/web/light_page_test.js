@@ -210,52 +210,94 @@ async function playShare(browser) {
   }
 }
 
-// The menu's name entry at 540x960, drawn by the page and by the desktop's headless run of
-// the same start: the same pixels (the page's fonts are cut to what the game draws; the same
-// glyphs, hinting and layout). The field's placeholder pulses, so its box is left out: the two
-// runs do not take their pictures at the same instant of its pulse.
-async function samePictures(browser) {
-  const desktopPng = path.join(outDir, 'light-2-desktop-menu.png');
-  execFileSync(vorlix, ['--headless', '--size', '540x960', '--seed', '1',
-                        '--seconds', '7.6', '--screenshot', `7.5:${desktopPng}`], {stdio: 'ignore'});
-  // Through the presenter the page chooses, and through the other one.
-  for (const pictures of ['canvas', 'webgl']) await samePicture(browser, desktopPng, pictures);
+// Pixels of two PNGs that differ, outside the boxes of `skip` ([{x, y, w, h}]), compared in
+// the page: {differ, size}, or {size} alone when their sizes differ.
+function differingPixels(page, one, two, skip) {
+  return page.evaluate(async ([one, two, skip]) => {
+    const load = async (b64) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + b64;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      return g.getImageData(0, 0, c.width, c.height);
+    };
+    const [a, b] = [await load(one), await load(two)];
+    if (a.width !== b.width || a.height !== b.height) return {size: `${a.width}x${a.height} / ${b.width}x${b.height}`};
+    let differ = 0;
+    for (let i = 0; i < a.data.length; i += 4) {
+      const x = (i / 4) % a.width, y = Math.floor(i / 4 / a.width);
+      if (skip.some((k) => x >= k.x && x < k.x + k.w && y >= k.y && y < k.y + k.h)) continue;
+      if (a.data[i] !== b.data[i] || a.data[i + 1] !== b.data[i + 1] || a.data[i + 2] !== b.data[i + 2]) differ++;
+    }
+    return {differ, size: `${a.width}x${a.height}`};
+  }, [one.toString('base64'), two.toString('base64'), skip]);
 }
 
-async function samePicture(browser, desktopPng, pictures) {
+function sameCheck(diff, what) {
+  check(diff.differ === 0, `pictures: ${what}, ${diff.size}, ` +
+        `${diff.differ === undefined ? 'sizes differ' : diff.differ + ' pixels differ'} from the desktop's`);
+}
+
+// The desktop's headless run of the same start at 540x960: its picture at `at` seconds.
+function desktopPicture(name, at, prefsFile) {
+  const file = path.join(outDir, name);
+  const args = ['--headless', '--size', '540x960', '--seed', '1', '--seconds', String(at + 0.1),
+                '--screenshot', `${at}:${file}`];
+  if (prefsFile) args.push('--prefs', prefsFile);
+  execFileSync(vorlix, args, {stdio: 'ignore'});
+  return fs.readFileSync(file);
+}
+
+// The menu at 540x960, drawn by the page and by the desktop's headless run of the same start:
+// the same pixels (the page's fonts are cut to what the game draws; the same glyphs, hinting
+// and layout). First the name entry, through the presenter the page chooses and through the
+// other one; its field's placeholder pulses, so the field's box is left out (the two runs do
+// not take their pictures at the same instant of the pulse). Then, a name stored, the menu
+// with the name's row and its symbols (characters the fonts' cut must keep).
+async function samePictures(browser) {
+  const entry = desktopPicture('light-2-desktop-menu.png', 7.5);
+  for (const pictures of ['canvas', 'webgl']) {
+    const {server, url} = await serveFolder(pageDir);
+    const page = await browser.newPage({viewport: {width: 540, height: 960}, deviceScaleFactor: 1});
+    try {
+      await page.goto(`${url}?pictures=${pictures}`);
+      await waitFor(page, () => window.vorlix && window.vorlix.scene() === 'MainMenu', undefined, 30000);
+      await sleep(1500);
+      const web = await page.screenshot({path: path.join(outDir, `light-3-web-menu-${pictures}.png`)});
+      sameCheck(await differingPixels(page, entry, web, [{x: 50, y: 340, w: 440, h: 100}]),
+                `the menu's name entry through ${pictures}`);
+    } finally {
+      await page.close();
+      server.close();
+    }
+  }
+
   const {server, url} = await serveFolder(pageDir);
   const page = await browser.newPage({viewport: {width: 540, height: 960}, deviceScaleFactor: 1});
   try {
-    await page.goto(`${url}?pictures=${pictures}`);
+    // The same store on both sides: a name, as the name entry leaves it.
+    const text = JSON.stringify({format: 1, values: {IsFirstTime: 1, Life: 3, PlayerName: 'ZOÉ'}});
+    const store = path.join(outDir, 'light-named-prefs.json');
+    fs.writeFileSync(store, text);
+    await page.goto(url);
+    await waitFor(page, () => window.vorlix && window.vorlix.scene() === 'Splash', undefined, 30000);
+    const written = await page.evaluate((t) => new Promise((resolve) => {
+      FS.writeFile('/persistent/Quorvel/Vorlix/prefs.json', t);
+      FS.syncfs(false, (err) => resolve(!err));
+    }), text);
+    check(written, 'pictures: a store with a name is in the browser\'s storage');
+    await page.reload();
     await waitFor(page, () => window.vorlix && window.vorlix.scene() === 'MainMenu', undefined, 30000);
     await sleep(1500);
-    const webPng = await page.screenshot({path: path.join(outDir, `light-3-web-menu-${pictures}.png`)});
-    const diff = await page.evaluate(async ([one, two]) => {
-      const load = async (b64) => {
-        const img = new Image();
-        img.src = 'data:image/png;base64,' + b64;
-        await img.decode();
-        const c = document.createElement('canvas');
-        c.width = img.width;
-        c.height = img.height;
-        const g = c.getContext('2d');
-        g.drawImage(img, 0, 0);
-        return g.getImageData(0, 0, c.width, c.height);
-      };
-      const [a, b] = [await load(one), await load(two)];
-      if (a.width !== b.width || a.height !== b.height) return {size: `${a.width}x${a.height} / ${b.width}x${b.height}`};
-      let differ = 0;
-      const inField = (i) => {
-        const x = (i / 4) % a.width, y = Math.floor(i / 4 / a.width);
-        return x >= 50 && x < 490 && y >= 340 && y < 440;
-      };
-      for (let i = 0; i < a.data.length; i += 4) {
-        if (inField(i)) continue;
-        if (a.data[i] !== b.data[i] || a.data[i + 1] !== b.data[i + 1] || a.data[i + 2] !== b.data[i + 2]) differ++;
-      }
-      return {differ, size: `${a.width}x${a.height}`};
-    }, [fs.readFileSync(desktopPng).toString('base64'), webPng.toString('base64')]);
-    check(diff.differ === 0, `pictures: the menu's name entry through ${pictures}, ${diff.size}, ${diff.differ === undefined ? 'sizes differ' : diff.differ + ' pixels differ'} from the desktop's`);
+    const web = await page.screenshot({path: path.join(outDir, 'light-5-web-named-menu.png')});
+    const desktop = desktopPicture('light-4-desktop-named-menu.png', 7.5, store);
+    // The title and the play button pulse; the rest stands still.
+    sameCheck(await differingPixels(page, desktop, web, [{x: 0, y: 80, w: 540, h: 130}, {x: 40, y: 440, w: 460, h: 120}]),
+              'the menu with a name stored (its name row with the symbol and the accent)');
   } finally {
     await page.close();
     server.close();
