@@ -13,6 +13,7 @@ PLAY_ARGS  ?=
 PREFIX     ?= /usr/local
 
 .PHONY: all deps configure build play test sanitize bench fuzz web play-web web-test bench-web deb \
+        web-server-deps \
         format install clean board board-deps board-test board-load online-check
 
 all: build
@@ -69,16 +70,29 @@ WEB_PORT ?= 8080
 web:
 	@scripts/web-build.sh $(JOBS) $(BUILD_DIR)
 
-play-web: web
+play-web: web web-server-deps
 	@scripts/serve-web.sh $(WEB_PORT)
+
+# The page's server (scripts/web-server): its npm packages exactly as the lock file pins them,
+# installed again only when the lock file changes and without their install scripts.
+WEB_SERVER_STAMP := scripts/web-server/node_modules/.installed-from-lock
+
+web-server-deps:
+	@scripts/install-deps.sh --web >/dev/null
+	@$(MAKE) -s --no-print-directory $(WEB_SERVER_STAMP)
+
+$(WEB_SERVER_STAMP): scripts/web-server/package-lock.json
+	cd scripts/web-server && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error
+	@touch $@
 
 # The page in Chromium as a phone and as a desktop browser, and against a board of its own on
 # loopback, and the level table beside the desktop's; screenshots in build/web-test.
-web-test: web build board-deps
+web-test: web build board-deps web-server-deps
 	@tests/web/run.sh $(BUILD_DIR)
 
-# The web build's frame in Chromium beside the desktop's drawn frame, as a ratio.
-bench-web: web build
+# The page in play in Chromium on a phone's profile beside the bare SDL2 page (the same
+# emscripten and SDL2, the same run), and the desktop's drawn frame at the same level and size.
+bench-web: web build web-server-deps
 	@tests/web/run.sh $(BUILD_DIR) >/dev/null
 	@bench/web_frame.sh $(BUILD_DIR)
 

@@ -20,18 +20,20 @@
 
 namespace bench {
 
-/// The game scene loaded headless, past the intro, with level 24 built and one pin fired.
+/// The game scene loaded headless, past the intro, with level 24 (or `level`) built and one pin
+/// fired.
 class GameSession {
  public:
   static constexpr int kLevel = 24;
   static constexpr double kStep = 1.0 / 60.0;
 
-  explicit GameSession(bool draw, int width = 540, int height = 960) {
-    e_.random().Seed(kLevel);
+  explicit GameSession(bool draw, int width = 540, int height = 960, int level = kLevel)
+      : level_(level) {
+    e_.random().Seed(level_);
     auto& prefs = e_.prefs();
     namespace keys = Quorvel::ABC::PrefKeys;
-    prefs.SetInt(keys::kLevel, kLevel);
-    prefs.SetInt(keys::kLevelPlayed, kLevel);
+    prefs.SetInt(keys::kLevel, level_);
+    prefs.SetInt(keys::kLevelPlayed, level_);
     prefs.SetInt(keys::kLife, 3);
     prefs.SetInt(keys::kSoundOn, 0);
     vorlix::InstallEngineSystems(e_, /*headless=*/true, width, height, draw);
@@ -40,7 +42,7 @@ class GameSession {
     // Press play now and then until the intro lets the tap through and the level is built.
     for (int frame = 0; !Ready(); ++frame) {
       if (frame > 60 * 60) {
-        std::fprintf(stderr, "bench: level %d did not start\n", kLevel);
+        std::fprintf(stderr, "bench: level %d did not start\n", level_);
         std::abort();
       }
       if (frame % 30 == 29)
@@ -71,7 +73,7 @@ class GameSession {
   /// is empty) the level is built again. True when it was rebuilt.
   bool Continue() {
     if (gm_->isGameOver) {
-      gm_->CreateGame(kLevel);
+      gm_->CreateGame(level_);
       Fire();
       ++rebuilds_;
       return true;
@@ -85,7 +87,7 @@ class GameSession {
  private:
   bool Ready() {
     gm_ = e_.FindFirst<Quorvel::ABC::GameManager>();
-    return gm_ && gm_->Level() == kLevel && !gm_->isGameOver;
+    return gm_ && gm_->Level() == level_ && !gm_->isGameOver;
   }
   // A tap at the screen's centre: the top pin of the column flies (handled next frame).
   void Tap() {
@@ -97,6 +99,7 @@ class GameSession {
     e_.Frame(kStep);
   }
 
+  int level_;
   engine::Log::Capture quiet_;  // the game's own log lines are not the benchmark's output
   engine::Engine e_;
   Quorvel::ABC::GameManager* gm_ = nullptr;

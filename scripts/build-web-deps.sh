@@ -98,7 +98,21 @@ build() { # name source-folder cmake-options...
 export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig"
 
 build sdl2 "$(fetch libsdl2 libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-build freetype "$(fetch freetype freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+# FreeType with the modules a TrueType face needs and no others (its CMake build registers
+# what include/freetype/config/ftmodule.h lists): the drivers of the other font formats, their
+# hinters and the auto-hinter are most of its code in the page's download, and the bundled
+# faces are hinted TrueType, drawn by the TrueType driver's own hinting (SDL_ttf's normal
+# hinting never asks for the auto-hinter there).
+freetype_src="$(fetch freetype freetype)"
+cat >"$freetype_src/include/freetype/config/ftmodule.h" <<'MODULES'
+/* The TrueType modules only (scripts/build-web-deps.sh). */
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
+MODULES
+build freetype "$freetype_src" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
   -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 build sdl2_ttf "$(fetch libsdl2-ttf libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
   -DSDL2TTF_SAMPLES=OFF

@@ -29,7 +29,7 @@ for option in "$@"; do
     # dpkg-shlibdeps (dpkg-dev) and file find the package's dependencies from its libraries.
     --deb) packages+=(dpkg-dev file lintian appstream desktop-file-utils) ;;
     --web)
-      packages+=(emscripten chromium dpkg-dev)
+      packages+=(emscripten chromium dpkg-dev python3-fonttools brotli)
       # Node may come from elsewhere than Debian; npm then comes with it.
       command -v node >/dev/null 2>&1 || packages+=(nodejs)
       command -v npm >/dev/null 2>&1 || packages+=(npm)

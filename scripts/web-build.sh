@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the web page into build/web (index.html, index.js, index.wasm, index.data; the
-# manifest, its icons and the service worker: scripts/web-app-files.sh) and the node form of
-# the level table (build/web-obj/vorlix_levels_node.js). The libraries come from
+# manifest, its icons and the service worker, the names hashed and each file compressed:
+# scripts/web-app-files.sh), the node form of the level table
+# (build/web-obj/vorlix_levels_node.js) and the bare SDL2 page the web benchmark compares
+# with (build/web-obj/bare). The libraries come from
 # scripts/build-web-deps.sh, built once per machine; this builds only the game and its page.
 # The icons are drawn by the desktop build's vorlix-icon (in DESKTOP_BUILD_DIR, configured
 # as `make` configures it when it is not yet).
@@ -22,7 +24,7 @@ fi
 # Warnings are errors here as on the desktop (configured each time, as make build does).
 emcmake cmake -S . -B "$obj" -DCMAKE_BUILD_TYPE=Release -DVORLIX_WERROR=ON \
   -DVORLIX_WEB_DEPS="$VORLIX_WEB_DEPS" >/dev/null
-cmake --build "$obj" -j "$jobs" --target vorlix_page vorlix_levels_node
+cmake --build "$obj" -j "$jobs" --target vorlix_page vorlix_levels_node bare_web
 
 # The icon tool is a desktop program: built outside emscripten's settings.
 (

@@ -8,12 +8,15 @@
 
 vorlix_web_root="${VORLIX_WEB_DEPS_ROOT:-${XDG_CACHE_HOME:-$HOME/.cache}/vorlix-web-deps}"
 
-# The binary packages' candidate versions name the source packages' versions.
+# The binary packages' candidate versions name the source packages' versions; the recipe's
+# number names how scripts/build-web-deps.sh builds them (raised with each change there that
+# changes the libraries: 2, FreeType's TrueType modules only).
 vorlix_web_versions() {
   local p
   for p in emscripten libsdl2-dev libsdl2-ttf-dev libfreetype-dev libsdl2-image-dev libbox2d-dev; do
     printf '%s=%s\n' "$p" "$(apt-cache policy "$p" 2>/dev/null | sed -n 's/^ *Candidate: *//p')"
   done
+  printf 'recipe=2\n'
 }
 
 vorlix_web_key="$(vorlix_web_versions | sha256sum | cut -c1-16)"

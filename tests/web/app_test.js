@@ -44,8 +44,16 @@ function pngSize(bytes) {
   return {w: bytes.readUInt32BE(16), h: bytes.readUInt32BE(20)};
 }
 
+// The manifest's address, as the page links it (its name carries its content's hash).
+async function manifestAddress(url) {
+  const page = await (await fetch(url)).text();
+  const link = /<link rel="manifest" href="([^"]+)"/.exec(page);
+  return new URL(link ? link[1] : 'manifest.webmanifest', url).href;
+}
+
 async function manifestAndIcons(url, t) {
-  const response = await fetch(url + 'manifest.webmanifest');
+  t.manifestUrl = await manifestAddress(url);
+  const response = await fetch(t.manifestUrl);
   let manifest = null;
   try {
     manifest = JSON.parse(await response.text());
@@ -57,14 +65,14 @@ async function manifestAndIcons(url, t) {
   t.check(manifest.name === 'Vorlix' && manifest.short_name === 'Vorlix', `app: its names (${manifest.name}, ${manifest.short_name})`);
   t.check(manifest.display === 'standalone' && manifest.orientation === 'portrait',
           `app: standalone and upright (${manifest.display}, ${manifest.orientation})`);
-  t.check(new URL(manifest.start_url, url + 'manifest.webmanifest').href === url, `app: it starts at the page (${manifest.start_url})`);
+  t.check(new URL(manifest.start_url, t.manifestUrl).href === url, `app: it starts at the page (${manifest.start_url})`);
   t.check(/^#[0-9A-Fa-f]{6}$/.test(manifest.background_color) && /^#[0-9A-Fa-f]{6}$/.test(manifest.theme_color),
           `app: background and theme colours (${manifest.background_color}, ${manifest.theme_color})`);
   const wanted = [['192x192', 'any'], ['512x512', 'any'], ['192x192', 'maskable'], ['512x512', 'maskable']];
   for (const [sizes, purpose] of wanted) {
     const icon = (manifest.icons || []).find((i) => i.sizes === sizes && (i.purpose || 'any').split(' ').includes(purpose));
     if (!t.check(!!icon && icon.type === 'image/png', `app: a ${purpose} icon of ${sizes}`)) continue;
-    const file = await fetch(new URL(icon.src, url + 'manifest.webmanifest'));
+    const file = await fetch(new URL(icon.src, t.manifestUrl));
     const size = file.ok ? pngSize(Buffer.from(await file.arrayBuffer())) : null;
     t.check(size !== null && `${size.w}x${size.h}` === sizes,
             `app: ${icon.src} is a PNG of ${sizes} (${size ? `${size.w}x${size.h}` : 'none'})`);
@@ -190,7 +198,7 @@ async function installedApp(browser, url, site, t) {
     const l = document.querySelector('link[rel="manifest"]');
     return l ? l.href : null;
   });
-  t.check(link === url + 'manifest.webmanifest', `app: the page links its manifest (${link})`);
+  t.check(link === t.manifestUrl, `app: the page links its manifest (${link})`);
 
   // The splash is drawn on the manifest's background colour (what the phone shows before it).
   t.check(await t.waitScene(page, 'Splash', 20000), 'app: the splash opens');
@@ -210,10 +218,12 @@ async function installedApp(browser, url, site, t) {
   const controlled = await t.waitFor(page, () => !!navigator.serviceWorker.controller, undefined, 10000);
   t.check(controlled === true, 'app: a service worker controls the page after one reload');
   const kept = await cachedFiles(page);
+  // Every name but the page's carries its content's hash.
   const wanted = ['index.html', 'index.js', 'index.wasm', 'index.data', 'manifest.webmanifest',
                   'icon-192.png', 'icon-512.png', 'icon-maskable-192.png', 'icon-maskable-512.png'];
   const files = kept[version] || [];
-  t.check(Object.keys(kept).length === 1 && wanted.every((f) => files.includes(f)),
+  const hashedName = (f) => f === 'index.html' ? f : f.replace(/\.([0-9a-f]{10})(\.[a-z]+)$/, '$2');
+  t.check(Object.keys(kept).length === 1 && wanted.every((f) => files.map(hashedName).includes(f)),
           `app: one cache holds every file of the build (${Object.keys(kept).join(', ')}: ${files.length} files)`);
 
   // A tap on the menu asks for the whole screen (recorded: a test browser's fullscreen is not a phone's).
@@ -398,6 +408,10 @@ async function installedApp(browser, url, site, t) {
 function newBuild(site) {
   const html = path.join(site, 'index.html');
   fs.appendFileSync(html, '<!-- next build -->\n');
+  // The page's compressed twins, which the server sends in its place, with it.
+  const zlib = require('zlib');
+  fs.writeFileSync(html + '.br', zlib.brotliCompressSync(fs.readFileSync(html)));
+  fs.writeFileSync(html + '.gz', zlib.gzipSync(fs.readFileSync(html)));
   const sum = crypto.createHash('sha256').update(fs.readFileSync(html)).digest('hex');
   const worker = path.join(site, 'sw.js');
   const text = fs.readFileSync(worker, 'utf8');
@@ -406,6 +420,8 @@ function newBuild(site) {
   fs.writeFileSync(worker, text
     .replace(`const VERSION = '${old}';`, `const VERSION = '${version}';`)
     .replace(/("name": "index\.html", "sha256": ")[0-9a-f]+/, `$1${sum}`));
+  fs.writeFileSync(worker + '.br', zlib.brotliCompressSync(fs.readFileSync(worker)));
+  fs.writeFileSync(worker + '.gz', zlib.gzipSync(fs.readFileSync(worker)));
   return version;
 }
 

@@ -33,4 +33,5 @@ case "${VORLIX_WEB_TEST:-name}" in *name*)
   NODE_PATH="$PWD/$npm_dir/node_modules" node tests/web/name_entry_test.js build/web "$out" ;;
 esac
 NODE_PATH="$PWD/$npm_dir/node_modules" node tests/web/phone_test.js build/web "$out"
+NODE_PATH="$PWD/$npm_dir/node_modules" node tests/web/light_page_test.js build/web "$out" "$desktop/vorlix"
 echo "web-test: the screenshots are in $out"

@@ -1,7 +1,5 @@
 #include "app/web/page.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -16,6 +14,7 @@
 #include "engine/backend/ui_locator.h"
 #include "engine/core/log.h"
 #include "engine/input/input_state.h"
+#include "engine/os/web_os.h"
 #include "engine/platform/application.h"
 #include "engine/platform/services_profile.h"
 #include "engine/prefs/pref_store.h"
@@ -101,25 +100,16 @@ WebPage::WebPage(const std::filesystem::path& folder)
   // session.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "emscripten");
   engine_.random().SeedFromClock();
-  engine_.SetPrefs(engine::PrefStore(prefsFile_));
+  engine_.SetPrefs(engine::PrefStore(folder / "prefs.json"));
   InstallEngineSystems(engine_, /*headless=*/false, 540, 960, /*draw=*/true, PlatformOptions(),
                        std::nullopt);
   engine_.input().SetMobilePlatform(CoarsePointer() != 0);
   RegisterScenes(engine_);
   engine_.LoadScene(FirstScene(engine_));
-  prefsStamp_ = Stamp(prefsFile_);
-  servicesStamp_ = Stamp(servicesFile_);
+  // What the start wrote (a store moved aside, say) is stored after the first frame.
   savedChanges_ = engine_.prefs().changes();
   if (restored) SyncPersistentFolder();
   AskToKeepOnceWon();
-}
-
-WebPage::FileStamp WebPage::Stamp(const std::filesystem::path& file) {
-  struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) return {};
-  // Each atomic write renames a new file into place: a new inode, even within a millisecond.
-  return {st.st_ino, st.st_size,
-          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
 void WebPage::SaveChangedStore() {
@@ -130,11 +120,9 @@ void WebPage::SaveChangedStore() {
 }
 
 void WebPage::StoreChanges() {
-  const FileStamp prefs = Stamp(prefsFile_);
-  const FileStamp services = Stamp(servicesFile_);
-  if (prefs == prefsStamp_ && services == servicesStamp_) return;
-  prefsStamp_ = prefs;
-  servicesStamp_ = services;
+  const std::uint64_t changes = engine::web::FileChanges();
+  if (changes == fileChanges_) return;
+  fileChanges_ = changes;
   mirror_.Record();
   SyncPersistentFolder();
   AskToKeepOnceWon();
@@ -152,6 +140,7 @@ bool WebPage::Frame(double nowMs) {
   if (over_) return false;
   // A hidden page is paused: its time stands still (a browser may still give it frames).
   if (paused()) return true;
+  if (!gate_.Step(nowMs, engine_.time().targetFrameRate)) return true;
   const double delta =
       lastMs_ < 0 ? 0.0 : std::min((nowMs - lastMs_) / 1000.0, kLongestFrameSeconds);
   lastMs_ = nowMs;

@@ -1,27 +1,30 @@
 #pragma once
 
-#include <sys/types.h>
+#include <cstdint>
 #include <filesystem>
 
 #include "app/web/page_screen.h"
 #include "app/web/save_mirror.h"
+#include "engine/backend/animation_frame_gate.h"
 #include "engine/core/engine.h"
 
 namespace vorlix::web {
 
 /// The game in a web page: one engine, built as a player's run builds it, stepped by the
-/// browser's animation frames on their real time. The store and the services profile live in
-/// `folder` (the persistent one). A reload may come at any moment, so every change reaches the
-/// browser's storage at the end of the frame that made it: the store is saved when its values
-/// changed, and a frame that changed either file writes the mirror (save_mirror.h) at once and
-/// stores the folder into IndexedDB in the background.
+/// browser's animation frames on their real time, never waiting: below the display's rate,
+/// the target frame rate lets frames pass (AnimationFrameGate). The store and the services
+/// profile live in `folder` (the persistent one). A reload may come at any moment, so every
+/// change reaches the browser's storage at the end of the frame that made it: the store is saved
+/// when its values changed, and a frame that wrote either file writes the mirror (save_mirror.h)
+/// at once and stores the folder into IndexedDB in the background.
 class WebPage {
  public:
   explicit WebPage(const std::filesystem::path& folder);
   WebPage(const WebPage&) = delete;
   WebPage& operator=(const WebPage&) = delete;
 
-  /// One frame at `nowMs` (the page's clock, in milliseconds). False once the game has
+  /// One animation frame at `nowMs` (the page's clock, in milliseconds): a frame of the game,
+  /// unless the target frame rate lets this one pass. False once the game has
   /// quit: the engine is shut down and its saves stored; the page shows its farewell.
   bool Frame(double nowMs);
   /// The page went out of sight (another tab, the phone's home screen): the game pauses, its
@@ -51,17 +54,10 @@ class WebPage {
   double frameMs() const { return frameMs_; }
 
  private:
-  struct FileStamp {
-    ino_t inode = 0;
-    off_t size = -1;
-    long long mtime = 0;
-    bool operator==(const FileStamp&) const = default;
-  };
-  static FileStamp Stamp(const std::filesystem::path& file);
   // Saves the store when its values changed since its last save.
   void SaveChangedStore();
-  // Mirrors the kept files and stores the folder into the browser when one of them was
-  // written since the last look.
+  // Mirrors the kept files and stores the folder into the browser when a file was written
+  // since the last look.
   void StoreChanges();
   // Asks the browser (once) to keep the site's storage when a level has been won.
   void AskToKeepOnceWon();
@@ -73,8 +69,9 @@ class WebPage {
 
   engine::Engine engine_;
   std::filesystem::path prefsFile_, servicesFile_;
-  FileStamp prefsStamp_, servicesStamp_;
   SaveMirror mirror_;
+  engine::AnimationFrameGate gate_;
+  std::uint64_t fileChanges_ = 0;        // the web driver's count of file writes at the last look
   unsigned long long savedChanges_ = 0;  // the store's change count at its last save
   bool keepAsked_ = false;               // the browser was asked to keep the storage
   double lastMs_ = -1;

@@ -28,6 +28,10 @@ EM_JS(void, ShowFarewell, (), {
 EM_JS(void, AwaitOnlyTab, (const char* store, void* start), {
   Module.vorlixOneTab('vorlix:' + UTF8ToString(store), function() { getWasmTableEntry(start)(); });
 });
+// The game's first picture is on the canvas: the loading screen may go.
+EM_JS(void, ShowFirstFrame, (), {
+  if (Module.onFirstFrame) Module.onFirstFrame();
+});
 // clang-format on
 
 void EndGame() {
@@ -37,7 +41,14 @@ void EndGame() {
 }
 
 void StepFrame() {
-  if (g_page && g_page->Frame(emscripten_get_now())) return;
+  if (g_page && g_page->Frame(emscripten_get_now())) {
+    static bool shown = false;
+    if (!shown && g_page->frames() > 0) {
+      shown = true;
+      ShowFirstFrame();
+    }
+    return;
+  }
   EndGame();
   ShowFarewell();
 }

@@ -42,16 +42,34 @@ std::span<const float> AudioClip::samples() const {
   return samples_;
 }
 
+namespace {
+
+// Cleared when a thread could not be started: the platform has none (a page served without
+// the headers they need), and each later clip is made on the caller's thread at once rather
+// than failing again.
+std::atomic<bool> g_threadsWork {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  false
+#else
+  true
+#endif
+};
+
+}  // namespace
+
 void AudioClip::Prepare() const {
   if (ready()) return;
-  std::lock_guard lock(workerMutex_);
-  if (worker_.joinable()) return;
-  try {
-    worker_ = std::thread([this] { Make(); });
-  } catch (const std::system_error&) {
-    // No threads here (a page served without the headers they need): the samples are made
-    // on first use instead.
+  if (g_threadsWork.load(std::memory_order_relaxed)) {
+    std::lock_guard lock(workerMutex_);
+    if (worker_.joinable()) return;
+    try {
+      worker_ = std::thread([this] { Make(); });
+      return;
+    } catch (const std::system_error&) {
+      g_threadsWork.store(false, std::memory_order_relaxed);
+    }
   }
+  Make();
 }
 
 float AudioClip::SampleAt(double seconds, bool wrap) const {

@@ -44,6 +44,7 @@ class AudioClip {
   /// The samples are there (never waits for them).
   bool ready() const { return ready_.load(std::memory_order_acquire); }
   /// Starts making the samples on a thread of its own, unless they are there or being made.
+  /// Where no thread can start (a page without threads), makes them now, on this thread.
   void Prepare() const;
 
   /// The waveform at `seconds` from the start, interpolated linearly between samples; 0

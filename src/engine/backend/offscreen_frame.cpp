@@ -46,6 +46,8 @@ OffscreenFrame::OffscreenFrame(SDL_Renderer* display) : display_(display) {}
 
 OffscreenFrame::OffscreenFrame(SDL_Window* window) : window_(window) {}
 
+OffscreenFrame::OffscreenFrame(PartsDisplay* parts) : parts_(parts) {}
+
 OffscreenFrame::~OffscreenFrame() {
   Drop();
 }
@@ -92,7 +94,7 @@ bool OffscreenFrame::recorded() const {
 
 void OffscreenFrame::Rasterise() {
   if (!recorded()) return;
-  if (!display_ && !window_) {
+  if (!display_ && !window_ && !parts_) {
     lastRedraw_ = scene_->Rasterise().Bounds();
     return;
   }
@@ -222,28 +224,14 @@ OffscreenFrame::Bands OffscreenFrame::BandsOfPixels() const {
   return b;
 }
 
-void OffscreenFrame::ShowOnWindow(const SDL_Rect& rect, bool again) {
-  SDL_Surface* s = SDL_GetWindowSurface(window_);
-  if (!s) {
-    error_ = std::string("no window surface to show the frame: ") + SDL_GetError();
-    return;
-  }
-  const SDL_Rect all{0, 0, s->w, s->h};
-  SDL_Rect area{};
-  if (recorded()) SDL_IntersectRect(&rect, &all, &area);
-  // What the window's surface holds is known only when Show last wrote this very surface.
-  again = again || !shown_ || s != surface_ || s->w != surfaceW_ || s->h != surfaceH_ ||
-          !SDL_RectEquals(&rect, &shownAt_);
-  shown_ = true;
-  shownAt_ = rect;
-  surface_ = s;
-  surfaceW_ = s->w;
-  surfaceH_ = s->h;
-  if (recorded()) Rasterise();
+void OffscreenFrame::PartsToShow(const SDL_Rect& rect, const SDL_Rect& all, bool again,
+                                 SDL_Rect* area) {
+  *area = {};
+  if (recorded()) SDL_IntersectRect(&rect, &all, area);
   // The parts of the picture to copy, in its own pixels.
   updates_.clear();
-  if (!Empty(area)) {
-    SDL_Rect visible{area.x - rect.x, area.y - rect.y, area.w, area.h};
+  if (!Empty(*area)) {
+    SDL_Rect visible{area->x - rect.x, area->y - rect.y, area->w, area->h};
     const SDL_Rect picture{0, 0, pixels_->w, pixels_->h};
     SDL_IntersectRect(&visible, &picture, &visible);
     if (again) {
@@ -256,6 +244,49 @@ void OffscreenFrame::ShowOnWindow(const SDL_Rect& rect, bool again) {
     }
   }
   unshown_.Clear();
+}
+
+void OffscreenFrame::ShowParts(const SDL_Rect& rect, bool again) {
+  const SDL_Point size = parts_->size();
+  const SDL_Rect all{0, 0, size.x, size.y};
+  // What the display holds is known only when Show last showed at this very place on a
+  // display of this very size.
+  again = again || !shown_ || size.x != surfaceW_ || size.y != surfaceH_ ||
+          !SDL_RectEquals(&rect, &shownAt_);
+  shown_ = true;
+  shownAt_ = rect;
+  surfaceW_ = size.x;
+  surfaceH_ = size.y;
+  if (recorded()) Rasterise();
+  // The bars follow the picture's edges: a change of their colours shows all of it again.
+  const Bands bands = BandsOfPixels();
+  again = again || !Same(bands, shownBands_);
+  shownBands_ = bands;
+  SDL_Rect area;
+  PartsToShow(rect, all, again, &area);
+  if (!again && updates_.empty()) return;
+  parts_->Show(recorded() ? pixels_ : nullptr, {rect.x, rect.y}, updates_, again,
+               {bands.top, bands.bottom, bands.left, bands.right});
+}
+
+void OffscreenFrame::ShowOnWindow(const SDL_Rect& rect, bool again) {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (!s) {
+    error_ = std::string("no window surface to show the frame: ") + SDL_GetError();
+    return;
+  }
+  const SDL_Rect all{0, 0, s->w, s->h};
+  SDL_Rect area{};
+  // What the window's surface holds is known only when Show last wrote this very surface.
+  again = again || !shown_ || s != surface_ || s->w != surfaceW_ || s->h != surfaceH_ ||
+          !SDL_RectEquals(&rect, &shownAt_);
+  shown_ = true;
+  shownAt_ = rect;
+  surface_ = s;
+  surfaceW_ = s->w;
+  surfaceH_ = s->h;
+  if (recorded()) Rasterise();
+  PartsToShow(rect, all, again, &area);
   // The bands follow the picture's edges: painted again when those changed colour.
   const Bands bands = BandsOfPixels();
   const bool newBands = again || !Same(bands, shownBands_);
@@ -312,6 +343,10 @@ void OffscreenFrame::ShowOnWindow(const SDL_Rect& rect, bool again) {
 void OffscreenFrame::Show(const SDL_Rect& rect, bool again) {
   if (window_) {
     ShowOnWindow(rect, again);
+    return;
+  }
+  if (parts_) {
+    ShowParts(rect, again);
     return;
   }
   if (!display_) return;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,22 @@ namespace engine {
 
 class Engine;
 class SceneRenderer;
+
+/// A display that is handed the changed parts of the picture, neither a renderer nor a
+/// window's surface: the page's 2D canvas (canvas_display.h).
+class PartsDisplay {
+ public:
+  virtual ~PartsDisplay() = default;
+  /// The display's size in pixels.
+  virtual SDL_Point size() const = 0;
+  /// Shows `parts` of `picture` (ARGB8888; the parts in its own pixels, within it) with the
+  /// picture's top-left corner at `at` of the display. With `again` the display may have lost
+  /// what it showed: the bars around the picture are painted in `bars` (top, bottom, left,
+  /// right; the top and bottom bars run the display's whole width), and `parts` is the whole
+  /// of it. A null `picture` (nothing drawn yet) shows black.
+  virtual void Show(const SDL_Surface* picture, SDL_Point at, std::span<const SDL_Rect> parts,
+                    bool again, const std::array<SDL_Color, 4>& bars) = 0;
+};
 
 /// The game area's picture, drawn in software into pixels of its own (32-bit ARGB8888, the
 /// size of the game area) and, in a window, shown on the window's own surface or through a
@@ -34,6 +52,9 @@ class OffscreenFrame {
   /// outlive this): Show copies into it only what changed since it last showed, and updates
   /// only that part of the window.
   explicit OffscreenFrame(SDL_Window* window);
+  /// Shows on `parts` (not owned; it must outlive this): Show hands it only what changed since
+  /// it last showed.
+  explicit OffscreenFrame(PartsDisplay* parts);
   ~OffscreenFrame();
   OffscreenFrame(const OffscreenFrame&) = delete;
   OffscreenFrame& operator=(const OffscreenFrame&) = delete;
@@ -100,9 +121,15 @@ class OffscreenFrame {
   Bands BandsOfPixels() const;
   /// The colour most pixels of `count` pixels from `first`, `step` pixels apart, have.
   SDL_Color MostCommon(const Uint32* first, int count, std::ptrdiff_t step) const;
+  /// Show on a parts display.
+  void ShowParts(const SDL_Rect& rect, bool again);
+  /// The parts of the picture to show at `rect` of a display whose visible part is `all`
+  /// (into updates_): everything visible with `again`, else what is unshown.
+  void PartsToShow(const SDL_Rect& rect, const SDL_Rect& all, bool again, SDL_Rect* area);
 
   SDL_Renderer* display_ = nullptr;
   SDL_Window* window_ = nullptr;
+  PartsDisplay* parts_ = nullptr;
   // The window's surface as Show last wrote to it: a surface made anew (the window was resized)
   // holds nothing yet.
   SDL_Surface* surface_ = nullptr;

@@ -5,6 +5,9 @@
 #include <string_view>
 
 #include "engine/core/engine.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/backend/canvas_display.h"
+#endif
 #include "engine/core/log.h"
 #include "engine/os/quiet_stderr.h"
 #include "engine/render/camera.h"
@@ -88,7 +91,7 @@ void PixelSize(SDL_Window* window, int* w, int* h) {
 // part to the window costs less than a texture upload and a draw of the whole window by the
 // renderer, and it starts no GL. On the web the surface is copied to the page whole.
 bool SurfaceShowsAll(SDL_Window* window, WindowPictures wanted) {
-  if (wanted == WindowPictures::kRenderer) return false;
+  if (wanted == WindowPictures::kRenderer || wanted == WindowPictures::kCanvas) return false;
 #ifdef __EMSCRIPTEN__
   if (wanted == WindowPictures::kAuto) return false;
 #endif
@@ -184,7 +187,21 @@ PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions
       }
     }
     onSurface_ = SurfaceShowsAll(window_, options.pictures);
-    if (!onSurface_) {
+#ifdef __EMSCRIPTEN__
+    if (options.pictures == WindowPictures::kCanvas || options.pictures == WindowPictures::kAuto) {
+      int pw = 0, ph = 0;
+      PixelSize(window_, &pw, &ph);
+      std::string why;
+      bool canvas = true;
+      if (options.pictures == WindowPictures::kAuto)
+        canvas = PagePicturesOnCanvas(pw, ph, &why);
+      else
+        why = "asked for";
+      Log::Info("page: pictures through {}: {}", canvas ? "a 2D canvas" : "WebGL", why);
+      if (canvas) canvas_ = std::make_unique<CanvasDisplay>();
+    }
+#endif
+    if (!onSurface_ && !canvas_) {
       renderer_ =
           SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
       if (!renderer_)
@@ -203,18 +220,23 @@ PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions
       SetFullscreen(true);
     }
   }
-  if (!renderer_ && !onSurface_) {
+  if (!renderer_ && !onSurface_ && !canvas_) {
     error_ = std::string("no renderer: ") + SDL_GetError();
     return;
   }
   error_.clear();
-  frame_ = onSurface_ ? std::make_unique<OffscreenFrame>(window_)
-                      : std::make_unique<OffscreenFrame>(renderer_);
+  if (canvas_)
+    frame_ = std::make_unique<OffscreenFrame>(canvas_.get());
+  else if (onSurface_)
+    frame_ = std::make_unique<OffscreenFrame>(window_);
+  else
+    frame_ = std::make_unique<OffscreenFrame>(renderer_);
   UpdateArea(engine);
 }
 
 PresentationSystem::~PresentationSystem() {
-  frame_.reset();  // its texture belongs to the renderer
+  frame_.reset();  // its texture belongs to the renderer; it shows on canvas_
+  canvas_.reset();
   controllers_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -228,10 +250,15 @@ void PresentationSystem::UpdateArea(Engine& engine) {
     pw = headlessWidth_;
     ph = headlessHeight_;
   } else {
-    if (onSurface_)
+    if (canvas_) {
+      const SDL_Point size = canvas_->size();
+      pw = size.x;
+      ph = size.y;
+    } else if (onSurface_) {
       PixelSize(window_, &pw, &ph);
-    else
+    } else {
       SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    }
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     if (ww > 0 && wh > 0)
@@ -319,9 +346,15 @@ void PresentationSystem::Present(Engine& engine) {
     ++presented_;
     showAgain_ = false;
   }
+#ifndef __EMSCRIPTEN__
   // Vsync, where there is any, only sets a floor on the frame's length: a virtual display
   // claims it and runs at its own rate, a fast monitor runs faster. The pacer holds the rate.
+  // A page never waits: the browser's animation frames set its rate (AnimationFrameGate), and
+  // a wait there, without threads, is a busy loop.
   pacer_.Wait(engine.time().targetFrameRate);
+#else
+  (void)engine;
+#endif
 }
 
 bool PresentationSystem::fullscreen() const {

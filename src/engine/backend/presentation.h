@@ -32,6 +32,10 @@ enum class WindowPictures {
   kWindowSurface,
   /// A texture on the window's renderer: the whole window is drawn and presented.
   kRenderer,
+  /// The page's canvas through a 2D context, only the changed parts put (web only;
+  /// CanvasDisplay). On the web kAuto chooses between this and kRenderer at start-up
+  /// (PagePicturesOnCanvas) and logs why.
+  kCanvas,
 };
 
 struct PresentationOptions {
@@ -61,10 +65,11 @@ inline constexpr int kMinWindowHeight = 480;
 /// the frame (phase 11), showing it (phase 13), and reading it back for screenshots.
 ///
 /// Windowed: a resizable, high-DPI window of at least kMinWindowWidth x kMinWindowHeight
-/// points with the game area letterboxed at any size. Every frame is paced to the target
-/// frame rate, whether or not the display's vsync holds it there (under a virtual display
-/// vsync is claimed and runs fast, without one nothing waits at all). A window needs a
-/// display: without one (no X or Wayland session and no video driver asked for, or only a
+/// points with the game area letterboxed at any size. Every frame of a desktop window is paced
+/// to the target frame rate, whether or not the display's vsync holds it there (under a
+/// virtual display vsync is claimed and runs fast, without one nothing waits at all); a page
+/// is not paced here, its caller lets animation frames pass instead (AnimationFrameGate). A window
+/// needs a display: without one (no X or Wayland session and no video driver asked for, or only a
 /// driver that shows nothing) `ok()` is false and `noDisplay()` true. Headless: no window is
 /// shown and no sound device opened; the video and render drivers are pinned to "dummy" and
 /// "software". Either way the game area is drawn in software (OffscreenFrame), so pictures are
@@ -86,7 +91,11 @@ class PresentationSystem : public EngineSystem {
   PresentationSystem(const PresentationSystem&) = delete;
   PresentationSystem& operator=(const PresentationSystem&) = delete;
 
-  bool ok() const { return headless_ ? frame_ != nullptr : renderer_ != nullptr || onSurface_; }
+  bool ok() const {
+    return headless_ ? frame_ != nullptr : renderer_ != nullptr || onSurface_ || canvas_;
+  }
+  /// The page's pictures go through its 2D canvas (WindowPictures::kCanvas).
+  bool onCanvas() const { return canvas_ != nullptr; }
   /// The window's pictures go to its own surface (WindowPictures), not to a renderer.
   bool onWindowSurface() const { return onSurface_; }
   const std::string& error() const { return error_; }
@@ -152,6 +161,7 @@ class PresentationSystem : public EngineSystem {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // the window's, unless its surface shows the pictures
   bool onSurface_ = false;
+  std::unique_ptr<PartsDisplay> canvas_;  // the page's 2D canvas, when it shows the pictures
   int headlessWidth_ = 0, headlessHeight_ = 0;
   std::unique_ptr<OffscreenFrame> frame_;
   std::unique_ptr<GameControllers> controllers_;  // after video: its events need the pump

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -108,8 +109,27 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+std::atomic<std::uint64_t> g_fileChanges{0};
+
 std::optional<fs::path> MoveAside(const fs::path& file, std::string* why) {
+  ++g_fileChanges;
   return posix::MoveAsideBy(file, why, RenameNoReplace);
+}
+
+bool WriteWholeFile(const fs::path& path, std::string_view bytes, std::string* error) {
+  ++g_fileChanges;
+  return posix::WriteWholeFile(path, bytes, error);
+}
+
+bool WriteFileAtomically(const fs::path& file, std::string_view data, std::string* why,
+                         LinkAtFile atLink) {
+  ++g_fileChanges;
+  return posix::WriteFileAtomically(file, data, why, atLink);
+}
+
+std::vector<LeftTemporary> RemoveLeftTemporaries(const fs::path& file) {
+  ++g_fileChanges;
+  return posix::RemoveLeftTemporaries(file);
 }
 
 // A page's store belongs to its tab: the file system the store is in is the tab's own copy,
@@ -166,11 +186,11 @@ constexpr OsDriver kWebOs = {
     .endedLinkFailures = EndedLinkFailures,
     .defaultFonts = BundledFonts,
     .readRegularFile = posix::ReadRegularFile,
-    .writeWholeFile = posix::WriteWholeFile,
-    .writeFileAtomically = posix::WriteFileAtomically,
+    .writeWholeFile = WriteWholeFile,
+    .writeFileAtomically = WriteFileAtomically,
     .finalTarget = posix::FinalTarget,
     .moveAside = MoveAside,
-    .removeLeftTemporaries = posix::RemoveLeftTemporaries,
+    .removeLeftTemporaries = RemoveLeftTemporaries,
     .longestReplaceableName = posix::LongestReplaceableName,
     .checkReplaceableFile = posix::CheckReplaceableFile,
     .lockFile = LockFile,
@@ -183,5 +203,9 @@ constexpr OsDriver kWebOs = {
     .ignoreClosedPipes = IgnoreClosedPipes,
 };
 static_assert(Complete(kWebOs));
+
+std::uint64_t FileChanges() {
+  return g_fileChanges.load(std::memory_order_relaxed);
+}
 
 }  // namespace engine::web

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/os/os_driver.h"
 
 /// The web page's driver (WebAssembly in a browser, and under node for the level table): the
@@ -8,5 +10,10 @@
 namespace engine::web {
 
 extern const OsDriver kWebOs;
+
+/// How many times a file was written, replaced, moved aside or swept of temporaries through
+/// this driver: a page stores its folder into the browser when this moved, without looking
+/// at any file.
+std::uint64_t FileChanges();
 
 }  // namespace engine::web

@@ -85,7 +85,10 @@ std::optional<RgbImage> LoadPicture(const std::filesystem::path& file, std::stri
     return std::nullopt;
   }
   SDL_RWops* in = SDL_RWFromConstMem(read.text.data(), static_cast<int>(read.text.size()));
-  SDL_Surface* loaded = in ? IMG_Load_RW(in, /*freesrc=*/1) : nullptr;
+  // PNG's reader alone: the pictures read are the game's own screenshots, and the readers of
+  // every other format SDL_image has would be most of its code in the page's download.
+  SDL_Surface* loaded = in ? IMG_LoadPNG_RW(in) : nullptr;
+  if (in) SDL_RWclose(in);
   if (!loaded) {
     if (error) *error = "cannot read " + file.string() + ": " + IMG_GetError();
     return std::nullopt;

@@ -36,7 +36,7 @@ bool SavePng(const RgbImage& image, const std::filesystem::path& file, std::stri
 /// The largest picture file LoadPicture reads.
 constexpr std::size_t kMaxPictureBytes = 64 << 20;
 
-/// Reads a PNG (or any picture SDL_image reads) as 24-bit RGB, alpha dropped; nothing, with the
+/// Reads a PNG (only: the game's own pictures) as 24-bit RGB, alpha dropped; nothing, with the
 /// reason in `error` when given, when it cannot. Only a regular file of at most
 /// kMaxPictureBytes is read.
 std::optional<RgbImage> LoadPicture(const std::filesystem::path& file, std::string* error);

@@ -5,7 +5,9 @@
 
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +137,22 @@ TEST_F(OffscreenFrameTest, AStillPictureIsNotDrawnAgain) {
   EXPECT_LT(frame.lastRedraw().w, kW / 2) << "only around the disc";
 }
 
+// The camera on a pale backdrop and a dark disc at the middle: the disc is returned.
+SpriteRenderer& DiscScene(Engine& engine) {
+  engine.screen() = {kW, kH};
+  SceneObject& cam = engine.CreateObject("Main Camera");
+  cam.transform().SetPosition({0.f, 0.f, -10.f});
+  auto& camera = cam.AddComponent<Camera>();
+  camera.orthographicSize = 20.f;
+  camera.SetBackgroundColor({0.93f, 0.94f, 0.96f, 1.f});
+  SceneObject& o = engine.CreateObject("Disc");
+  auto& disc = o.AddComponent<SpriteRenderer>();
+  disc.shape = Shape::Disc;
+  disc.size = {3.f, 3.f};
+  disc.SetColor({0.12f, 0.15f, 0.19f, 1.f});
+  return disc;
+}
+
 // A window under the dummy video driver, whose own surface is plain memory: what Show wrote
 // there is what the window shows.
 class WindowSurfaceTest : public ::testing::Test {
@@ -144,17 +162,7 @@ class WindowSurfaceTest : public ::testing::Test {
     window_ = videoReady_ ? SDL_CreateWindow("frame", 0, 0, kDisplayW, kDisplayH, SDL_WINDOW_HIDDEN)
                           : nullptr;
     frame_ = std::make_unique<OffscreenFrame>(window_);
-    engine.screen() = {kW, kH};
-    SceneObject& cam = engine.CreateObject("Main Camera");
-    cam.transform().SetPosition({0.f, 0.f, -10.f});
-    auto& camera = cam.AddComponent<Camera>();
-    camera.orthographicSize = 20.f;
-    camera.SetBackgroundColor({0.93f, 0.94f, 0.96f, 1.f});
-    SceneObject& o = engine.CreateObject("Disc");
-    disc = &o.AddComponent<SpriteRenderer>();
-    disc->shape = Shape::Disc;
-    disc->size = {3.f, 3.f};
-    disc->SetColor({0.12f, 0.15f, 0.19f, 1.f});
+    disc = &DiscScene(engine);
   }
   ~WindowSurfaceTest() override {
     frame_.reset();
@@ -245,6 +253,98 @@ TEST_F(WindowSurfaceTest, OnlyWhatChangedIsCopiedAndAllOfItWhenAskedOrWhenTheWin
   Spoil();
   ShowFrame();
   EXPECT_EQ(Wrong(), 0);
+}
+
+// A parts display (the page's 2D canvas) in memory: Show puts what it is handed, as the
+// canvas does, and counts its calls.
+class MemoryParts : public PartsDisplay {
+ public:
+  static Uint32 Rgb(const SDL_Color& c) {
+    return (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | Uint32(c.b);
+  }
+  // Which bar (top, bottom, left, right) a pixel outside a w x h picture at `at` lies in.
+  static std::size_t Bar(int x, int y, SDL_Point at, int w, int h) {
+    if (y < at.y) return 0;
+    if (y >= at.y + h) return 1;
+    return x < at.x ? 2 : 3;
+  }
+  SDL_Point size() const override { return {w, h}; }
+  void Show(const SDL_Surface* picture, SDL_Point at, std::span<const SDL_Rect> parts,
+            bool again, const std::array<SDL_Color, 4>& bars) override {
+    ++shows;
+    agains += again;
+    if (again) {
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          pixels[static_cast<std::size_t>(y) * w + x] =
+              picture ? Rgb(bars[Bar(x, y, at, picture->w, picture->h)]) : 0;
+    }
+    if (!picture) return;
+    for (const SDL_Rect& r : parts) {
+      handed += r.w * r.h;
+      for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x)
+          pixels[static_cast<std::size_t>(at.y + y) * w + at.x + x] =
+              static_cast<const Uint32*>(picture->pixels)[y * picture->pitch / 4 + x] & 0xFFFFFFu;
+    }
+  }
+
+  int w = kDisplayW, h = kDisplayH;
+  std::vector<Uint32> pixels =
+      std::vector<Uint32>(static_cast<std::size_t>(kDisplayW) * kDisplayH, 0x123456u);
+  int shows = 0, agains = 0;
+  long handed = 0;  // pixels handed over, all calls
+};
+
+TEST(PartsDisplayTest, IsHandedOnlyWhatChangedAndEverythingWhenItMayHaveLostIt) {
+  Engine engine;
+  SpriteRenderer& disc = DiscScene(engine);
+  MemoryParts parts;
+  OffscreenFrame frame(&parts);
+  auto show = [&](bool again = false) {
+    engine.Frame(1.0 / 60);
+    ASSERT_TRUE(frame.Record(engine, kW, kH)) << frame.error();
+    frame.Show(kArea, again);
+  };
+  // Every pixel of the display: the bars in the colours of the picture's edges, and in the
+  // area the offscreen frame's pixels.
+  auto wrong = [&] {
+    auto img = frame.Capture(nullptr);
+    const OffscreenFrame::Bands& b = frame.shownBands();
+    const std::array<SDL_Color, 4> bars{b.top, b.bottom, b.left, b.right};
+    int n = 0;
+    for (int y = 0; y < parts.h; ++y)
+      for (int x = 0; x < parts.w; ++x) {
+        Uint32 want = MemoryParts::Rgb(bars[MemoryParts::Bar(x, y, {kArea.x, kArea.y}, kW, kH)]);
+        if (x >= kArea.x && x < kArea.x + kW && y < kH) {
+          const glm::ivec3 c = img->at(x - kArea.x, y);
+          want = (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | Uint32(c.b);
+        }
+        n += parts.pixels[static_cast<std::size_t>(y) * parts.w + x] != want;
+      }
+    return n;
+  };
+
+  show();
+  EXPECT_EQ(parts.agains, 1) << "the first picture is shown whole, with its bars";
+  EXPECT_EQ(wrong(), 0);
+  show();
+  EXPECT_EQ(parts.shows, 1) << "a still picture is handed nothing";
+  disc.transform().SetPosition({4.3f, 2.f, 0.f});
+  const long before = parts.handed;
+  show();
+  EXPECT_EQ(wrong(), 0);
+  EXPECT_GT(parts.handed - before, 0);
+  EXPECT_LT(parts.handed - before, kW * kH / 4) << "only around the disc";
+  // Asked again (a resized canvas is cleared), or a display of another size: all of it.
+  for (int widen : {0, 10}) {
+    parts.w += widen;
+    parts.pixels.assign(static_cast<std::size_t>(parts.w) * parts.h, 0x123456u);
+    const int agains = parts.agains;
+    show(/*again=*/widen == 0);
+    EXPECT_EQ(parts.agains, agains + 1);
+    EXPECT_EQ(wrong(), 0) << "widened by " << widen;
+  }
 }
 
 }  // namespace
