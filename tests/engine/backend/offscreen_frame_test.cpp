@@ -262,8 +262,9 @@ class MemoryParts : public PartsDisplay {
   static Uint32 Rgb(const SDL_Color& c) {
     return (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | Uint32(c.b);
   }
-  // Which bar (top, bottom, left, right) a pixel outside a w x h picture at `at` lies in.
-  static std::size_t Bar(int x, int y, SDL_Point at, int w, int h) {
+  // Which bar (top, bottom, left, right) a pixel outside a picture of height h at `at` lies
+  // in.
+  static std::size_t Bar(int x, int y, SDL_Point at, int h) {
     if (y < at.y) return 0;
     if (y >= at.y + h) return 1;
     return x < at.x ? 2 : 3;
@@ -277,7 +278,7 @@ class MemoryParts : public PartsDisplay {
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
           pixels[static_cast<std::size_t>(y) * w + x] =
-              picture ? Rgb(bars[Bar(x, y, at, picture->w, picture->h)]) : 0;
+              picture ? Rgb(bars[Bar(x, y, at, picture->h)]) : 0;
     }
     if (!picture) return;
     for (const SDL_Rect& r : parts) {
@@ -315,7 +316,7 @@ TEST(PartsDisplayTest, IsHandedOnlyWhatChangedAndEverythingWhenItMayHaveLostIt) 
     int n = 0;
     for (int y = 0; y < parts.h; ++y)
       for (int x = 0; x < parts.w; ++x) {
-        Uint32 want = MemoryParts::Rgb(bars[MemoryParts::Bar(x, y, {kArea.x, kArea.y}, kW, kH)]);
+        Uint32 want = MemoryParts::Rgb(bars[MemoryParts::Bar(x, y, {kArea.x, kArea.y}, kH)]);
         if (x >= kArea.x && x < kArea.x + kW && y < kH) {
           const glm::ivec3 c = img->at(x - kArea.x, y);
           want = (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | Uint32(c.b);
