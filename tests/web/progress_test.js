@@ -433,6 +433,9 @@ async function newBuildAtTheMenu(browser, url, site, t) {
     await t.sleep(1200);
     await t.closeAdIfShown(page);
   }
+  // The game over's buttons take presses once its panel has faded in past half.
+  await t.waitFor(page, () => window.vorlix.buttons().some((b) => b.name === 'onMainMenuClick'),
+                  undefined, 10000);
   await t.pressWhenShown(page, 'onMainMenuClick', 10000);
   const restarted = await t.waitFor(page, () => window.sameDocument === undefined &&
     Array.from(document.childNodes).some((n) => n.nodeType === 8 && n.data.includes('next build')), undefined, 20000);

@@ -120,10 +120,11 @@ void WebPage::SaveChangedStore() {
 }
 
 void WebPage::StoreChanges() {
-  const std::uint64_t changes = engine::web::FileChanges();
-  if (changes == fileChanges_) return;
-  fileChanges_ = changes;
+  if (engine::web::FileChanges() == fileChanges_) return;
   mirror_.Record();
+  // The generation file the mirror just wrote goes with this store: counted as seen, or every
+  // store would bring on the next.
+  fileChanges_ = engine::web::FileChanges();
   SyncPersistentFolder();
   AskToKeepOnceWon();
 }

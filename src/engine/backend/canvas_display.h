@@ -16,8 +16,8 @@ namespace engine {
 class CanvasDisplay : public PartsDisplay {
  public:
   SDL_Point size() const override;
-  void Show(const SDL_Surface* picture, SDL_Point at, std::span<const SDL_Rect> parts,
-            bool again, const std::array<SDL_Color, 4>& bars) override;
+  void Show(const SDL_Surface* picture, SDL_Point at, std::span<const SDL_Rect> parts, bool again,
+            const std::array<SDL_Color, 4>& bars) override;
 
  private:
   std::vector<Uint32> rgba_;  // the picture in the canvas's byte order

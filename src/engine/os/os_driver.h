@@ -166,9 +166,8 @@ constexpr bool Complete(const OsDriver& d) {
          d.endedLinkFailures && d.defaultFonts && d.readRegularFile && d.writeWholeFile &&
          d.writeFileAtomically && d.finalTarget && d.moveAside && d.removeLeftTemporaries &&
          d.longestReplaceableName && d.checkReplaceableFile && d.lockFile && d.lockExistingFile &&
-         d.unlockFile &&
-         d.openAppendFile && d.setStderrAside && d.restoreStderr && d.watchStopSignals &&
-         d.ignoreClosedPipes;
+         d.unlockFile && d.openAppendFile && d.setStderrAside && d.restoreStderr &&
+         d.watchStopSignals && d.ignoreClosedPipes;
 }
 
 /// The driver of this process (chosen at the first call, then the same for the process).

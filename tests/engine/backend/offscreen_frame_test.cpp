@@ -270,8 +270,8 @@ class MemoryParts : public PartsDisplay {
     return x < at.x ? 2 : 3;
   }
   SDL_Point size() const override { return {w, h}; }
-  void Show(const SDL_Surface* picture, SDL_Point at, std::span<const SDL_Rect> parts,
-            bool again, const std::array<SDL_Color, 4>& bars) override {
+  void Show(const SDL_Surface* picture, SDL_Point at, std::span<const SDL_Rect> parts, bool again,
+            const std::array<SDL_Color, 4>& bars) override {
     ++shows;
     agains += again;
     if (again) {
