@@ -10,6 +10,7 @@ import { authenticate, newCredentials } from './auth.js';
 import { decodeScore, encodeScore } from './board_score.js';
 import { checkName } from './name_rule.js';
 import { ACHIEVEMENT_IDS } from './achievement_ids.js';
+import { registerProgressRoutes, requestForTheLog } from './progress_routes.js';
 
 class BadInput extends Error {
   constructor(message) {
@@ -58,7 +59,7 @@ export async function buildApp({ redis, config, logger = false, now = Date.now }
       logger &&
       // The default request lines carry no headers; the redaction keeps the token out of any
       // line that logs a request's headers all the same.
-      { ...logger, redact: ['req.headers.authorization', 'headers.authorization'] },
+      { ...logger, redact: ['req.headers.authorization', 'headers.authorization'], serializers: { req: requestForTheLog } },
     bodyLimit: config.bodyLimit,
     trustProxy: config.trustProxy || false,
     return503OnClosing: true,
@@ -234,6 +235,8 @@ export async function buildApp({ redis, config, logger = false, now = Date.now }
     const added = await redis.sadd(keys.achievements(request.playerId), ...request.body.ids);
     return { added, achievements: await achievementList(request.playerId) };
   });
+
+  registerProgressRoutes(app, { redis, config, now, signedIn });
 
   return app;
 }

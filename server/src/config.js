@@ -37,6 +37,7 @@ export function readConfig(env = process.env) {
     ratePerAddress: positive('BOARD_RATE_PER_ADDRESS', 600, env),
     ratePerToken: positive('BOARD_RATE_PER_TOKEN', 120, env),
     registerPerAddress: positive('BOARD_RATE_REGISTER_PER_ADDRESS', 20, env),
+    transferPerAddress: positive('BOARD_RATE_TRANSFER_PER_ADDRESS', 10, env),
     appendFsync,
   };
 }
