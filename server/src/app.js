@@ -32,6 +32,7 @@ class Conflict extends Error {
 // in the lost answer was never seen by anyone.
 const IDEMPOTENCY_KEY = /^[A-Za-z0-9_-]{16,64}$/;
 const IDEMPOTENCY_SECONDS = 24 * 60 * 60;
+const IDEMPOTENCY_CLAIM_SECONDS = 60;
 
 const oneLine = (text) => String(text).replace(/\s+/g, ' ').trim();
 
@@ -160,7 +161,9 @@ export async function buildApp({ redis, config, logger = false, now = Date.now }
     for (;;) {
       const { id, token, tokenHash } = newCredentials();
       if (key !== undefined) {
-        const claimed = await redis.set(keys.registration(key), id, 'EX', IDEMPOTENCY_SECONDS, 'NX');
+        // Claimed for a minute while the player is made, for the day once it is: a service
+        // that stops in between leaves no key that blocks its device for long.
+        const claimed = await redis.set(keys.registration(key), id, 'EX', IDEMPOTENCY_CLAIM_SECONDS, 'NX');
         if (!claimed) return reply.code(201).send(await registeredBefore(key));
       }
       // 128 random bits do not collide in practice; HSETNX makes sure a player is never replaced.
@@ -169,6 +172,7 @@ export async function buildApp({ redis, config, logger = false, now = Date.now }
         continue;
       }
       await redis.hset(keys.player(id), 'name', name, 'created', new Date().toISOString());
+      if (key !== undefined) await redis.expire(keys.registration(key), IDEMPOTENCY_SECONDS);
       return reply.code(201).send({ id, token, name });
     }
   });

@@ -114,6 +114,11 @@ test('a registration repeated with its idempotency key gives the same player, on
   const ttl = await board.redis.ttl(`registration:{${key}}`);
   assert.ok(ttl > 0 && ttl <= 86400, `ttl ${ttl}`);
 
+  // A registration with the key still being made: the repeat is told to come back.
+  await board.redis.set('registration:{k-being-made-0123456}', 'ab'.repeat(16), 'EX', 60);
+  const early = await board.call('POST', '/v1/players', { headers: { 'Idempotency-Key': 'k-being-made-0123456' } });
+  assert.equal(early.status, 409);
+
   // Another key, or none, is another player.
   const other = await board.call('POST', '/v1/players', { headers: { 'Idempotency-Key': `${key}x` } });
   assert.notEqual(other.json.id, first.json.id);

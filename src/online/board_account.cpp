@@ -133,7 +133,7 @@ std::optional<BoardAccount> BoardAccount::FromJson(const json& doc, std::string*
   a.name = doc["name"].get<std::string>();
   a.best = doc["best"].get<std::int64_t>();
   if (a.id.empty() != a.token.empty())
-    return refuse("it has an id without a token, or one without the other");
+    return refuse("it has an id without a token or a token without an id");
   if (!a.id.empty() && !board_protocol::IsPlayerId(a.id))
     return refuse("\"id\" is not a player id");
   if (!a.token.empty() && !board_protocol::IsToken(a.token))

@@ -50,7 +50,7 @@ inline std::optional<std::string> CheckServicesProfileText(std::string_view text
   auto again = engine::ServicesProfile::Parse(saved, &problem);
   if (!again) return "its own save does not parse: " + problem;
   if (again->achievements() != profile->achievements() ||
-      again->leaderboards() != profile->leaderboards())
+      again->leaderboards() != profile->leaderboards() || again->boards() != profile->boards())
     return "its own save reads back a different profile";
   return std::nullopt;
 }
