@@ -108,6 +108,7 @@ board-test: board-deps
 # board is stopped arriving once when it is back.
 online-check: build board-deps
 	scripts/online-check.sh $(BUILD_DIR)/vorlix
+	scripts/transfer-check.sh $(BUILD_DIR)/vorlix
 
 # 200 concurrent clients for BOARD_LOAD_SECONDS (30) against a board of its own on loopback.
 board-load: board-deps
