@@ -49,7 +49,9 @@ const IntKey* FindInt(std::string_view key) {
 
 bool InRange(const json& v, const IntKey& k) {
   if (!v.is_number_integer()) return false;
-  if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(k.most);
+  if (v.is_number_unsigned())
+    return v.get<std::uint64_t>() >= static_cast<std::uint64_t>(k.least) &&
+           v.get<std::uint64_t>() <= static_cast<std::uint64_t>(k.most);
   return v.get<std::int64_t>() >= k.least && v.get<std::int64_t>() <= k.most;
 }
 
