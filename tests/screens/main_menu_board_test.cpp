@@ -53,8 +53,8 @@ class ListeningClient final : public engine::HttpClient {
           0};
     if (route == "/v1/players/me/achievements") {
       json all = json::array();
-      for (const auto& id : json::parse(r.body)["ids"])
-        all.push_back({{"id", id}, {"unlocked", true}});
+      const json body = json::parse(r.body);
+      for (const auto& id : body["ids"]) all.push_back({{"id", id}, {"unlocked", true}});
       return {200, json{{"achievements", all}}.dump(), {}, 0};
     }
     return {404, R"({"error": "no such route"})", {}, 0};
