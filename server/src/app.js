@@ -1,21 +1,26 @@
-// The board service: routes under /v1 in front of one Redis connection. The service keeps no
-// state of its own (rate counters live in Redis too), so any number of copies can share a Redis.
+// The board service: routes under /v1 in front of the board's store (one Redis or a Redis
+// Cluster) and a store for the rate counters, which may be the same one. The service keeps no
+// state of its own beyond a second's cache of the top, so any number of copies can share them.
 import Fastify from 'fastify';
 import cors from '@fastify/cors';
 import Ajv from 'ajv';
+import { STATUS_CODES } from 'node:http';
 import * as keys from './keys.js';
 import * as rate from './rate_limit.js';
 import * as schemas from './schemas.js';
-import { authenticate, newCredentials } from './auth.js';
+import * as board from './board_scripts.js';
+import { authenticate, isOperator, newCredentials } from './auth.js';
 import { decodeScore, encodeScore } from './board_score.js';
 import { checkName } from './name_rule.js';
 import { ACHIEVEMENT_IDS } from './achievement_ids.js';
 import { registerProgressRoutes, requestForTheLog } from './progress_routes.js';
+import { parseJsonBody } from './json_body.js';
+import { DISK_FULL, Unavailable, outageLog, storeFailure } from './store_errors.js';
 
-class BadInput extends Error {
-  constructor(message) {
+class HttpError extends Error {
+  constructor(statusCode, message) {
     super(message);
-    this.statusCode = 400;
+    this.statusCode = statusCode;
   }
 }
 
@@ -46,15 +51,36 @@ function validators() {
     (httpPart === 'body' ? strict : loose).compile(schema);
 }
 
+// What Node's HTTP parser refuses before any route sees it, answered in the service's shape.
+const CLIENT_ERRORS = {
+  ERR_HTTP_REQUEST_TIMEOUT: [408, 'the request did not arrive in time'],
+  HPE_HEADER_OVERFLOW: [431, "the request's headers are too large"],
+};
+function clientErrorHandler(err, socket) {
+  if (err.code === 'ECONNRESET' || socket.destroyed) return;
+  const [status, reason] = CLIENT_ERRORS[err.code] ?? [400, 'the request is not valid HTTP'];
+  const body = JSON.stringify({ error: reason });
+  if (socket.writable) {
+    socket.write(`HTTP/1.1 ${status} ${STATUS_CODES[status]}\r\nContent-Type: application/json; ` +
+      `charset=utf-8\r\nContent-Length: ${Buffer.byteLength(body)}\r\nConnection: close\r\n\r\n${body}`);
+  }
+  socket.destroy();
+}
+
 /**
  * @param {object} options
- * @param {import('ioredis').Redis} options.redis the connection; the caller owns and closes it
+ * @param {import('ioredis').Redis | import('ioredis').Cluster} options.redis the board's
+ *   store; the caller owns and closes it
+ * @param {import('ioredis').Redis | import('ioredis').Cluster} [options.rateRedis] the store of
+ *   the rate counters (default: the board's)
  * @param {ReturnType<import('./config.js').readConfig>} options.config
  * @param {object | boolean} [options.logger] a fastify logger setting (default: off)
  * @param {() => number} [options.now] the clock, in milliseconds since 1970
+ * @param {{ full: boolean }} [options.disk] the board store's disk, when it is watched
  */
-export async function buildApp({ redis, config, logger = false, now = Date.now }) {
-  rate.defineRateCommands(redis);
+export async function buildApp({ redis, rateRedis = redis, config, logger = false, now = Date.now, disk }) {
+  rate.defineRateCommands(rateRedis);
+  board.defineBoardCommands(redis);
   const app = Fastify({
     logger:
       logger &&
@@ -64,17 +90,52 @@ export async function buildApp({ redis, config, logger = false, now = Date.now }
     bodyLimit: config.bodyLimit,
     trustProxy: config.trustProxy || false,
     return503OnClosing: true,
+    // A client that sends its request slowly is cut off: the whole request within
+    // requestTimeout, its headers within headersTimeout, checked every second; a kept-alive
+    // connection with nothing to do is closed after the idle timeout.
+    requestTimeout: config.requestTimeoutMs,
+    connectionTimeout: Math.max(config.requestTimeoutMs, config.idleTimeoutMs) + 1000,
+    keepAliveTimeout: config.idleTimeoutMs,
+    http: { headersTimeout: config.headersTimeoutMs, connectionsCheckingInterval: 1000 },
+    clientErrorHandler,
   });
+  app.server.maxConnections = config.maxConnections;
   app.setValidatorCompiler(validators());
+  app.removeContentTypeParser('application/json');
+  app.addContentTypeParser('application/json', { parseAs: 'buffer' }, (request, body, done) => {
+    try {
+      done(null, parseJsonBody(request.headers['content-type'], body));
+    } catch (err) {
+      done(err);
+    }
+  });
+
+  const storeLog = outageLog(app.log, 'the board store');
+  const onStoreError = (err) => storeLog.failed(oneLine(err.message));
+  redis.on('error', onStoreError);
+  if (rateRedis !== redis) rateRedis.on('error', onStoreError);
+  app.addHook('onClose', async () => {
+    redis.off('error', onStoreError);
+    rateRedis.off('error', onStoreError);
+  });
 
   if (config.corsOrigin) {
+    const allowed = new Set(config.corsOrigin.split(',').map((o) => o.trim()).filter(Boolean));
     await app.register(cors, {
-      // Listed origins are answered with themselves; any other gets no CORS header at all.
-      origin: config.corsOrigin.split(',').map((o) => o.trim()).filter(Boolean),
+      // A listed origin is answered with itself; any other gets no CORS header at all.
+      origin: (origin, done) => done(null, origin !== undefined && allowed.has(origin)),
       methods: ['GET', 'POST', 'PUT'],
       allowedHeaders: ['Authorization', 'Content-Type', 'Idempotency-Key'],
       exposedHeaders: ['Retry-After'],
       maxAge: 600,
+      hook: 'onRequest',
+    });
+    app.addHook('onSend', async (request, reply) => {
+      if (!allowed.has(request.headers.origin)) {
+        for (const name of Object.keys(reply.getHeaders())) {
+          if (name.startsWith('access-control-')) reply.removeHeader(name);
+        }
+      }
     });
   }
 
@@ -85,34 +146,55 @@ export async function buildApp({ redis, config, logger = false, now = Date.now }
     const status = err.statusCode ?? 500;
     if (status === 429 && err.retryAfter) reply.header('Retry-After', String(err.retryAfter));
     if (status === 401) reply.header('WWW-Authenticate', 'Bearer');
-    if (status >= 500) {
-      // The message only: a Redis error carries its command's arguments, which are not for logs.
-      request.log.error(`request failed: ${oneLine(err.message)}`);
-      // A request that fails while the connection is down is the store's fault, not the input's.
-      const storeDown = !err.statusCode && redis.status !== 'ready';
-      return reply
-        .code(storeDown ? 503 : status)
-        .send({ error: storeDown ? 'the board is unavailable, try again later' : 'internal error' });
+    if (status < 500) return reply.code(status).send({ error: oneLine(err.message) });
+    const failure = storeFailure(err);
+    if (failure) {
+      // Told once per outage: a store that is away fails every request until it is back.
+      storeLog.failed(oneLine(err.message));
+      reply.header('Retry-After', '1');
+      const health = request.routeOptions.url === '/v1/health';
+      return reply.code(failure.status).send(health ? { status: 'unavailable', error: failure.error } : { error: failure.error });
     }
-    return reply.code(status).send({ error: oneLine(err.message) });
+    // The message only: a Redis error carries its command's arguments, which are not for logs.
+    request.log.error(`request failed: ${oneLine(err.message)}`);
+    return reply.code(500).send({ error: 'internal error' });
   });
   app.setNotFoundHandler((request, reply) => reply.code(404).send({ error: 'no such route' }));
+  app.addHook('onResponse', async (request, reply) => {
+    if (storeLog.down && reply.statusCode < 500 && request.routeOptions.url !== undefined) storeLog.worked();
+  });
 
   app.addHook('onRequest', async (request) => {
-    await rate.byAddress(redis, config, request.ip);
+    await rate.byAddress(rateRedis, config, request.ip);
   });
 
   // Routes that act for a player: the token is checked before the body is read.
   const signedIn = async (request) => {
-    request.playerId = await authenticate(redis, request.headers.authorization);
-    await rate.byPlayer(redis, config, request.playerId);
+    const player = await authenticate(redis, request.headers.authorization);
+    if (player.banned) throw new HttpError(403, 'this player is banned from the board');
+    request.playerId = player.id;
+    request.playerName = player.name;
+    await rate.byPlayer(rateRedis, config, player.id);
   };
+  // Operator routes: the operator's own token, never a player's; off without one.
+  const operator = async (request) => {
+    if (!config.adminToken) throw new HttpError(404, 'no such route');
+    if (!isOperator(request.headers.authorization, config.adminToken)) {
+      throw new HttpError(401, "the operator's token is needed");
+    }
+  };
+  const writable = () => {
+    if (disk?.full) throw new Unavailable(DISK_FULL);
+  };
+  // A player who reports is kept; one who never does expires (see registration).
+  const keep = (id) => redis.persist(keys.player(id));
 
-  const entries = async (range, firstRank) => {
+  const entries = (flat, firstRank) => {
     const rows = [];
-    for (let i = 0; i < range.length; i += 2) rows.push({ id: range[i], score: range[i + 1] });
-    const names = await Promise.all(rows.map((r) => redis.hget(keys.player(r.id), 'name')));
-    return rows.map((r, i) => ({ rank: firstRank + i, name: names[i] ?? '', ...decodeScore(r.score) }));
+    for (let i = 0; i < flat.length; i += 3) {
+      rows.push({ rank: firstRank + i / 3, name: flat[i + 2], ...decodeScore(flat[i + 1]) });
+    }
+    return rows;
   };
 
   const achievementList = async (id) => {
@@ -122,9 +204,10 @@ export async function buildApp({ redis, config, logger = false, now = Date.now }
 
   app.get('/v1/health', { schema: schemas.health }, async (request, reply) => {
     try {
-      await redis.ping();
+      await Promise.all([redis.ping(), rateRedis === redis ? null : rateRedis.ping()]);
       return { status: 'ok' };
     } catch (err) {
+      if (!storeFailure(err)) storeLog.failed(oneLine(err.message));
       return reply.code(503).send({ status: 'unavailable', error: 'the board store does not answer' });
     }
   });
@@ -147,16 +230,17 @@ export async function buildApp({ redis, config, logger = false, now = Date.now }
   };
 
   app.post('/v1/players', { schema: schemas.register, preValidation: emptyBody }, async (request, reply) => {
-    await rate.registrations(redis, config, request.ip);
+    await rate.registrations(rateRedis, config, request.ip);
+    writable();
     let name = '';
     if (request.body?.name !== undefined) {
       const checked = checkName(request.body.name);
-      if (checked.error) throw new BadInput(checked.error);
+      if (checked.error) throw new HttpError(400, checked.error);
       name = checked.name;
     }
     const key = request.headers['idempotency-key'];
     if (key !== undefined && !IDEMPOTENCY_KEY.test(key)) {
-      throw new BadInput('the Idempotency-Key must be 16 to 64 letters, digits, - or _');
+      throw new HttpError(400, 'the Idempotency-Key must be 16 to 64 letters, digits, - or _');
     }
     for (;;) {
       const { id, token, tokenHash } = newCredentials();
@@ -173,62 +257,79 @@ export async function buildApp({ redis, config, logger = false, now = Date.now }
       }
       await redis.hset(keys.player(id), 'name', name, 'created', new Date().toISOString());
       if (key !== undefined) await redis.expire(keys.registration(key), IDEMPOTENCY_SECONDS);
+      await redis.expire(keys.player(id), config.playerIdleDays * 86_400);
       return reply.code(201).send({ id, token, name });
     }
   });
 
   app.get('/v1/players/me', { schema: schemas.me, onRequest: signedIn }, async (request) => {
     const id = request.playerId;
-    const [name, score, rank] = await Promise.all([
-      redis.hget(keys.player(id), 'name'),
+    const [score, rank] = await Promise.all([
       redis.zscore(keys.BOARD_LEVEL, id),
       redis.zrevrank(keys.BOARD_LEVEL, id),
     ]);
     const entry = score === null ? { best: null, date: null } : decodeScore(score);
-    return { id, name: name ?? '', ...entry, rank: rank === null ? null : rank + 1 };
+    return { id, name: request.playerName, ...entry, rank: rank === null ? null : rank + 1 };
   });
 
   app.put('/v1/players/me/name', { schema: schemas.setName, onRequest: signedIn }, async (request) => {
     const checked = checkName(request.body.name);
-    if (checked.error) throw new BadInput(checked.error);
-    await redis.hset(keys.player(request.playerId), 'name', checked.name);
-    return { id: request.playerId, name: checked.name };
+    if (checked.error) throw new HttpError(400, checked.error);
+    writable();
+    const id = request.playerId;
+    // The board's copy of the name is written whether or not the player is on the board yet,
+    // so a report in flight, which only fills a missing one, cannot bring back the old name.
+    await Promise.all([
+      redis.hset(keys.player(id), 'name', checked.name),
+      redis.hset(keys.BOARD_NAMES, id, checked.name),
+    ]);
+    return { id, name: checked.name };
   });
 
-  app.post('/v1/boards/level', { schema: schemas.report, onRequest: signedIn }, async (request) => {
+  app.post('/v1/boards/level', { schema: schemas.report(config.finalLevel), onRequest: signedIn }, async (request) => {
+    writable();
     const id = request.playerId;
-    const score = encodeScore(request.body.best, Math.floor(now() / 1000));
-    // One transaction: the answer is the board right after this report, whatever else arrives.
-    const [[e1, changed], [e2, kept], [e3, rank]] = await redis
-      .multi()
-      .zadd(keys.BOARD_LEVEL, 'GT', 'CH', score, id)
-      .zscore(keys.BOARD_LEVEL, id)
-      .zrevrank(keys.BOARD_LEVEL, id)
-      .exec();
-    if (e1 || e2 || e3) throw e1 || e2 || e3;
+    const nowMs = now();
+    const score = encodeScore(request.body.best, Math.floor(nowMs / 1000));
+    // One script: the answer is the board right after this report, whatever else arrives.
+    const [answer] = await Promise.all([
+      board.report(redis, { id, score, nowMs, intervalMs: config.reportIntervalMs, name: request.playerName }),
+      keep(id),
+    ]);
+    const [changed, kept, rank] = answer;
+    if (changed === -1) throw new rate.RateLimited(kept, 'a higher best came too soon after the last one');
     return { ...decodeScore(kept), rank: rank + 1, improved: changed === 1 };
   });
 
-  app.get('/v1/boards/level', { schema: schemas.top }, async (request) => {
-    const range = await redis.zrevrange(keys.BOARD_LEVEL, 0, request.query.limit - 1, 'WITHSCORES');
-    return { entries: await entries(range, 1) };
-  });
+  // The top changes slowly for its readers: one read per second per copy of the service and
+  // per limit serves them all.
+  const topCache = new Map();
+  const readTop = (limit) => {
+    const at = Date.now();
+    const cached = topCache.get(limit);
+    if (cached && at - cached.at < config.topCacheMs) return cached.entries;
+    const entriesRead = board.top(redis, limit).then((flat) => entries(flat, 1));
+    if (config.topCacheMs > 0) {
+      topCache.set(limit, { at, entries: entriesRead });
+      entriesRead.catch(() => topCache.delete(limit));
+    }
+    return entriesRead;
+  };
+
+  app.get('/v1/boards/level', { schema: schemas.top }, async (request) => ({
+    entries: await readTop(request.query.limit),
+  }));
 
   app.get('/v1/boards/level/around/:id', { schema: schemas.around }, async (request, reply) => {
     const { id } = request.params;
-    const { limit } = request.query;
-    const [exists, rank, total] = await Promise.all([
+    const [exists, found] = await Promise.all([
       redis.exists(keys.player(id)),
-      redis.zrevrank(keys.BOARD_LEVEL, id),
-      redis.zcard(keys.BOARD_LEVEL),
+      board.around(redis, id, request.query.limit),
     ]);
     if (!exists) return reply.code(404).send({ error: 'no such player' });
-    if (rank === null) return { rank: null, entries: [] };
-    // The window is centred on the player and slides inwards at either end of the board.
-    let start = Math.max(0, rank - Math.floor((limit - 1) / 2));
-    start = Math.max(0, Math.min(start, total - limit));
-    const range = await redis.zrevrange(keys.BOARD_LEVEL, start, start + limit - 1, 'WITHSCORES');
-    return { rank: rank + 1, entries: await entries(range, start + 1) };
+    if (found.length === 0) return { rank: null, entries: [] };
+    const [rank, start, ...flat] = found;
+    return { rank: rank + 1, entries: entries(flat, start + 1) };
   });
 
   app.get('/v1/players/me/achievements', { schema: schemas.achievements, onRequest: signedIn }, async (request) => ({
@@ -236,11 +337,43 @@ export async function buildApp({ redis, config, logger = false, now = Date.now }
   }));
 
   app.post('/v1/players/me/achievements', { schema: schemas.unlock, onRequest: signedIn }, async (request) => {
-    const added = await redis.sadd(keys.achievements(request.playerId), ...request.body.ids);
+    writable();
+    const [added] = await Promise.all([
+      redis.sadd(keys.achievements(request.playerId), ...request.body.ids),
+      keep(request.playerId),
+    ]);
     return { added, achievements: await achievementList(request.playerId) };
   });
 
-  registerProgressRoutes(app, { redis, config, now, signedIn });
+  const knownPlayer = async (id) => {
+    if (!(await redis.exists(keys.player(id)))) throw new HttpError(404, 'no such player');
+  };
+
+  app.delete('/v1/admin/players/:id/best', { schema: schemas.removeBest, onRequest: operator }, async (request) => {
+    const { id } = request.params;
+    await knownPlayer(id);
+    writable();
+    return { id, removed: (await board.remove(redis, id)) === 1 };
+  });
+
+  app.put('/v1/admin/players/:id/ban', { schema: schemas.ban, onRequest: operator }, async (request) => {
+    const { id } = request.params;
+    await knownPlayer(id);
+    writable();
+    // A banned player is kept (so the ban holds), and leaves the board.
+    await Promise.all([redis.hset(keys.player(id), 'banned', '1'), keep(id)]);
+    return { id, banned: true, removed: (await board.remove(redis, id)) === 1 };
+  });
+
+  app.delete('/v1/admin/players/:id/ban', { schema: schemas.ban, onRequest: operator }, async (request) => {
+    const { id } = request.params;
+    await knownPlayer(id);
+    writable();
+    await redis.hdel(keys.player(id), 'banned');
+    return { id, banned: false };
+  });
+
+  registerProgressRoutes(app, { redis, rateRedis, config, now, signedIn });
 
   return app;
 }

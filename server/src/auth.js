@@ -24,18 +24,28 @@ export function newCredentials(id = randomBytes(16).toString('hex')) {
   return { id, token, tokenHash: digest(token).toString('hex') };
 }
 
-/** @returns the player id that the request's bearer token belongs to; throws Unauthorized. */
+/**
+ * @returns {Promise<{ id: string, name: string, banned: boolean }>} the player that the
+ *   request's bearer token belongs to; throws Unauthorized.
+ */
 export async function authenticate(redis, header) {
   if (!header) throw new Unauthorized('a bearer token is needed');
   const match = BEARER.exec(header);
   if (!match) throw new Unauthorized('the bearer token is not valid');
   const [, token, id] = match;
-  const stored = await redis.hget(keys.player(id), 'tokenHash');
+  const [stored, name, banned] = await redis.hmget(keys.player(id), 'tokenHash', 'name', 'banned');
   const expected = stored && stored.length === 64 ? Buffer.from(stored, 'hex') : NO_HASH;
   // The comparison runs in full for an unknown player too.
   const same = timingSafeEqual(digest(token), expected);
   // A device that took a transfer code has a token of its own, kept among the player's others.
   const other = !same && stored && (await redis.sismember(keys.deviceTokens(id), digest(token).toString('hex')));
   if ((!same && !other) || !stored) throw new Unauthorized('the bearer token is not valid');
-  return id;
+  return { id, name: name ?? '', banned: banned === '1' };
+}
+
+/** Whether `header` carries the operator's token; compared in constant time. */
+export function isOperator(header, operatorToken) {
+  if (!operatorToken || typeof header !== 'string') return false;
+  const match = /^[Bb][Ee][Aa][Rr][Ee][Rr] (\S+)$/.exec(header);
+  return timingSafeEqual(digest(match ? match[1] : ''), digest(operatorToken)) && Boolean(match);
 }

@@ -8,7 +8,6 @@
 const SPAN = 2 ** 32;
 
 export const LEVEL_MIN = 1;
-export const LEVEL_MAX = 1200;
 
 export function encodeScore(best, seconds) {
   return best * SPAN + (SPAN - 1 - seconds);

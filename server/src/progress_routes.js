@@ -14,12 +14,15 @@
 import { createHash, randomBytes, randomInt } from 'node:crypto';
 import * as keys from './keys.js';
 import * as rate from './rate_limit.js';
-import { LEVEL_MAX, LEVEL_MIN } from './board_score.js';
+import { addressKey } from './address_key.js';
 
 export const CODE_ALPHABET = '23456789ABCDEFGHJKLMNPQRSTUVWXYZ';
 export const CODE_LENGTH = 8;
 export const CODE_SECONDS = 15 * 60;
 export const PROGRESS_MOST_BYTES = 4096;
+// A store's levels: the level table has 1200 (a game ends earlier, but the keys may hold more).
+const LEVEL_MIN = 1;
+const LEVEL_MAX = 1200;
 
 const { transferCode: codeKey, playerTransfer: playerCode, progress: progressKey } = keys;
 
@@ -150,12 +153,13 @@ const NO_SUCH_CODE = 'no such transfer code, or it was used or has expired';
  * @param {import('fastify').FastifyInstance} app
  * @param {object} options
  * @param {import('ioredis').Redis} options.redis
+ * @param {import('ioredis').Redis} [options.rateRedis] the store of the rate counters
  * @param {object} options.config the service's settings (config.js)
  * @param {() => number} options.now the clock, in milliseconds since 1970
  * @param {(request: object) => Promise<void>} options.signedIn the token check, which sets
  *   request.playerId
  */
-export function registerProgressRoutes(app, { redis, config, now, signedIn }) {
+export function registerProgressRoutes(app, { redis, rateRedis = redis, config, now, signedIn }) {
   redis.defineCommand('boardPutProgress', { numberOfKeys: 1, lua: PUT_IF_NEWER });
 
   const stored = async (id) => {
@@ -196,7 +200,9 @@ export function registerProgressRoutes(app, { redis, config, now, signedIn }) {
   });
 
   const countTry = async (request) => {
-    await rate.count(redis, keys.rateTransfer(request.ip), config.transferPerAddress ?? 10, config.rateWindowMs);
+    // Counted by the address's block (/24, /64), as the other per-address limits are.
+    const block = addressKey(request.ip);
+    await rate.count(rateRedis, keys.rateTransfer(block), config.transferPerAddress ?? 10, config.rateWindowMs);
   };
 
   app.post('/v1/transfer/:code', { schema: schemas.takeCode, onRequest: countTry }, async (request) => {

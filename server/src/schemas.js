@@ -1,7 +1,7 @@
 // The JSON schemas of the routes' inputs and answers. Inputs allow no property that is not
 // listed; answers list every property, so nothing else (a token hash) can leave the service.
 import { ID_PATTERN } from './auth.js';
-import { LEVEL_MAX, LEVEL_MIN } from './board_score.js';
+import { LEVEL_MIN } from './board_score.js';
 import { ACHIEVEMENT_IDS } from './achievement_ids.js';
 
 const error = {
@@ -32,7 +32,7 @@ const achievementList = {
 
 const nameInput = { type: 'string', minLength: 1, maxLength: 64 };
 
-export const errors = { 400: error, 401: error, 404: error, 429: error };
+export const errors = { 400: error, 401: error, 403: error, 404: error, 429: error, 503: error };
 
 export const register = {
   body: {
@@ -84,10 +84,11 @@ export const setName = {
   },
 };
 
-export const report = {
+/** @param {number} finalLevel the game's last level: no best can be higher */
+export const report = (finalLevel) => ({
   body: {
     type: 'object',
-    properties: { best: { type: 'integer', minimum: LEVEL_MIN, maximum: LEVEL_MAX } },
+    properties: { best: { type: 'integer', minimum: LEVEL_MIN, maximum: finalLevel } },
     required: ['best'],
     additionalProperties: false,
   },
@@ -104,7 +105,7 @@ export const report = {
     },
     ...errors,
   },
-};
+});
 
 const limit = (fallback, most) => ({
   type: 'object',
@@ -120,12 +121,14 @@ export const top = {
   },
 };
 
+const playerParams = {
+  type: 'object',
+  properties: { id: { type: 'string', pattern: ID_PATTERN } },
+  required: ['id'],
+};
+
 export const around = {
-  params: {
-    type: 'object',
-    properties: { id: { type: 'string', pattern: ID_PATTERN } },
-    required: ['id'],
-  },
+  params: playerParams,
   querystring: limit(11, 101),
   response: {
     200: {
@@ -173,5 +176,29 @@ export const health = {
   response: {
     200: { type: 'object', properties: { status: { type: 'string' } }, required: ['status'] },
     503: { type: 'object', properties: { status: { type: 'string' }, error: { type: 'string' } } },
+  },
+};
+
+export const removeBest = {
+  params: playerParams,
+  response: {
+    200: {
+      type: 'object',
+      properties: { id: { type: 'string' }, removed: { type: 'boolean' } },
+      required: ['id', 'removed'],
+    },
+    ...errors,
+  },
+};
+
+export const ban = {
+  params: playerParams,
+  response: {
+    200: {
+      type: 'object',
+      properties: { id: { type: 'string' }, banned: { type: 'boolean' }, removed: { type: 'boolean' } },
+      required: ['id', 'banned'],
+    },
+    ...errors,
   },
 };

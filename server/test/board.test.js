@@ -1,6 +1,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startBoard } from './board_fixture.js';
+import { fillNames } from '../src/board_scripts.js';
 
 // The service's clock, moved by the tests: dates and ties come out the same on every run.
 let clock = Date.parse('2026-03-01T12:00:00Z');
@@ -32,11 +33,11 @@ test('a report is kept only when it is higher, and a repeated one changes nothin
   assert.equal(await board.redis.zcard('board:level'), 1);
 });
 
-test('levels outside 1 to 1200 and malformed reports are refused with a reason', async () => {
+test('levels outside 1 to 250 and malformed reports are refused with a reason', async () => {
   const p = await board.register('bad');
   const cases = [
     [{ best: 0 }, 400, 'body/best must be >= 1'],
-    [{ best: 1201 }, 400, 'body/best must be <= 1200'],
+    [{ best: 251 }, 400, 'body/best must be <= 250'],
     [{ best: -5 }, 400, 'body/best must be >= 1'],
     [{ best: 2.5 }, 400, 'body/best must be integer'],
     [{ best: '30' }, 400, 'body/best must be integer'],
@@ -62,7 +63,7 @@ test('levels outside 1 to 1200 and malformed reports are refused with a reason',
   assert.equal(text.status, 415);
   // The extremes are levels.
   assert.equal((await board.report(p.token, 1)).status, 200);
-  assert.equal((await board.report(p.token, 1200)).json.best, 1200);
+  assert.equal((await board.report(p.token, 250)).json.best, 250);
   await board.redis.zrem('board:level', p.id);
 });
 
@@ -137,9 +138,9 @@ test('a restart of Redis, even after a crash, keeps the board, the players and t
   const a = await board.register('amy');
   const b = await board.register('ben');
   tick();
-  await board.report(a.token, 400);
+  await board.report(a.token, 140);
   tick();
-  await board.report(b.token, 800);
+  await board.report(b.token, 180);
   await board.call('POST', '/v1/players/me/achievements', { token: a.token, body: { ids: ['vorlix.achieve.n02'] } });
   const before = (await board.call('GET', '/v1/boards/level')).json;
 
@@ -150,13 +151,33 @@ test('a restart of Redis, even after a crash, keeps the board, the players and t
   // right after loses none of them.
   const c = await board.register('cid');
   tick();
-  await board.report(c.token, 600);
+  await board.report(c.token, 160);
   const withC = (await board.call('GET', '/v1/boards/level')).json;
   assert.deepEqual(withC.entries.map((e) => e.name), ['BEN', 'CID', 'AMY']);
   await board.restartRedis('SIGKILL');
   assert.deepEqual((await board.call('GET', '/v1/boards/level')).json, withC);
   const me = await board.call('GET', '/v1/players/me', { token: a.token }); // the token still works
-  assert.equal(me.json.best, 400);
+  assert.equal(me.json.best, 140);
   const ach = await board.call('GET', '/v1/players/me/achievements', { token: a.token });
   assert.deepEqual(ach.json.achievements.filter((x) => x.unlocked).map((x) => x.id), ['vorlix.achieve.n02']);
+});
+
+test('the top may be a second old, and a board kept before the names lived beside it gets them', async (t) => {
+  const cached = await startBoard({ env: { BOARD_TOP_CACHE_MS: '600000' } });
+  t.after(() => cached.close());
+  const p = await cached.register('one');
+  const q = await cached.register('two');
+  await cached.report(p.token, 5);
+  const first = (await cached.call('GET', '/v1/boards/level')).json;
+  await cached.report(q.token, 9);
+  assert.deepEqual((await cached.call('GET', '/v1/boards/level')).json, first); // from the cache
+  assert.equal((await cached.call('GET', '/v1/boards/level?limit=2')).json.entries[0].name, 'TWO');
+  assert.equal((await cached.report(q.token, 9)).json.rank, 1); // a report's answer is never cached
+
+  // As an older board left it: the entry and the player's hash, no names beside the board.
+  await cached.redis.hdel('{board:level}:names', p.id, q.id);
+  assert.equal(await fillNames(cached.redis), 2);
+  assert.equal(await fillNames(cached.redis), 0);
+  const all = (await cached.call('GET', '/v1/boards/level?limit=3')).json.entries;
+  assert.deepEqual(all.map((e) => e.name), ['TWO', 'ONE']);
 });

@@ -49,14 +49,21 @@ test('each address has a rate limit over all routes, and a lower one for registr
   assert.equal((await board.call('GET', '/v1/boards/level')).status, 429);
 });
 
-test('behind a trusted proxy the limit is per forwarded address', async (t) => {
+test('behind a trusted proxy the limit is per forwarded block: IPv4 by /24, IPv6 by /64', async (t) => {
   const board = await startBoard({ env: { BOARD_RATE_PER_ADDRESS: '2', BOARD_TRUST_PROXY: '127.0.0.1' } });
   t.after(() => board.close());
   const from = (address) => board.call('GET', '/v1/health', { headers: { 'x-forwarded-for': address } });
-  assert.equal((await from('203.0.113.1')).status, 200);
-  assert.equal((await from('203.0.113.1')).status, 200);
-  assert.equal((await from('203.0.113.1')).status, 429);
-  assert.equal((await from('203.0.113.2')).status, 200);
+  // Two addresses of one block share its allowance; the next block has its own.
+  for (const [first, second, next] of [
+    ['203.0.113.1', '203.0.113.254', '203.0.114.1'],
+    ['2001:db8:1:2::1', '2001:DB8:1:2:ffff::9', '2001:db8:1:3::1'],
+    ['198.51.100.7', '::ffff:198.51.100.8', '198.51.101.7'],
+  ]) {
+    assert.equal((await from(first)).status, 200, first);
+    assert.equal((await from(second)).status, 200, second);
+    assert.equal((await from(first)).status, 429, `${first} after ${second}`);
+    assert.equal((await from(next)).status, 200, next);
+  }
 });
 
 test('cross-origin requests are allowed for the web build\'s origin only', async (t) => {
@@ -81,6 +88,18 @@ test('cross-origin requests are allowed for the web build\'s origin only', async
   assert.equal(preflight.headers.get('access-control-allow-origin'), origin);
   assert.match(preflight.headers.get('access-control-allow-headers'), /Authorization/);
   assert.match(preflight.headers.get('access-control-allow-methods'), /POST/);
+
+  // Any other origin gets no CORS header at all, in a preflight or an answer, whatever its status.
+  for (const [method, path, headers] of [
+    ['OPTIONS', '/v1/boards/level', { 'access-control-request-method': 'POST' }],
+    ['GET', '/v1/boards/level', {}],
+    ['GET', '/v1/nowhere', {}],
+    ['POST', '/v1/boards/level', {}],
+  ]) {
+    const res = await board.call(method, path, { headers: { origin: 'http://elsewhere.test', ...headers } });
+    const cors = [...res.headers.keys()].filter((k) => k.startsWith('access-control-'));
+    assert.deepEqual(cors, [], `${method} ${path}`);
+  }
 });
 
 test('the logs never hold a token, whatever the answer', async (t) => {
@@ -101,20 +120,37 @@ test('the logs never hold a token, whatever the answer', async (t) => {
   assert.ok(!/authorization/i.test(log), 'an authorization header in the log');
 });
 
-test('while Redis is away the routes answer 503, and work again once it is back', async (t) => {
+test('a Redis that is away or hung gives 503 at once, and the outage is logged once', async (t) => {
   const board = await startBoard();
   t.after(() => board.close());
   const p = await board.register('off');
   assert.deepEqual((await board.call('GET', '/v1/health')).json, { status: 'ok' });
+  const outageLines = () => board.logLines.filter((l) => /the board store (fails|works again)/.test(l));
 
-  await board.stopRedis();
-  for (const res of [await board.call('GET', '/v1/health'), await board.report(p.token, 7)]) {
-    assert.equal(res.status, 503);
-    assert.match(res.json.error, /unavailable/);
+  for (const [away, back] of [
+    [() => board.pauseRedis(), () => board.resumeRedis()],
+    [() => board.stopRedis(), () => board.restartRedis()],
+  ]) {
+    await away();
+    for (let i = 0; i < 10; ++i) {
+      const [health, top, report] = await Promise.all([
+        board.call('GET', '/v1/health'),
+        board.call('GET', '/v1/boards/level'),
+        board.report(p.token, 7),
+      ]);
+      assert.deepEqual([health.status, health.json.status], [503, 'unavailable']);
+      for (const res of [top, report]) {
+        assert.deepEqual([res.status, res.json], [503, { error: 'the board is unavailable, try again later' }]);
+      }
+    }
+    await back();
+    let status = 503;
+    for (let i = 0; i < 100 && status !== 200; ++i) status = (await board.report(p.token, 7)).status;
+    assert.equal(status, 200);
+    assert.equal((await board.call('GET', '/v1/health')).status, 200);
+    assert.deepEqual(outageLines().map((l) => /fails/.test(l)), [true, false]);
+    board.logLines.length = 0;
   }
-  await board.restartRedis();
-  assert.equal((await board.report(p.token, 7)).status, 200);
-  assert.equal((await board.call('GET', '/v1/health')).status, 200);
 });
 
 test('an unknown route or method answers 404 with a reason', async (t) => {

@@ -122,11 +122,11 @@ test('wrong, used, replaced and expired codes are one refusal; a player without 
   assert.equal(taken.status, 200);
   assert.deepEqual([taken.json.version, taken.json.progress], [0, null]);
   assert.equal((await board.call('POST', '/v1/players/me/transfer')).status, 401);
-  await board.redis.del('rate:transfer:127.0.0.1');
+  await board.redis.del('rate:transfer:127.0.0.0/24');
 });
 
 test('guessing codes from one address stops at the limit, right code or not', async () => {
-  await board.redis.del('rate:transfer:127.0.0.1');
+  await board.redis.del('rate:transfer:127.0.0.0/24');
   const p = await board.register('guess');
   const code = (await board.call('POST', '/v1/players/me/transfer', { token: p.token })).json.code;
   const answers = [];
@@ -138,6 +138,6 @@ test('guessing codes from one address stops at the limit, right code or not', as
   assert.equal(limited.status, 429);
   assert.ok(Number(limited.headers.get('retry-after')) >= 1);
   // The code itself was not spent by the refused try.
-  await board.redis.del('rate:transfer:127.0.0.1');
+  await board.redis.del('rate:transfer:127.0.0.0/24');
   assert.equal((await take(code)).status, 200);
 });
