@@ -210,6 +210,7 @@ void OnlineGameServices::QueueStoredBest() {
 void OnlineGameServices::AfterInput(Engine&) {
   if (signInAsked_) SyncName();
   SyncProgress();
+  TransferKeys();
   transport_->Frame();
 }
 
@@ -394,6 +395,8 @@ void OnlineGameServices::OpenScreen(Screen kind) {
 }
 
 void OnlineGameServices::ShowRead(const BoardRead::Asked& read, const BoardRead::Result& result) {
+  if (read.screen == Screen::NewCode || read.screen == Screen::TakeCode)
+    return TransferAnswered(read, result);
   if (!screen_.isOpen() || read.generation != generation_) return;  // closed or replaced
   if (result.reached)
     Log::Info("game services: the board answered for the {} screen",
@@ -440,6 +443,7 @@ void OnlineGameServices::BuildScreen(Screen kind, const BoardRead::Result* resul
     }
     close = &services_screens::BuildLeaderboardPage(*engine_, *root, catalogue_->leaderboardTitle,
                                                     rows, empty, source, viewer);
+    AddTransferButtons(*root);
   } else {
     const Job* queued = account.Queued(Job::Kind::Achievements);
     std::vector<services_screens::AchievementRow> rows;

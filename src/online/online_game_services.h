@@ -120,6 +120,15 @@ class OnlineGameServices : public PlatformService<OnlineNotice>,
   bool keepingFailed() const override;
 
   bool screenShowing() const { return screen_.isOpen(); }
+  /// A transfer screen is up ("Move to another device", "I have a code"), and its main text.
+  bool transferShowing() const { return transferScreen_.isOpen(); }
+  const std::string& transferSaid() const { return transferSaid_; }
+  /// What the transfer screens' buttons call.
+  void OpenMoveScreen();
+  void OpenCodeScreen();
+  void TypeCode(std::string_view typed, bool backspace);
+  void TakeTypedCode();
+  void CloseTransferScreen();
   /// The question whether to continue from the board's copy is on screen.
   bool restoreOffered() const { return restoreScreen_.isOpen(); }
   /// Answers that question as its buttons do.
@@ -160,6 +169,12 @@ class OnlineGameServices : public PlatformService<OnlineNotice>,
   void StartProgressSync();
   void SyncProgress();
   void CopyFetched(const std::optional<nlohmann::json>& copy);
+  // Moving to another device (transfer_screens.cpp), on the main thread.
+  void AddTransferButtons(SceneObject& root);
+  void TransferAnswered(const BoardRead::Asked& asked, const BoardRead::Result& result);
+  void BuildTransferPage(const std::string& title, const std::string& big, const std::string& note,
+                         bool keypad);
+  void TransferKeys();
   /// The profile, with this board's entry from the rules' account, saved; under the lock.
   void SaveLocked();
 
@@ -191,6 +206,13 @@ class OnlineGameServices : public PlatformService<OnlineNotice>,
   bool restoreHold_ = false;  // the board's copy is asked for: none of this device's queued
   ModalScreen restoreScreen_;
   nlohmann::json restoreCopy_;  // the board's copy that the question offers
+  ModalScreen transferScreen_;
+  bool codeView_ = false;     // "I have a code" (else "Move to another device")
+  std::string typedCode_;     // the code as typed so far: up to 8 characters of the alphabet
+  std::string transferSaid_;  // the screen's main text
+  std::string transferNote_;
+  int transferGeneration_ = 0;
+  bool transferAsking_ = false;
 
   // Made in the constructor, started by Start; last, so that it goes first (a transport's
   // callbacks and its thread use the rest).

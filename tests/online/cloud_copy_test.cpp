@@ -3,6 +3,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/services_profile.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "online/board_account.h"
 #include "online/board_sender.h"
@@ -420,6 +422,150 @@ TEST(DeviceTransferTest, TakingACodeKeepsTheHigherProgressAndSetsTheFormerDevice
     EXPECT_EQ(line.find(".new"), std::string::npos) << line;  // no token
     EXPECT_NE(line.find("set aside"), std::string::npos) << line;
   }
+  fs::remove_all(dir);
+}
+
+// A board in memory with the routes of the cloud copy and of transfer codes, shared by the
+// devices of a test.
+class CopyBoard {
+ public:
+  HttpAnswer Handle(const HttpRequest& r) {
+    const std::string route = r.url.substr(r.url.find("/v1"));
+    const std::string id = r.bearer.substr(0, r.bearer.find('.'));
+    if (route == "/v1/players/me/progress") {
+      auto& [version, copy] = copies[id];
+      if (r.method == "PUT") {
+        const json body = json::parse(r.body);
+        if (body["version"].get<std::int64_t>() <= version)
+          return {409,
+                  json{{"error", "older"}, {"version", version}, {"progress", copy}}.dump(),
+                  {},
+                  0};
+        version = body["version"];
+        copy = body["progress"];
+      }
+      return {200, json{{"version", version}, {"progress", copy}}.dump(), {}, 0};
+    }
+    if (route == "/v1/players/me/transfer") {
+      code = "K7QM3XWD";
+      codeFor = id;
+      return {201, R"({"code": "K7QM-3XWD", "expiresIn": 900})", {}, 0};
+    }
+    if (route.starts_with("/v1/transfer/")) {
+      if (route != "/v1/transfer/" + code || code.empty())
+        return {404, R"({"error": "no"})", {}, 0};
+      code.clear();
+      auto& [version, copy] = copies[codeFor];
+      return {200,
+              json{{"id", codeFor},
+                   {"token", codeFor + ".second"},
+                   {"name", "ALICE"},
+                   {"version", version},
+                   {"progress", copy}}
+                  .dump(),
+              {},
+              0};
+    }
+    if (route.starts_with("/v1/boards/level?")) return {200, R"({"entries": []})", {}, 0};
+    return {200, R"({"best": 1, "date": "2027-01-01T00:00:00Z", "rank": 1})", {}, 0};
+  }
+  std::map<std::string, std::pair<std::int64_t, json>> copies;  // by player id
+  std::string code, codeFor;
+};
+
+// One device: an engine with the online services on the shared board, its store and profile
+// in a folder of its own.
+struct Device {
+  Device(CopyBoard& board, const fs::path& folder, const BoardAccount& account,
+         const json& values) {
+    fs::create_directories(folder);
+    ServicesProfile profile(folder / ServicesProfile::kFileName);
+    profile.boards()[kBoard] = account.ToJson();
+    profile.Save();
+    engine.prefs() = PrefStore(folder / "prefs.json");
+    progress_copy::Write(engine.prefs(), values);
+    online = &engine.AddSystem(std::make_unique<OnlineGameServices>(
+        kBoard, std::make_unique<InstantClient>(
+                    [&board](const HttpRequest& r) { return board.Handle(r); })));
+    online->SetProfile(ServicesProfile(folder / ServicesProfile::kFileName));
+    online->Start();
+  }
+  void Frames(int n = 6) {
+    for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60);
+  }
+  /// Clicks the live button `name`, as a tap on it does.
+  void Press(const std::string& name) {
+    for (auto& o : engine.objects())
+      if (o->alive() && o->name() == name)
+        if (auto* b = o->GetComponent<Button>()) {
+          b->Click();
+          Frames();
+          return;
+        }
+    ADD_FAILURE() << "no button " << name;
+  }
+  Engine engine;
+  OnlineGameServices* online = nullptr;
+};
+
+TEST(TransferScreensTest, TwoDevicesTheCodeShownOnOneAndTypedOnTheOther) {
+  const fs::path dir = fs::temp_directory_path() / ("vorlix-screens-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  CopyBoard board;
+  Device alice(board, dir / "alice", Registered(),
+               json::parse(R"({"LEVEL": 12, "Achievement1": 1, "PlayerName": "ALICE"})"));
+  alice.Frames();
+  ASSERT_EQ(board.copies[kId].second["LEVEL"], 12);
+
+  alice.online->ShowLeaderboardUI("vorlix.board.level");
+  alice.Frames();
+  alice.Press("transferMoveButton");
+  EXPECT_TRUE(alice.online->transferShowing());
+  EXPECT_EQ(alice.online->transferSaid(), "K7QM-3XWD");
+  alice.Press("transferCloseButton");
+  EXPECT_FALSE(alice.online->transferShowing());
+
+  BoardAccount bobs;
+  bobs.id = "ffffffffffffffffffffffffffffffff";
+  bobs.token = "ffffffffffffffffffffffffffffffff.bob";
+  Device bob(board, dir / "bob", bobs,
+             json::parse(R"({"LEVEL": 5, "Achievement4": 1, "PlayerName": "BOB"})"));
+  bob.Frames();
+  bob.online->ShowLeaderboardUI("vorlix.board.level");
+  bob.Frames();
+  bob.Press("transferCodeButton");
+  // Keys of the pad and typing, in small letters too; the dash comes by itself.
+  bob.Press("codeKeyK");
+  bob.online->TypeCode("7q", false);
+  EXPECT_EQ(bob.online->transferSaid(), "K7Q_-____");
+  bob.online->TypeCode("m3xwdz", false);  // the ninth character and on are not taken
+  EXPECT_EQ(bob.online->transferSaid(), "K7QM-3XWD");
+  bob.Press("codeDelete");
+  bob.Press("codeKeyD");
+  bob.Press("codeTake");
+  EXPECT_EQ(bob.online->transferSaid(), "Level 12");
+
+  PrefStore& store = bob.engine.prefs();
+  EXPECT_EQ(store.GetInt("LEVEL"), 12);
+  EXPECT_EQ(store.GetInt("Achievement1"), 1);
+  EXPECT_EQ(store.GetInt("Achievement4"), 1);
+  EXPECT_EQ(store.GetString("PlayerName"), "ALICE");
+  EXPECT_EQ(bob.online->account().id, kId);
+  EXPECT_TRUE(bob.online->authenticated());
+  EXPECT_EQ(bob.online->userName(), "ALICE");
+  // The union goes back to the board, and the used code is refused the next time.
+  EXPECT_EQ(board.copies[kId].second["Achievement4"], 1);
+  bob.Press("transferCloseButton");
+  bob.Press("transferCodeButton");
+  bob.online->TypeCode("K7QM3XWD", false);
+  bob.Press("codeTake");
+  EXPECT_EQ(store.GetInt("LEVEL"), 12);
+  bool said = false;
+  for (auto& o : bob.engine.objects())
+    if (o->alive() && o->name() == "Note")
+      if (auto* t = o->GetComponent<Text>())
+        said |= t->text() == "That code is wrong, was used already or has expired.";
+  EXPECT_TRUE(said);
   fs::remove_all(dir);
 }
 
