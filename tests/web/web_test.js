@@ -12,6 +12,7 @@ const {chromium} = require('playwright-core');
 const {serveFolder} = require('./static_server');
 const {phoneApp} = require('./app_test');
 const {boardSession} = require('./board_test');
+const {transferSession} = require('./transfer_test');
 
 const [pageDir, outDir] = process.argv.slice(2);
 if (!pageDir || !outDir) {
@@ -300,7 +301,7 @@ async function damagedStore(browser, url) {
     args: ['--no-sandbox', '--enable-unsafe-swiftshader'],
   });
   try {
-    const which = process.env.VORLIX_WEB_TEST || 'phone,desktop,damaged,app,board';
+    const which = process.env.VORLIX_WEB_TEST || 'phone,desktop,damaged,app,board,transfer';
     if (which.includes('phone')) await phone(browser, url);
     if (which.includes('desktop')) await desktop(browser, url);
     if (which.includes('damaged')) await damagedStore(browser, url);
@@ -314,6 +315,12 @@ async function damagedStore(browser, url) {
       await boardSession(browser, url, {
         check, sleep, waitFor, waitScene, waitActive, press, pressWhenShown, closeAdIfShown,
         firstSession, shot, outDir, pageDir,
+      });
+    }
+    if (which.includes('transfer')) {
+      await transferSession(browser, url, {
+        check, sleep, waitFor, waitScene, waitActive, press, pressWhenShown, closeAdIfShown,
+        firstSession, shot, outDir,
       });
     }
   } catch (e) {
