@@ -84,8 +84,9 @@ bench-web: web build
 
 # The online board (server/): Redis from Debian, the service's npm packages exactly as the lock
 # file pins them, installed again only when the lock file changes and without their install
-# scripts. `make board` runs Redis (data in build/board, or BOARD_DATA) and the service on free
-# loopback ports and prints "board: http://127.0.0.1:PORT"; Ctrl+C stops both.
+# scripts. `make board` runs Redis (data in build/board, or BOARD_DATA) and the service on
+# loopback and prints "board: http://127.0.0.1:PORT"; the port is kept in the data folder for the
+# next start. Ctrl+C stops both.
 BOARD_STAMP := server/node_modules/.installed-from-lock
 
 board-deps:
@@ -101,8 +102,11 @@ $(BOARD_STAMP): server/package-lock.json
 board: board-deps
 	@cd server && exec node bin/board.js
 
+# The server tests, then once more on a Redis Cluster of three masters of their own (the board
+# command's own tests, which run its own Redis, only once).
 board-test: board-deps
 	cd server && node --test test/*.test.js
+	cd server && BOARD_TEST_CLUSTER=1 node --test $$(ls test/*.test.js | grep -v board_command)
 
 # The game against a board of its own on loopback: two players, and a report made while the
 # board is stopped arriving once when it is back.
@@ -110,9 +114,12 @@ online-check: build board-deps
 	scripts/online-check.sh $(BUILD_DIR)/vorlix
 	scripts/transfer-check.sh $(BUILD_DIR)/vorlix
 
-# 200 concurrent clients for BOARD_LOAD_SECONDS (30) against a board of its own on loopback.
+# The load run against boards of its own on loopback, beside fastify's hello world as the floor:
+# 200 clients on 1 and on WORKERS workers, 1,000 clients, 1,200 slow clients, and the kills of
+# Redis, a worker and the service under load (see server/load/load.js).
+WORKERS ?= 4
 board-load: board-deps
-	cd server && node load/load.js
+	cd server && BOARD_LOAD_WORKERS=$(WORKERS) node load/load.js
 
 # The Debian package, build/deb/vorlix_VERSION_ARCH.deb: the game built with Debian's compiler
 # and linker flags (hardening on), installed under /usr with the program in /usr/games, packed

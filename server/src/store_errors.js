@@ -33,7 +33,7 @@ export function storeFailure(err) {
   }
   // ioredis's own: a timeout, a closed or unwritable connection, a cluster with no node.
   if (err?.name === 'ClusterAllFailedError' || err?.name === 'MaxRetriesPerRequestError' ||
-      /timed out|connection is closed|isn't writeable|not connected|refresh slots|startup nodes|ECONN|ETIMEDOUT|EPIPE/i
+      /timed out|connection is closed|isn't writeable|isn't ready|offline queue|enableOfflineQueue|not connected|refresh slots|startup nodes|ECONN|ETIMEDOUT|EPIPE/i
         .test(message)) {
     return { status: 503, error: UNAVAILABLE };
   }

@@ -1,15 +1,42 @@
-// A board of a test's own: a Redis on a free loopback port with its data in a fresh folder,
-// and the service on another, spoken to over HTTP as a client would.
+// A board of a test's own: a Redis on a free loopback port with its data in a fresh folder (or
+// a cluster of three, with BOARD_TEST_CLUSTER=1), and the service on another port, spoken to
+// over HTTP as a client would.
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Writable } from 'node:stream';
-import { once } from 'node:events';
+import { setTimeout as sleep } from 'node:timers/promises';
 import { readConfig } from '../src/config.js';
 import { buildApp } from '../src/app.js';
 import { connectRedis, whenReady } from '../src/redis_client.js';
 import { startRedis } from '../src/redis_process.js';
+import { startCluster } from '../src/redis_cluster.js';
 import { watchDisk } from '../src/disk_watch.js';
+
+// The store of a test's board: one Redis, or (BOARD_TEST_CLUSTER=1) a cluster of three masters.
+async function singleStore(dir, config) {
+  const options = { dir, appendFsync: config.appendFsync, maxMemory: config.redisMaxMemory };
+  let server = await startRedis(options);
+  return {
+    connect: () => connectRedis({ url: server.url, commandTimeoutMs: config.commandTimeoutMs }),
+    pids: () => [server.pid],
+    stop: (signal) => server.stop(signal),
+    async restart(signal) {
+      await server.stop(signal);
+      server = await startRedis({ ...options, port: server.port });
+    },
+  };
+}
+
+async function clusterStore(dir, config) {
+  const cluster = await startCluster({ dir, appendFsync: config.appendFsync, maxMemory: config.redisMaxMemory });
+  return {
+    connect: () => connectRedis({ cluster: cluster.nodes, commandTimeoutMs: config.commandTimeoutMs }),
+    pids: () => cluster.pids(),
+    stop: (signal) => cluster.stop(signal),
+    restart: (signal) => cluster.restart(signal),
+  };
+}
 
 /**
  * @param {object} [options]
@@ -21,9 +48,10 @@ export async function startBoard({ env = {}, now, dir = mkdtempSync(join(tmpdir(
   const config = readConfig({ BOARD_RATE_PER_ADDRESS: '100000', BOARD_RATE_PER_TOKEN: '100000',
     BOARD_RATE_REGISTER_PER_ADDRESS: '100000', BOARD_REPORT_INTERVAL_MS: '0', BOARD_TOP_CACHE_MS: '0', BOARD_DISK_RESERVE_MB: '0',
     ...env });
-  const redisOptions = { dir, appendFsync: config.appendFsync, maxMemory: config.redisMaxMemory };
-  let redisProcess = await startRedis(redisOptions);
-  const redis = connectRedis({ url: redisProcess.url, commandTimeoutMs: config.commandTimeoutMs });
+  const store = process.env.BOARD_TEST_CLUSTER === '1'
+    ? await clusterStore(dir, config)
+    : await singleStore(dir, config);
+  const redis = store.connect();
   await whenReady(redis);
   const logLines = [];
   const stream = new Writable({
@@ -70,32 +98,47 @@ export async function startBoard({ env = {}, now, dir = mkdtempSync(join(tmpdir(
     report(token, best) {
       return board.call('POST', '/v1/boards/level', { token, body: { best } });
     },
+    /** The store's masters: the one Redis, or each master of the cluster. */
+    nodes: () => (redis.nodes ? redis.nodes('master') : [redis]),
+    /** Every key of the store. */
+    async keys() {
+      return (await Promise.all(board.nodes().map((n) => n.keys('*')))).flat();
+    },
+    /** The store's process ids. */
+    pids: () => store.pids(),
     /** SIGSTOP: a Redis that holds its connections and answers nothing. */
     pauseRedis() {
-      process.kill(redisProcess.pid, 'SIGSTOP');
+      store.pids().forEach((pid) => process.kill(pid, 'SIGSTOP'));
     },
     resumeRedis() {
-      process.kill(redisProcess.pid, 'SIGCONT');
+      store.pids().forEach((pid) => process.kill(pid, 'SIGCONT'));
     },
     async stopRedis() {
-      await redisProcess.stop();
+      await store.stop();
     },
     /**
-     * Stops Redis (SIGKILL: as in a crash) and starts it again on the same folder and port;
-     * waits for the reconnect.
+     * Stops Redis (SIGKILL: as in a crash) and starts it again on the same folders and ports;
+     * waits until the service's connection takes commands again.
      */
     async restartRedis(signal = 'SIGTERM') {
-      const port = redisProcess.port;
-      await redisProcess.stop(signal);
-      redisProcess = await startRedis({ ...redisOptions, port });
-      if (redis.status !== 'ready') await once(redis, 'ready');
+      await store.restart(signal);
+      for (let i = 0; ; ++i) {
+        try {
+          // A few keys, so that under a cluster every master is asked.
+          await Promise.all(['a', 'b', 'c', 'd', 'e', 'f'].map((k) => redis.exists(k)));
+          return;
+        } catch (err) {
+          if (i > 200) throw err;
+          await sleep(50);
+        }
+      }
     },
     async close() {
-      if (redisProcess.pid) process.kill(redisProcess.pid, 'SIGCONT'); // a paused one cannot stop
+      board.resumeRedis(); // a paused one cannot stop
       await app.close();
       disk.stop();
       redis.disconnect();
-      await redisProcess.stop();
+      await store.stop();
       rmSync(dir, { recursive: true, force: true });
     },
   };

@@ -53,7 +53,6 @@ test('with the disk full, reads go on, writes answer 503 until there is room aga
   t.after(() => board.close());
   const p = await board.register('dsk');
   assert.equal((await board.report(p.token, 40)).status, 200);
-  const redisPid = (await board.redis.info('server')).match(/process_id:(\d+)/)[1];
 
   // Fill the disk until less than the reserve is left.
   const { bavail, bsize } = statfsSync(mount);
@@ -74,7 +73,7 @@ test('with the disk full, reads go on, writes answer 503 until there is room aga
   const again = await writesAndReads(board, p.token);
   assert.deepEqual([again.report.status, again.register.status], [200, 201]);
   // The same Redis all along: it never got a write that it could not keep.
-  assert.equal((await board.redis.info('server')).match(/process_id:(\d+)/)[1], redisPid);
+  for (const pid of board.pids()) process.kill(pid, 0);
 });
 
 test('with the store at its memory limit, reads go on, writes answer 503 until there is room', async (t) => {
@@ -82,9 +81,12 @@ test('with the store at its memory limit, reads go on, writes answer 503 until t
   t.after(() => board.close());
   const p = await board.register('mem');
   assert.equal((await board.report(p.token, 7)).status, 200);
-  assert.equal(await board.redis.config('GET', 'maxmemory-policy').then((r) => r[1]), 'noeviction');
-  const used = Number((await board.redis.info('memory')).match(/used_memory:(\d+)/)[1]);
-  await board.redis.config('SET', 'maxmemory', String(used + 300_000));
+  // The limit set just above what is used, then filled by registrations.
+  for (const node of board.nodes()) {
+    assert.equal((await node.config('GET', 'maxmemory-policy'))[1], 'noeviction');
+    const used = Number((await node.info('memory')).match(/used_memory:(\d+)/)[1]);
+    await node.config('SET', 'maxmemory', String(used + 300_000));
+  }
   let status = 201;
   for (let i = 0; i < 5000 && status === 201; ++i) {
     const res = await board.call('POST', '/v1/players', { body: { name: 'fill' } });
@@ -92,8 +94,11 @@ test('with the store at its memory limit, reads go on, writes answer 503 until t
     if (status !== 201) assert.deepEqual(res.json, { error: "the board's store is full" });
   }
   assert.equal(status, 503);
-  assert.equal((await board.report(p.token, 9)).status, 503);
+  // The whole store full (under a cluster the registrations filled one master first).
+  for (const node of board.nodes()) await node.config('SET', 'maxmemory', '1');
+  assert.deepEqual((await board.report(p.token, 9)).json, { error: "the board's store is full" });
   assert.deepEqual((await board.call('GET', '/v1/boards/level')).json.entries.map((e) => e.best), [7]);
-  await board.redis.config('SET', 'maxmemory', '0');
+  assert.equal((await board.call('GET', '/v1/players/me', { token: p.token })).json.best, 7);
+  for (const node of board.nodes()) await node.config('SET', 'maxmemory', '0');
   assert.equal((await board.report(p.token, 9)).json.best, 9);
 });

@@ -18,7 +18,7 @@ test('registration gives a random id and a token that only the player holds', as
 
   // Redis holds a hash of the token, never the token or its secret.
   const secret = b.token.split('.')[1];
-  for (const key of await board.redis.keys('*')) {
+  for (const key of await board.keys()) {
     const type = await board.redis.type(key);
     const dump = type === 'hash' ? JSON.stringify(await board.redis.hgetall(key)) : '';
     assert.ok(!dump.includes(secret), `${key} holds the token`);
