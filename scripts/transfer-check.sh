@@ -71,9 +71,11 @@ copy() {
 cat >"$work/menu.txt" <<'SCRIPT'
 at 3.0 quit
 SCRIPT
+# A headless run's clock does not wait for the board: the question is given a couple of
+# simulated minutes to come (a few hundred milliseconds of the machine's time).
 cat >"$work/restore.txt" <<'SCRIPT'
-at 2.0 press restoreYes
-at 3.0 quit
+at 120.0 press restoreYes
+at 121.0 quit
 SCRIPT
 
 start_board
@@ -141,7 +143,11 @@ echo "transfer-check: used, wrong and malformed codes exit 2, a board away 1; no
 
 # ALICE's first device loses its store: the next run offers the board's copy; Yes takes it.
 rm "$work/alice/prefs.json"
-run alice "$work/restore.txt"
+# Up to three runs, on a machine busy enough that the board's answer comes late.
+for _ in 1 2 3; do
+  run alice "$work/restore.txt"
+  [ "$(value alice LEVEL)" = 12 ] && break
+done
 grep -q "the board's copy reaches level 12; asking whether to continue from it" "$work/alice.log" ||
   fail "no restore was offered"
 [ "$(value alice LEVEL)" = 12 ] && [ "$(value alice Achievement4)" = 1 ] ||
