@@ -24,7 +24,21 @@ async function leaderboard(page, t) {
   await t.sleep(2600);
   await t.closeAdIfShown(page);
   await t.pressWhenShown(page, 'OnShowLeaderBoard');
+  // The page is made again when the board answers: its buttons are pressed after that.
+  await t.waitFor(page, () => {
+    const texts = window.vorlix.texts('servicesLeaderboardScreen');
+    return texts.length > 0 && !texts.includes('Asking the board...');
+  }, undefined, 8000);
   return t.waitActive(page, 'transferMoveButton', 8000);
+}
+
+// Presses `name` until `shown` is up (a press on a page that was just made again is lost).
+async function pressUntil(page, name, shown, t) {
+  for (let i = 0; i < 4; i++) {
+    await t.pressWhenShown(page, name);
+    if (await t.waitActive(page, shown, 2000)) return true;
+  }
+  return false;
 }
 
 async function transferSession(browser, url, t) {
@@ -40,7 +54,7 @@ async function transferSession(browser, url, t) {
     const copy = await copyOnBoard(board.url, token);
     t.check(copy.progress && copy.progress.LEVEL === level,
             `transfer: the board keeps the page's progress (level ${copy.progress && copy.progress.LEVEL} of ${level})`);
-    await t.press(a, 'transferMoveButton');
+    await pressUntil(a, 'transferMoveButton', 'transferCloseButton', t);
     const code = await t.waitFor(a, () => {
       const texts = window.vorlix.texts('transferScreen');
       return texts.find((s) => /^[2-9A-Z]{4}-[2-9A-Z]{4}$/.test(s));
@@ -53,8 +67,8 @@ async function transferSession(browser, url, t) {
     await b.goto(`${url}?board=${encodeURIComponent(board.url)}`);
     await t.firstSession(b, 'mouse', 'transfer-b');
     t.check(await leaderboard(b, t), 'transfer: the second page has its leaderboard');
-    await t.press(b, 'transferCodeButton');
-    t.check(await t.waitActive(b, 'codeTake', 4000), 'transfer: "I have a code" shows its keypad');
+    t.check(await pressUntil(b, 'transferCodeButton', 'codeTake', t),
+            'transfer: "I have a code" shows its keypad');
     await b.keyboard.type((code || '').replace('-', '').toLowerCase());
     await t.sleep(300);
     await t.shot(b, 'transfer-2-typed');
