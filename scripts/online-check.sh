@@ -34,8 +34,9 @@ url="http://127.0.0.1:$port"
 start_board() {
   local n=$1
   : >"$work/board.out"
-  # A test board: a rising best is taken at once, and the top is read afresh each time.
-  BOARD_DATA="$work/data" BOARD_PORT="$port" BOARD_LOG_LEVEL=info BOARD_REPORT_INTERVAL_MS=0 BOARD_TOP_CACHE_MS=0 \
+  # The headless runs play in a moment what takes a player minutes: no least interval between
+  # two reports that raise a best (a report refused for it would wait for a later run).
+  BOARD_DATA="$work/data" BOARD_PORT="$port" BOARD_LOG_LEVEL=info BOARD_REPORT_INTERVAL_MS=0 \
     node server/bin/board.js >"$work/board.out" 2>"$work/board-$n.log" &
   board_pid=$!
   for _ in $(seq 1 200); do

@@ -24,6 +24,12 @@ class HttpError extends Error {
   }
 }
 
+class BadInput extends HttpError {
+  constructor(message) {
+    super(400, message);
+  }
+}
+
 class Conflict extends Error {
   constructor(message) {
     super(message);
@@ -235,12 +241,12 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
     let name = '';
     if (request.body?.name !== undefined) {
       const checked = checkName(request.body.name);
-      if (checked.error) throw new HttpError(400, checked.error);
+      if (checked.error) throw new BadInput(checked.error);
       name = checked.name;
     }
     const key = request.headers['idempotency-key'];
     if (key !== undefined && !IDEMPOTENCY_KEY.test(key)) {
-      throw new HttpError(400, 'the Idempotency-Key must be 16 to 64 letters, digits, - or _');
+      throw new BadInput('the Idempotency-Key must be 16 to 64 letters, digits, - or _');
     }
     for (;;) {
       const { id, token, tokenHash } = newCredentials();
@@ -274,7 +280,7 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
 
   app.put('/v1/players/me/name', { schema: schemas.setName, onRequest: signedIn }, async (request) => {
     const checked = checkName(request.body.name);
-    if (checked.error) throw new HttpError(400, checked.error);
+    if (checked.error) throw new BadInput(checked.error);
     writable();
     const id = request.playerId;
     // The board's copy of the name is written whether or not the player is on the board yet,
@@ -283,6 +289,7 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
       redis.hset(keys.player(id), 'name', checked.name),
       redis.hset(keys.BOARD_NAMES, id, checked.name),
     ]);
+    topChanged();
     return { id, name: checked.name };
   });
 
@@ -298,22 +305,34 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
     ]);
     const [changed, kept, rank] = answer;
     if (changed === -1) throw new rate.RateLimited(kept, 'a higher best came too soon after the last one');
+    if (changed === 1) topChanged(score);
     return { ...decodeScore(kept), rank: rank + 1, improved: changed === 1 };
   });
 
   // The top changes slowly for its readers: one read per second per copy of the service and
-  // per limit serves them all.
-  const topCache = new Map();
+  // per limit serves them all. A report or a rename through this copy that changes a cached top
+  // drops it, so a player sees their own change at once; other copies show it within a second.
+  const topCache = new Map(); // limit → { at, entries, lowest: the lowest score in it, full }
   const readTop = (limit) => {
     const at = Date.now();
     const cached = topCache.get(limit);
     if (cached && at - cached.at < config.topCacheMs) return cached.entries;
-    const entriesRead = board.top(redis, limit).then((flat) => entries(flat, 1));
+    const read = board.top(redis, limit);
+    const entriesRead = read.then((flat) => entries(flat, 1));
     if (config.topCacheMs > 0) {
-      topCache.set(limit, { at, entries: entriesRead });
-      entriesRead.catch(() => topCache.delete(limit));
+      const slot = { at, entries: entriesRead, lowest: Infinity, full: false };
+      topCache.set(limit, slot);
+      read.then((flat) => {
+        slot.full = flat.length / 3 >= limit;
+        slot.lowest = flat.length ? Number(flat[flat.length - 2]) : -Infinity;
+      }, () => topCache.get(limit) === slot && topCache.delete(limit));
     }
     return entriesRead;
+  };
+  const topChanged = (score) => {
+    for (const [limit, slot] of topCache) {
+      if (score === undefined || !slot.full || score > slot.lowest) topCache.delete(limit);
+    }
   };
 
   app.get('/v1/boards/level', { schema: schemas.top }, async (request) => ({
@@ -353,7 +372,9 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
     const { id } = request.params;
     await knownPlayer(id);
     writable();
-    return { id, removed: (await board.remove(redis, id)) === 1 };
+    const removed = (await board.remove(redis, id)) === 1;
+    topChanged();
+    return { id, removed };
   });
 
   app.put('/v1/admin/players/:id/ban', { schema: schemas.ban, onRequest: operator }, async (request) => {
@@ -362,7 +383,9 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
     writable();
     // A banned player is kept (so the ban holds), and leaves the board.
     await Promise.all([redis.hset(keys.player(id), 'banned', '1'), keep(id)]);
-    return { id, banned: true, removed: (await board.remove(redis, id)) === 1 };
+    const removed = (await board.remove(redis, id)) === 1;
+    topChanged();
+    return { id, banned: true, removed };
   });
 
   app.delete('/v1/admin/players/:id/ban', { schema: schemas.ban, onRequest: operator }, async (request) => {

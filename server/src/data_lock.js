@@ -3,7 +3,7 @@
 // with no chance to stop it) is stopped first, so that two Redis never write one append-only
 // file.
 import { openSync, writeSync, closeSync, readFileSync, writeFileSync, renameSync, rmSync,
-  readdirSync, readlinkSync, realpathSync } from 'node:fs';
+  readdirSync, readlinkSync, realpathSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
@@ -13,6 +13,16 @@ const alive = (pid) => {
     return true;
   } catch (err) {
     return err.code === 'EPERM';
+  }
+};
+
+// Whether process `pid` is a board (and not another program that was given a dead board's id).
+const isBoard = (pid) => {
+  if (!existsSync('/proc/self')) return true; // no /proc here: take it for one
+  try {
+    return readFileSync(`/proc/${pid}/cmdline`, 'latin1').includes('board');
+  } catch {
+    return false;
   }
 };
 
@@ -64,7 +74,7 @@ export async function lockDataDir(dir, say = () => {}) {
     } catch {
       // half written by an owner that died while writing it: stale
     }
-    if (Number.isInteger(held.pid) && held.pid !== process.pid && alive(held.pid)) {
+    if (Number.isInteger(held.pid) && held.pid !== process.pid && alive(held.pid) && isBoard(held.pid)) {
       throw new Error(`another board (process ${held.pid}) runs on the data folder ${real}`);
     }
     for (const pid of redisIn(real)) {

@@ -2,6 +2,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startBoard } from './board_fixture.js';
 import { fillNames } from '../src/board_scripts.js';
+import { encodeScore } from '../src/board_score.js';
 
 // The service's clock, moved by the tests: dates and ties come out the same on every run.
 let clock = Date.parse('2026-03-01T12:00:00Z');
@@ -167,17 +168,28 @@ test('the top may be a second old, and a board kept before the names lived besid
   t.after(() => cached.close());
   const p = await cached.register('one');
   const q = await cached.register('two');
+  const top = async (limit = 1) =>
+    (await cached.call('GET', `/v1/boards/level?limit=${limit}`)).json.entries.map((e) => `${e.name}:${e.best}`);
   await cached.report(p.token, 5);
-  const first = (await cached.call('GET', '/v1/boards/level')).json;
-  await cached.report(q.token, 9);
-  assert.deepEqual((await cached.call('GET', '/v1/boards/level')).json, first); // from the cache
-  assert.equal((await cached.call('GET', '/v1/boards/level?limit=2')).json.entries[0].name, 'TWO');
-  assert.equal((await cached.report(q.token, 9)).json.rank, 1); // a report's answer is never cached
+  assert.deepEqual(await top(), ['ONE:5']);
+  // A change made through another copy of the service shows once the cache is old ...
+  await cached.redis.zadd('board:level', encodeScore(7, 1), q.id);
+  await cached.redis.hset('{board:level}:names', q.id, 'TWO');
+  assert.deepEqual(await top(), ['ONE:5']);
+  assert.deepEqual(await top(2), ['TWO:7', 'ONE:5']); // another limit, another read
+  // ... a report through this one that changes a cached top, or a rename, drops it at once.
+  await cached.report((await cached.register('low')).token, 3); // below the cached top: it stays
+  assert.deepEqual(await top(), ['ONE:5']);
+  await cached.report(p.token, 8);
+  assert.deepEqual(await top(), ['ONE:8']);
+  await cached.call('PUT', '/v1/players/me/name', { token: p.token, body: { name: 'uno' } });
+  assert.deepEqual(await top(2), ['UNO:8', 'TWO:7']);
 
   // As an older board left it: the entry and the player's hash, no names beside the board.
   await cached.redis.hdel('{board:level}:names', p.id, q.id);
   assert.equal(await fillNames(cached.redis), 2);
+  await cached.call('PUT', '/v1/players/me/name', { token: p.token, body: { name: 'uno' } }); // drops the cache
   assert.equal(await fillNames(cached.redis), 0);
   const all = (await cached.call('GET', '/v1/boards/level?limit=3')).json.entries;
-  assert.deepEqual(all.map((e) => e.name), ['TWO', 'ONE']);
+  assert.deepEqual(all.map((e) => e.name), ['UNO', 'TWO', 'LOW']);
 });

@@ -10,6 +10,7 @@ import { connect } from 'node:net';
 import { once } from 'node:events';
 import { fileURLToPath } from 'node:url';
 import { freePort } from '../src/redis_process.js';
+import { startCluster } from '../src/redis_cluster.js';
 
 const command = join(dirname(fileURLToPath(import.meta.url)), '../bin/board.js');
 
@@ -187,4 +188,30 @@ test('several workers share the port; an IPv6 host is printed in brackets', asyn
   assert.equal((await board.exited)[0], 0);
   await until('without workers', () => workers.every((w) => { try { readFileSync(`/proc/${w}/stat`); return false; } catch { return true; } }));
   await until('without a Redis', () => processesIn(dir).length === 0);
+});
+
+test('on a Redis Cluster named by BOARD_REDIS_CLUSTER the command runs no Redis of its own', async (t) => {
+  const dir = realpathSync(mkdtempSync(join(tmpdir(), 'board-cluster-')));
+  t.after(() => rmSync(dir, { recursive: true, force: true }));
+  const cluster = await startCluster({ dir: join(dir, 'cluster') });
+  t.after(() => cluster.stop());
+  const nodes = cluster.nodes.map((n) => `${n.host}:${n.port}`).join(',');
+  const board = await run(join(dir, 'unused'), { BOARD_REDIS_CLUSTER: nodes, BOARD_WORKERS: '2', BOARD_PORT: '0' });
+  t.after(() => board.child.kill('SIGKILL'));
+  const players = await Promise.all(['one', 'two', 'six'].map(async (name) =>
+    (await fetch(`${board.url}/v1/players`, { method: 'POST', headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({ name }) })).json()));
+  for (const [i, p] of players.entries()) {
+    const res = await fetch(`${board.url}/v1/boards/level`, {
+      method: 'POST',
+      headers: { authorization: `Bearer ${p.token}`, 'content-type': 'application/json' },
+      body: JSON.stringify({ best: 10 + i }),
+    });
+    assert.equal(res.status, 200);
+  }
+  const top = await (await fetch(`${board.url}/v1/boards/level`)).json();
+  assert.deepEqual(top.entries.map((e) => `${e.name}:${e.best}`), ['SIX:12', 'TWO:11', 'ONE:10']);
+  assert.deepEqual(processesIn(join(dir, 'unused')), []);
+  board.child.kill('SIGTERM');
+  assert.equal((await board.exited)[0], 0);
 });
