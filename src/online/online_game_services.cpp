@@ -344,6 +344,8 @@ void OnlineGameServices::Sent(const BoardSender::Send& send, const HttpAnswer& a
   if (rules_.draining()) {
     // The main thread waits in Finish, which writes these lines after the transport ends.
     drainLog_.push_back(outcome.what);
+    // No question can be asked now: the board's copy is asked for again in the next run.
+    if (send.step == BoardSender::Step::Fetch && restoreHold_) rules_.account().QueueFetch();
     SaveLocked();
     return;
   }

@@ -70,7 +70,8 @@ struct OnlineNotice {
 ///   fresh store, or one set aside as damaged) first asks the board for its copy, queuing none
 ///   of its own meanwhile; when the board's copy holds more, a screen asks "Continue from level
 ///   N?": Yes writes the higher of each key into the store and saves it, No (or Back) keeps the
-///   store, and either way the copy follows the store from then on (progress_sync.cpp).
+///   store, and either way the copy follows the store from then on (progress_sync.cpp). A run
+///   that ends before the board's answer came asks again in the next run, first.
 ///
 /// Results come as the interface says: on the main thread, in phase 1 of a later frame, only
 /// while `owner` lives, every call and result logged ("game services: ..."). The board's

@@ -20,7 +20,10 @@ using nlohmann::json;
 void OnlineGameServices::StartProgressSync() {
   if (!engine_) return;
   std::lock_guard lock(mutex_);
-  if (!rules_.account().registered() || !progress_copy::Fresh(engine_->prefs())) return;
+  // A fetch left from an earlier run (the board away all that run) still decides first: the
+  // store's copy must not replace the board's before the player was asked.
+  const bool left = rules_.account().Queued(BoardAccount::Job::Kind::Fetch) != nullptr;
+  if (!rules_.account().registered() || (!left && !progress_copy::Fresh(engine_->prefs()))) return;
   restoreHold_ = true;
   rules_.account().QueueFetch();
   SaveLocked();

@@ -282,6 +282,7 @@ class RestoreTest : public ::testing::Test {
     online = &engine->AddSystem(std::make_unique<OnlineGameServices>(
         kBoard, std::make_unique<InstantClient>([this](const HttpRequest& r) {
           requests.push_back(r.method + " " + r.url.substr(r.url.find("/v1")));
+          if (away) return HttpAnswer{0, {}, "Connection refused", 0};
           if (r.url.ends_with("/v1/players/me/progress")) {
             if (r.method == "GET") return HttpAnswer{200, board.dump(), {}, 0};
             const json body = json::parse(r.body);
@@ -311,6 +312,7 @@ class RestoreTest : public ::testing::Test {
   json board = json::parse(R"({"version": 4, "progress": {"LEVEL": 30, "LEVEL_PLAYED": 29,
       "Achievement1": 1, "Achievement5": 1, "PlayerName": "ALICE"}})");
   std::vector<std::string> requests;
+  bool away = false;
   std::unique_ptr<Engine> engine;
   OnlineGameServices* online = nullptr;
 };
@@ -359,6 +361,24 @@ TEST_F(RestoreTest, NoKeepsTheStoreAndANewerStoreIsNotAsked) {
   EXPECT_FALSE(online->restoreOffered());
   EXPECT_EQ(requests, (std::vector<std::string>{"PUT /v1/players/me/progress"}));
   EXPECT_EQ(board["version"], 5);
+}
+
+// The board away for a whole run: the player plays meanwhile, and the next run still asks
+// before the store's copy can replace the board's.
+TEST_F(RestoreTest, ARunThatNeverHeardTheBoardAsksAgainNextTime) {
+  away = true;
+  Start();
+  Frames();
+  EXPECT_FALSE(online->restoreOffered());
+  engine.reset();
+  away = false;
+  requests.clear();
+  Start(2);
+  Frames();
+  ASSERT_TRUE(online->restoreOffered());
+  EXPECT_EQ(ScreenTitle(), "Continue from level 30?");
+  EXPECT_EQ(requests, (std::vector<std::string>{"GET /v1/players/me/progress"}));
+  EXPECT_EQ(board["version"], 4);
 }
 
 TEST_F(RestoreTest, ACopyThatHoldsNoMoreIsNotOffered) {
