@@ -126,6 +126,7 @@ board-test: board-deps
 # board is stopped arriving once when it is back.
 online-check: build board-deps
 	scripts/online-check.sh $(BUILD_DIR)/vorlix
+	scripts/transfer-check.sh $(BUILD_DIR)/vorlix
 
 # The load run against boards of its own on loopback, beside fastify's hello world as the floor:
 # 200 clients on 1 and on WORKERS workers, 1,000 clients, 1,200 slow clients, and the kills of

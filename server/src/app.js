@@ -13,6 +13,7 @@ import { authenticate, isOperator, newCredentials } from './auth.js';
 import { decodeScore, encodeScore } from './board_score.js';
 import { checkName } from './name_rule.js';
 import { ACHIEVEMENT_IDS } from './achievement_ids.js';
+import { registerProgressRoutes, requestForTheLog } from './progress_routes.js';
 import { parseJsonBody } from './json_body.js';
 import { DISK_FULL, Unavailable, outageLog, storeFailure } from './store_errors.js';
 
@@ -91,7 +92,7 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
       logger &&
       // The default request lines carry no headers; the redaction keeps the token out of any
       // line that logs a request's headers all the same.
-      { ...logger, redact: ['req.headers.authorization', 'headers.authorization'] },
+      { ...logger, redact: ['req.headers.authorization', 'headers.authorization'], serializers: { req: requestForTheLog } },
     bodyLimit: config.bodyLimit,
     trustProxy: config.trustProxy || false,
     return503OnClosing: true,
@@ -394,6 +395,8 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
     await redis.hdel(keys.player(id), 'banned');
     return { id, banned: false };
   });
+
+  registerProgressRoutes(app, { redis, rateRedis, config, now, signedIn });
 
   return app;
 }

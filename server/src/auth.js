@@ -37,7 +37,9 @@ export async function authenticate(redis, header) {
   const expected = stored && stored.length === 64 ? Buffer.from(stored, 'hex') : NO_HASH;
   // The comparison runs in full for an unknown player too.
   const same = timingSafeEqual(digest(token), expected);
-  if (!same || !stored) throw new Unauthorized('the bearer token is not valid');
+  // A device that took a transfer code has a token of its own, kept among the player's others.
+  const other = !same && stored && (await redis.sismember(keys.deviceTokens(id), digest(token).toString('hex')));
+  if ((!same && !other) || !stored) throw new Unauthorized('the bearer token is not valid');
   return { id, name: name ?? '', banned: banned === '1' };
 }
 

@@ -74,6 +74,7 @@ export function readConfig(env = process.env) {
     ratePerAddress: positive('BOARD_RATE_PER_ADDRESS', 600, env),
     ratePerToken: positive('BOARD_RATE_PER_TOKEN', 120, env),
     registerPerAddress: positive('BOARD_RATE_REGISTER_PER_ADDRESS', 20, env),
+    transferPerAddress: positive('BOARD_RATE_TRANSFER_PER_ADDRESS', 10, env),
     finalLevel: positive('BOARD_FINAL_LEVEL', 250, env),
     reportIntervalMs: count('BOARD_REPORT_INTERVAL_MS', 10_000, env),
     playerIdleDays: positive('BOARD_PLAYER_IDLE_DAYS', 30, env),

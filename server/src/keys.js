@@ -13,3 +13,10 @@ export const rateByPlayer = (id) => `rate:player:{${id}}`;
 export const rateRegister = (block) => `rate:register:${block}`;
 // A registration's idempotency key, to the id of the player it made (for a day).
 export const registration = (key) => `registration:{${key}}`;
+// The cloud copy of a player's progress, the hashes of the tokens of the player's other
+// devices, and the player's transfer code under way; a transfer code's hash, to its player.
+export const progress = (id) => `player:{${id}}:progress`;
+export const deviceTokens = (id) => `player:{${id}}:devices`;
+export const playerTransfer = (id) => `player:{${id}}:transfer`;
+export const transferCode = (hash) => `transfer:{${hash}}`;
+export const rateTransfer = (address) => `rate:transfer:${address}`;

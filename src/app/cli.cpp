@@ -13,6 +13,7 @@
 #include "app/number_args.h"
 #include "app/run_options.h"
 #include "app/runner.h"
+#include "app/transfer_command.h"
 #include "app/verify_levels.h"
 #include "engine/backend/presentation.h"
 #include "engine/core/engine.h"
@@ -273,6 +274,16 @@ int RunCli(int argc, char** argv) {
                                     "The bot plays each level headless; fails on any level lost");
   verify->add_option("range", verifyRange, "FROM [TO] (default 1 1200)")->expected(0, 2);
 
+  TransferOptions transfer;
+  std::string transferCode;
+  auto* transferCommand = app.add_subcommand(
+      "transfer", "Move the player to another device: print a code, or take one with --code");
+  transferCommand->add_option("--board", transfer.board, "Online board address")->required();
+  transferCommand->add_option("--prefs", transfer.prefs,
+                              "Preference store file (default: the per-user file)");
+  auto* codeOption = transferCommand->add_option("--code", transferCode,
+                                                 "A code from the other device, XXXX-XXXX");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -288,6 +299,11 @@ int RunCli(int argc, char** argv) {
     if (!levelRange.empty()) from = levelRange[0];
     if (levelRange.size() > 1) to = levelRange[1];
     return RunLevelsCommand(from, to, std::cout, std::cerr);
+  }
+
+  if (*transferCommand) {
+    if (codeOption->count() > 0) transfer.code = transferCode;
+    return RunTransferCommand(transfer, std::cout, std::cerr);
   }
 
   if (*verify) {

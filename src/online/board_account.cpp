@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "online/board_protocol.h"
+#include "online/progress_copy.h"
 
 namespace engine {
 
@@ -68,10 +69,37 @@ bool BoardAccount::QueueAchievement(const std::string& achievementId) {
   return true;
 }
 
+bool BoardAccount::QueueProgress(const std::string& copy) {
+  if (Job* queued = Find(outbox, Job::Kind::Progress)) {
+    if (queued->copy == copy) return false;
+    if (registered() && copy == progress) {
+      Drop(Job::Kind::Progress);
+      return false;
+    }
+    queued->copy = copy;
+    return true;
+  }
+  if (registered() && copy == progress) return false;
+  Job job;
+  job.kind = Job::Kind::Progress;
+  job.copy = copy;
+  outbox.push_back(std::move(job));
+  return true;
+}
+
+bool BoardAccount::QueueFetch() {
+  if (Find(outbox, Job::Kind::Fetch)) return false;
+  Job job;
+  job.kind = Job::Kind::Fetch;
+  outbox.insert(outbox.begin(), std::move(job));
+  return true;
+}
+
 void BoardAccount::ForgetRegistration() {
   const std::string heldName = name;
   const std::int64_t heldBest = best;
   const std::set<std::string> held = unlocked;
+  const std::string heldProgress = progress;
   id.clear();
   key.clear();
   token.assign(token.size(), '\0');
@@ -79,10 +107,13 @@ void BoardAccount::ForgetRegistration() {
   name.clear();
   best = 0;
   unlocked.clear();
+  progress.clear();
+  progressVersion = 0;
   // A new registration carries the newest name itself; the confirmed reports go again.
   if (!heldName.empty() && !Queued(Job::Kind::Name)) QueueName(heldName);
   if (heldBest > 0) QueueBest(heldBest);
   for (const std::string& a : held) QueueAchievement(a);
+  if (!heldProgress.empty() && !Queued(Job::Kind::Progress)) QueueProgress(heldProgress);
 }
 
 json BoardAccount::ToJson() const {
@@ -98,11 +129,21 @@ json BoardAccount::ToJson() const {
       case Job::Kind::Achievements:
         jobs.push_back({{"achievements", j.ids}});
         break;
+      case Job::Kind::Progress:
+        jobs.push_back({{"progress", json::parse(j.copy, nullptr, false)}});
+        break;
+      case Job::Kind::Fetch:
+        jobs.push_back({{"fetch", "progress"}});
+        break;
     }
   }
   json doc = {{"id", id},     {"token", token},       {"name", name},
               {"best", best}, {"unlocked", unlocked}, {"outbox", jobs}};
   if (!key.empty()) doc["registrationKey"] = key;
+  if (!progress.empty()) {
+    doc["progress"] = json::parse(progress, nullptr, false);
+    doc["progressVersion"] = progressVersion;
+  }
   return doc;
 }
 
@@ -145,6 +186,15 @@ std::optional<BoardAccount> BoardAccount::FromJson(const json& doc, std::string*
       return refuse("\"registrationKey\" is not a registration key");
     a.key = doc["registrationKey"].get<std::string>();
   }
+  if (doc.contains("progress")) {
+    std::string bad;
+    if (!progress_copy::Valid(doc["progress"], &bad))
+      return refuse(fmt::format("\"progress\" is not a copy of the progress ({})", bad));
+    if (!doc.contains("progressVersion") || !progress_copy::IsVersion(doc["progressVersion"]))
+      return refuse("\"progressVersion\" is not a version");
+    a.progress = doc["progress"].dump();
+    a.progressVersion = doc["progressVersion"].get<std::int64_t>();
+  }
   for (const json& u : doc["unlocked"]) {
     if (!u.is_string()) return refuse("\"unlocked\" holds something other than texts");
     a.unlocked.insert(u.get<std::string>());
@@ -162,8 +212,16 @@ std::optional<BoardAccount> BoardAccount::FromJson(const json& doc, std::string*
         if (!id.is_string()) return refuse("an achievements job holds something other than texts");
         job.ids.push_back(id.get<std::string>());
       }
+    } else if (j.contains("progress")) {
+      std::string bad;
+      if (!progress_copy::Valid(j["progress"], &bad))
+        return refuse(fmt::format("a progress job is not a copy of the progress ({})", bad));
+      job.kind = Job::Kind::Progress;
+      job.copy = j["progress"].dump();
+    } else if (j.contains("fetch") && j["fetch"] == "progress") {
+      job.kind = Job::Kind::Fetch;
     } else {
-      return refuse("an outbox job is none of name, best and achievements");
+      return refuse("an outbox job is none of name, best, achievements, progress and fetch");
     }
     if (a.Queued(job.kind)) return refuse("the outbox holds two jobs of one kind");
     a.outbox.push_back(std::move(job));

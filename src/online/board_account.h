@@ -26,13 +26,20 @@ namespace engine {
 /// later report of a kind merges into the queued one (the higher best, the union of ids, the
 /// newer name), since every report to the board says "at least this" and so keeping the
 /// highest is all a resend needs. A report the board already holds is not queued.
+///
+/// The cloud copy of the progress (progress_copy.h) is a job of its own: `{"progress": {...}}`,
+/// the newest copy replacing the one queued (the board keeps the last write); `progress` and
+/// `progressVersion` ("progressVersion" in the file) are the copy the board confirmed and its
+/// version, the next write going with the version after it. `{"fetch": "progress"}` asks the
+/// board for its copy (a device that lost its store), ahead of everything else.
 struct BoardAccount {
   struct Job {
-    enum class Kind { Name, Best, Achievements };
+    enum class Kind { Name, Best, Achievements, Progress, Fetch };
     Kind kind = Kind::Best;
     std::string name;              // Name
     std::int64_t best = 0;         // Best
     std::vector<std::string> ids;  // Achievements, in the order they were queued
+    std::string copy{};            // Progress: the copy's JSON text
     bool operator==(const Job&) const = default;
   };
 
@@ -43,6 +50,8 @@ struct BoardAccount {
   std::int64_t best = 0;
   std::set<std::string> unlocked;
   std::vector<Job> outbox;
+  std::string progress;  // the copy the board confirmed, as JSON text; empty: none
+  std::int64_t progressVersion = 0;
 
   bool registered() const { return !id.empty() && !token.empty(); }
 
@@ -50,6 +59,10 @@ struct BoardAccount {
   bool QueueName(const std::string& newName);
   bool QueueBest(std::int64_t newBest);
   bool QueueAchievement(const std::string& achievementId);
+  /// Queues `copy` (JSON text) in place of the copy queued; false when the board holds it.
+  bool QueueProgress(const std::string& copy);
+  /// Asks the board for its copy, before any other job; false when that is asked already.
+  bool QueueFetch();
 
   /// The queued job of `kind`, or nullptr.
   const Job* Queued(Job::Kind kind) const;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "online/progress_protocol.h"
+
 namespace engine {
 
 namespace bp = board_protocol;
@@ -10,6 +12,8 @@ BoardRead::BoardRead(std::string board, Asked asked, BoardAccount account)
     : board_(std::move(board)), asked_(asked), account_(std::move(account)) {
   if (asked.screen == Screen::Leaderboard) {
     step_ = Step::Top;
+  } else if (asked.screen == Screen::TakeCode) {
+    step_ = Step::Transfer;
   } else if (account_.registered()) {
     step_ = Step::Achievements;
   } else {
@@ -24,7 +28,11 @@ std::optional<HttpRequest> BoardRead::next() const {
     case Step::Around:
       return bp::Around(board_, account_.id, 1);
     case Step::Achievements:
+      if (asked_.screen == Screen::NewCode)
+        return progress_protocol::NewCode(board_, account_.token);
       return bp::Achievements(board_, account_.token);
+    case Step::Transfer:
+      return progress_protocol::TakeCode(board_, asked_.code);
     case Step::Done:
       break;
   }
@@ -54,7 +62,18 @@ void BoardRead::Take(const HttpAnswer& answer) {
       if (answer.status == 200 && bp::ReadEntries(answer.body, &rank)) result_.ownRank = rank;
       return;
     }
+    case Step::Transfer:
+      result_.answer = answer;
+      result_.reached = answer.status != 0;
+      if (!result_.reached) result_.problem = bp::ReadError(answer);
+      return;
     case Step::Achievements: {
+      if (asked_.screen == Screen::NewCode) {
+        result_.answer = answer;
+        result_.reached = answer.status != 0;
+        if (!result_.reached) result_.problem = bp::ReadError(answer);
+        return;
+      }
       if (answer.status != 200) return failed(answer);
       auto unlocked = bp::ReadUnlocked(answer.body);
       if (!unlocked) return failed(unreadable);

@@ -17,12 +17,15 @@ namespace engine {
 /// the same way (board_transport.h).
 class BoardRead {
  public:
-  enum class Screen { Leaderboard, Achievements };
+  /// NewCode, TakeCode: the transfer screens' one request each (a code for this device's
+  /// player; the player a typed code gives), its answer handed over as it came.
+  enum class Screen { Leaderboard, Achievements, NewCode, TakeCode };
   /// Which screen asked, and which opening of it (a screen opened again makes older reads
   /// go nowhere).
   struct Asked {
     Screen screen;
     int generation;
+    std::string code{};  // TakeCode: the plain code (progress_protocol.h)
   };
   struct Result {
     bool reached = false;
@@ -30,6 +33,7 @@ class BoardRead {
     std::vector<board_protocol::Entry> top;
     int ownRank = 0;
     std::set<std::string> unlocked;
+    HttpAnswer answer{};  // NewCode, TakeCode
   };
   /// The top's length.
   static constexpr int kTopShown = 8;
@@ -42,7 +46,7 @@ class BoardRead {
   Result& result() { return result_; }
 
  private:
-  enum class Step { Top, Around, Achievements, Done };
+  enum class Step { Top, Around, Achievements, Transfer, Done };
   std::string board_;
   Asked asked_;
   BoardAccount account_;

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "online/board_protocol.h"
+#include "online/progress_copy.h"
+#include "online/progress_protocol.h"
 
 namespace engine {
 
@@ -32,6 +34,16 @@ std::optional<BoardSender::Send> BoardSender::Next(const BoardAccount& account) 
     case Job::Kind::Achievements:
       return Send{
           Step::Achievements, bp::ReportAchievements(base_, account.token, j.ids), 0, {}, j.ids};
+    case Job::Kind::Progress:
+      return Send{
+          Step::Progress,
+          progress_protocol::PutProgress(base_, account.token, account.progressVersion + 1, j.copy),
+          account.progressVersion + 1,
+          {},
+          {},
+          j.copy};
+    case Job::Kind::Fetch:
+      return Send{Step::Fetch, progress_protocol::GetProgress(base_, account.token), 0, {}, {}, {}};
   }
   return std::nullopt;
 }
@@ -63,6 +75,10 @@ const char* StepName(BoardSender::Step s) {
       return "best level";
     case BoardSender::Step::Achievements:
       return "achievements";
+    case BoardSender::Step::Progress:
+      return "progress copy";
+    case BoardSender::Step::Fetch:
+      return "the board's progress copy";
   }
   return "?";
 }
@@ -82,6 +98,32 @@ BoardSender::Outcome BoardSender::Apply(BoardAccount& account, const Send& sent,
                                wait.count() / 1000.0),
                    wait};
   };
+  if (status == 409 && sent.step == Step::Progress) {
+    // The board holds a newer copy (another device of the player's): merged, it goes again.
+    auto held = progress_protocol::ReadCopy(answer.body);
+    if (!held || !held->progress.is_object())
+      return retry(fmt::format("{}, not an answer this game knows", bp::ReadError(answer)));
+    account.progressVersion = held->version;
+    account.progress = held->progress.dump();
+    if (const Job* j = account.Queued(Job::Kind::Progress)) {
+      const nlohmann::json mine = nlohmann::json::parse(j->copy, nullptr, false);
+      account.QueueProgress(progress_copy::Merge(mine, held->progress).dump());
+    }
+    failures_ = 0;
+    return {Outcome::Kind::Done,
+            fmt::format("progress copy: the board holds a newer one (version {}); merged with "
+                        "this device's, it goes again",
+                        held->version),
+            Duration(0)};
+  }
+  if (status == 404 && (sent.step == Step::Progress || sent.step == Step::Fetch)) {
+    // A board without the cloud copy's routes: the copy is not for it, and the reports behind
+    // it go on. A later change of the progress tries again.
+    account.Drop(sent.step == Step::Progress ? Job::Kind::Progress : Job::Kind::Fetch);
+    return {Outcome::Kind::Dropped,
+            fmt::format("{}: {}; this board keeps no copies", what, bp::ReadError(answer)),
+            Duration(0)};
+  }
   const bool done = status >= 200 && status < 300;
   if (!done && status != 400 && status != 422 && !(status == 401 && sent.step != Step::Register)) {
     // No answer, 408, 429, 5xx: the board is away or busy. Any other status (a redirect, 403,
@@ -127,12 +169,23 @@ BoardSender::Outcome BoardSender::Apply(BoardAccount& account, const Send& sent,
       case Step::Achievements:
         account.Drop(Job::Kind::Achievements);
         break;
+      case Step::Progress:
+        account.Drop(Job::Kind::Progress);
+        break;
+      case Step::Fetch:
+        account.Drop(Job::Kind::Fetch);
+        break;
     }
     failures_ = 0;
     return {Outcome::Kind::Dropped, fmt::format("{} refused for good ({})", what, reason),
             Duration(0)};
   }
 
+  std::optional<progress_protocol::Copy> copy;
+  if (sent.step == Step::Progress || sent.step == Step::Fetch) {
+    copy = progress_protocol::ReadCopy(answer.body);
+    if (!copy) return retry("the board's copy of the progress is unreadable");
+  }
   // 2xx: done. Reports merged into the outbox while this one travelled stay queued. A
   // registration after a forgotten token does not end the row: only a report taken does.
   std::string why;
@@ -179,6 +232,26 @@ BoardSender::Outcome BoardSender::Apply(BoardAccount& account, const Send& sent,
       return {Outcome::Kind::Done,
               fmt::format("{} achievement{} reported", sent.ids.size(),
                           sent.ids.size() == 1 ? "" : "s"),
+              Duration(0)};
+    }
+    case Step::Progress:
+    case Step::Fetch: {
+      if (copy->progress.is_object()) {
+        account.progressVersion = copy->version;
+        account.progress = copy->progress.dump();
+      }
+      if (sent.step == Step::Fetch) {
+        account.Drop(Job::Kind::Fetch);
+        return {Outcome::Kind::Done,
+                copy->progress.is_object()
+                    ? fmt::format("the board's progress copy (version {}) is here", copy->version)
+                    : std::string("the board holds no progress copy of this player"),
+                Duration(0)};
+      }
+      if (const Job* j = account.Queued(Job::Kind::Progress); j && j->copy == sent.copy)
+        account.Drop(Job::Kind::Progress);
+      return {Outcome::Kind::Done,
+              fmt::format("progress copy version {} kept by the board", copy->version),
               Duration(0)};
     }
   }

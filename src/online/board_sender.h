@@ -30,6 +30,12 @@ namespace engine {
 /// - anything else (no answer, 408, 429, 5xx; a redirect, 403, 404, 413, 431 ...): the job
 ///   stays, said, and the next try waits (back-off below).
 ///
+/// - The cloud copy: 409 says that the board holds a newer version: its copy is merged into the
+///   queued one (the higher of each key, progress_copy.h), which goes again at once with the
+///   version after the board's. A fetch's answer is the board's copy, kept in the account as
+///   what the board confirmed; the caller offers it (board_rules.h does not look at it). A 404
+///   to either is a board without copies: the job leaves the outbox, and the reports go on.
+///
 /// Back-off: after the n-th failure in a row, `first` × 2^(n−1), at most `most`, stretched or
 /// shrunk at random by up to `jitter` (so that many players coming back do not knock at once),
 /// and never shorter than the board's Retry-After up to `most`. A report taken ends the row; a
@@ -42,13 +48,14 @@ class BoardSender {
     Duration most{60000};
     double jitter = 0.2;
   };
-  enum class Step { Register, Name, Best, Achievements };
+  enum class Step { Register, Name, Best, Achievements, Progress, Fetch };
   struct Send {
     Step step;
     HttpRequest request;
     std::int64_t best = 0;         // Best: what was sent
     std::string name;              // Register, Name: what was sent
     std::vector<std::string> ids;  // Achievements: what was sent
+    std::string copy{};            // Progress: the copy sent, as JSON text
   };
   /// What an answer did, for the log and the game.
   struct Outcome {

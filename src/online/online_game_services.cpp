@@ -16,6 +16,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"
 #include "online/board_url.h"
+#include "online/progress_protocol.h"
 
 namespace engine {
 
@@ -117,6 +118,7 @@ void OnlineGameServices::Start() {
   }
   // A registration kept: signed in now, as a phone's services are when the game starts.
   if (registered) SignedInNow("registration kept on this device");
+  StartProgressSync();
   transport_->Start();
 }
 
@@ -212,6 +214,8 @@ void OnlineGameServices::AfterInput(Engine&) {
     CloseScreen();
   }
   if (signInAsked_) SyncName();
+  SyncProgress();
+  TransferKeys();
   transport_->Frame();
 }
 
@@ -335,18 +339,28 @@ void OnlineGameServices::Sent(const BoardSender::Send& send, const HttpAnswer& a
   const BoardSender::Outcome outcome = rules_.Sent(send, answer, Clock::now());
   const bool registration = send.step == BoardSender::Step::Register;
   const bool registered = rules_.account().registered();
+  // A fetch that ended (the board's copy, or none for good) settles the question of a restore.
+  const bool fetchEnded =
+      send.step == BoardSender::Step::Fetch && !rules_.account().Queued(Job::Kind::Fetch);
+  std::optional<nlohmann::json> fetched;
+  if (fetchEnded && outcome.kind == Kind::Done)
+    if (auto copy = progress_protocol::ReadCopy(answer.body); copy && copy->progress.is_object())
+      fetched = copy->progress;
   if (rules_.draining()) {
     // The main thread waits in Finish, which writes these lines after the transport ends.
     drainLog_.push_back(outcome.what);
+    // No question can be asked now: the board's copy is asked for again in the next run.
+    if (send.step == BoardSender::Step::Fetch && restoreHold_) rules_.account().QueueFetch();
     SaveLocked();
     return;
   }
-  Post({[this, registration, registered, outcome] {
+  Post({[this, registration, registered, outcome, fetchEnded, fetched] {
     Log::Info("game services: board: {}", outcome.what);
     if (outcome.kind != Kind::Retry) {  // a retry changed nothing
       std::lock_guard relock(mutex_);
       SaveLocked();
     }
+    if (fetchEnded) CopyFetched(fetched);
     if (!registration) return;
     if (registered && !signedIn_) {
       SignedInNow("this device is registered now");
@@ -388,6 +402,8 @@ void OnlineGameServices::OpenScreen(Screen kind) {
 }
 
 void OnlineGameServices::ShowRead(const BoardRead::Asked& read, const BoardRead::Result& result) {
+  if (read.screen == Screen::NewCode || read.screen == Screen::TakeCode)
+    return TransferAnswered(read, result);
   if (!screen_.isOpen() || read.generation != generation_) return;  // closed or replaced
   if (result.reached)
     Log::Info("game services: the board answered for the {} screen",
@@ -434,6 +450,7 @@ void OnlineGameServices::BuildScreen(Screen kind, const BoardRead::Result* resul
     }
     close = &services_screens::BuildLeaderboardPage(*engine_, *root, catalogue_->leaderboardTitle,
                                                     rows, empty, source, viewer);
+    AddTransferButtons(*root);
   } else {
     const Job* queued = account.Queued(Job::Kind::Achievements);
     std::vector<services_screens::AchievementRow> rows;

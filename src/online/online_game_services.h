@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/ref.h"
 #include "engine/platform/game_services.h"
 #include "engine/platform/modal_screen.h"
@@ -62,6 +64,15 @@ struct OnlineNotice {
 ///   achievements the board holds, with those still queued marked so); when the board cannot
 ///   be reached they say so and show what this device knows.
 ///
+/// - The cloud copy of the progress (progress_copy.h) follows the store: each frame a copy that
+///   differs from the last one goes into the outbox in place of the one queued, sent with the
+///   reports. A registered device whose store holds no progress when the services start (a
+///   fresh store, or one set aside as damaged) first asks the board for its copy, queuing none
+///   of its own meanwhile; when the board's copy holds more, a screen asks "Continue from level
+///   N?": Yes writes the higher of each key into the store and saves it, No (or Back) keeps the
+///   store, and either way the copy follows the store from then on (progress_sync.cpp). A run
+///   that ends before the board's answer came asks again in the next run, first.
+///
 /// Results come as the interface says: on the main thread, in phase 1 of a later frame, only
 /// while `owner` lives, every call and result logged ("game services: ..."). The board's
 /// address is said once, shortened (board_url.h), when the services are made active.
@@ -110,6 +121,19 @@ class OnlineGameServices : public PlatformService<OnlineNotice>,
   bool keepingFailed() const override;
 
   bool screenShowing() const { return screen_.isOpen(); }
+  /// A transfer screen is up ("Move to another device", "I have a code"), and its main text.
+  bool transferShowing() const { return transferScreen_.isOpen(); }
+  const std::string& transferSaid() const { return transferSaid_; }
+  /// What the transfer screens' buttons call.
+  void OpenMoveScreen();
+  void OpenCodeScreen();
+  void TypeCode(std::string_view typed, bool backspace);
+  void TakeTypedCode();
+  void CloseTransferScreen();
+  /// The question whether to continue from the board's copy is on screen.
+  bool restoreOffered() const { return restoreScreen_.isOpen(); }
+  /// Answers that question as its buttons do.
+  void AnswerRestore(bool yes);
   void CloseScreen();
 
   // EngineSystem.
@@ -142,6 +166,16 @@ class OnlineGameServices : public PlatformService<OnlineNotice>,
   /// The store's name, queued when the board holds another.
   void SyncName();
   void Wake();
+  // The cloud copy (progress_sync.cpp), on the main thread.
+  void StartProgressSync();
+  void SyncProgress();
+  void CopyFetched(const std::optional<nlohmann::json>& copy);
+  // Moving to another device (transfer_screens.cpp), on the main thread.
+  void AddTransferButtons(SceneObject& root);
+  void TransferAnswered(const BoardRead::Asked& asked, const BoardRead::Result& result);
+  void BuildTransferPage(const std::string& title, const std::string& big, const std::string& note,
+                         bool keypad);
+  void TransferKeys();
   /// The profile, with this board's entry from the rules' account, saved; under the lock.
   void SaveLocked();
 
@@ -169,6 +203,17 @@ class OnlineGameServices : public PlatformService<OnlineNotice>,
   ModalScreen screen_;
   Screen screenKind_ = Screen::Leaderboard;
   int generation_ = 0;
+  std::string lastCopy_;      // the store's copy as last queued
+  bool restoreHold_ = false;  // the board's copy is asked for: none of this device's queued
+  ModalScreen restoreScreen_;
+  nlohmann::json restoreCopy_;  // the board's copy that the question offers
+  ModalScreen transferScreen_;
+  bool codeView_ = false;     // "I have a code" (else "Move to another device")
+  std::string typedCode_;     // the code as typed so far: up to 8 characters of the alphabet
+  std::string transferSaid_;  // the screen's main text
+  std::string transferNote_;
+  int transferGeneration_ = 0;
+  bool transferAsking_ = false;
 
   // Made in the constructor, started by Start; last, so that it goes first (a transport's
   // callbacks and its thread use the rest).

@@ -104,7 +104,34 @@ class FakeBoard {
       }
       return {200, json{{"achievements", all}}.dump(), {}, 0};
     }
+    if (route == "/v1/players/me/progress") {
+      // The cloud copy, kept by version as the board does.
+      auto& [version, copy] = copies_[ids_[r.bearer]];
+      if (r.method == "PUT") {
+        const json body = json::parse(r.body);
+        const bool newer = body["version"].get<std::int64_t>() > version;
+        if (newer) {
+          version = body["version"];
+          copy = body["progress"];
+        }
+        return {newer ? 200 : 409,
+                json{{"error", "older"}, {"version", version}, {"progress", copy}}.dump(),
+                {},
+                0};
+      }
+      return {200, json{{"version", version}, {"progress", copy}}.dump(), {}, 0};
+    }
     return {404, R"({"error": "no such route"})", {}, 0};
+  }
+  /// The cloud copy the board holds for the player `id`, and its version.
+  void SetCopy(const std::string& id, std::int64_t version, json copy) {
+    std::lock_guard lock(mutex_);
+    copies_[id] = {version, std::move(copy)};
+  }
+  std::pair<std::int64_t, json> Copy(const std::string& id) const {
+    std::lock_guard lock(mutex_);
+    auto it = copies_.find(id);
+    return it == copies_.end() ? std::pair<std::int64_t, json>{0, nullptr} : it->second;
   }
   void SetDown(bool down) {
     std::lock_guard lock(mutex_);
@@ -151,6 +178,7 @@ class FakeBoard {
   std::map<std::string, std::string> names_, ids_;
   std::map<std::string, std::int64_t> bests_;
   std::map<std::string, std::set<std::string>> unlocked_;
+  std::map<std::string, std::pair<std::int64_t, json>> copies_;  // by player id
   std::vector<std::string> requests_;
 };
 
@@ -684,6 +712,13 @@ TEST_F(OnlineGameServicesAsyncTest, TheBoardAwayThenBackTheReportArrivesOnce) {
   EXPECT_EQ(online->account().best, 15);
 
   Restart();
+  // A store without progress asks for the board's copy first; there is none.
+  ASSERT_EQ(online->account().outbox.size(), 1u);
+  ASSERT_EQ(held.oldest(), "none");
+  Frames();
+  ASSERT_EQ(held.oldest(), "GET /v1/players/me/progress");
+  held.Release();
+  Frames();
   ASSERT_TRUE(online->account().outbox.empty());
   SignIn();  // kept registration: no request
   online->ReportScore(15, "vorlix.board.level");
@@ -710,6 +745,9 @@ TEST_F(OnlineGameServicesAsyncTest, ServicesEndingWithARequestOutstandingKeepIts
   EXPECT_EQ(Kept().Queued(BoardAccount::Job::Kind::Best)->best, 20);
 
   Restart();
+  Frames();
+  ASSERT_EQ(held.oldest(), "GET /v1/players/me/progress");
+  held.Release();
   Frames();
   ASSERT_EQ(held.oldest(), R"(POST /v1/boards/level {"best":20})");
   held.Release();

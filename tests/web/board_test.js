@@ -177,4 +177,4 @@ async function badBoardAddress(browser, url, t) {
   await context.close();
 }
 
-module.exports = {boardSession};
+module.exports = {boardSession, startBoard};

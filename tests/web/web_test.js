@@ -13,6 +13,7 @@ const {serveFolder} = require('./static_server');
 const {phoneApp} = require('./app_test');
 const {boardSession} = require('./board_test');
 const {progressSessions, storeIntoBrowser} = require('./progress_test');
+const {transferSession} = require('./transfer_test');
 
 const [pageDir, outDir] = process.argv.slice(2);
 if (!pageDir || !outDir) {
@@ -303,7 +304,7 @@ async function damagedStore(browser, url) {
     args: ['--no-sandbox', '--enable-unsafe-swiftshader'],
   });
   try {
-    const which = process.env.VORLIX_WEB_TEST || 'phone,desktop,damaged,app,board,progress';
+    const which = process.env.VORLIX_WEB_TEST || 'phone,desktop,damaged,app,board,progress,transfer';
     if (which.includes('phone')) await phone(browser, url);
     if (which.includes('desktop')) await desktop(browser, url);
     if (which.includes('damaged')) await damagedStore(browser, url);
@@ -323,6 +324,12 @@ async function damagedStore(browser, url) {
       await boardSession(browser, url, {
         check, sleep, waitFor, waitScene, waitActive, press, pressWhenShown, closeAdIfShown,
         firstSession, shot, outDir, pageDir,
+      });
+    }
+    if (which.includes('transfer')) {
+      await transferSession(browser, url, {
+        check, sleep, waitFor, waitScene, waitActive, press, pressWhenShown, closeAdIfShown,
+        firstSession, shot, outDir,
       });
     }
   } catch (e) {
