@@ -12,6 +12,7 @@ const zlib = require('zlib');
 const {chromium} = require('playwright-core');
 const {serveFolder} = require('./static_server');
 const {measure} = require('./play_load');
+const {storeIntoBrowser} = require('./progress_test');
 
 const [pageDir, outDir, vorlix] = process.argv.slice(2);
 if (!pageDir || !outDir || !vorlix) {
@@ -283,14 +284,13 @@ async function samePictures(browser) {
     const text = JSON.stringify({format: 1, values: {IsFirstTime: 1, Life: 3, PlayerName: 'ZOÉ'}});
     const store = path.join(outDir, 'light-named-prefs.json');
     fs.writeFileSync(store, text);
-    await page.goto(url);
-    await waitFor(page, () => window.vorlix && window.vorlix.scene() === 'Splash', undefined, 30000);
-    const written = await page.evaluate((t) => new Promise((resolve) => {
-      FS.writeFile('/persistent/Quorvel/Vorlix/prefs.json', t);
-      FS.syncfs(false, (err) => resolve(!err));
-    }), text);
+    // Put in from a page of the site that is not the game's (a running game would save its
+    // own values over it), with no quick copy in localStorage to win over it.
+    await page.goto(url + 'sw.js');
+    const written = await storeIntoBrowser(page, text);
+    await page.evaluate(() => localStorage.clear());
     check(written, 'pictures: a store with a name is in the browser\'s storage');
-    await page.reload();
+    await page.goto(url);
     await waitFor(page, () => window.vorlix && window.vorlix.scene() === 'MainMenu', undefined, 30000);
     await sleep(1500);
     const web = await page.screenshot({path: path.join(outDir, 'light-5-web-named-menu.png')});
