@@ -203,7 +203,9 @@ class OnlineGameServices : public PlatformService<OnlineNotice>,
   ModalScreen screen_;
   Screen screenKind_ = Screen::Leaderboard;
   int generation_ = 0;
-  std::string lastCopy_;      // the store's copy as last queued
+  std::string lastCopy_;  // the store's copy as last queued
+  // The store's change count when its copy was last made (none: make it in the next frame).
+  std::optional<unsigned long long> copiedAt_;
   bool restoreHold_ = false;  // the board's copy is asked for: none of this device's queued
   ModalScreen restoreScreen_;
   nlohmann::json restoreCopy_;  // the board's copy that the question offers

@@ -33,9 +33,13 @@ void OnlineGameServices::StartProgressSync() {
 void OnlineGameServices::SyncProgress() {
   if (restoreScreen_.isOpen() && restoreScreen_.backPressed()) AnswerRestore(false);
   if (!engine_ || !started_ || restoreHold_ || !settings_.enabled) return;
+  // The copy is made again only when the store's values changed since it was last made.
+  const PrefStore& prefs = engine_->prefs();
+  if (copiedAt_ == prefs.changes()) return;
+  copiedAt_ = prefs.changes();
   // A store without progress (a first run, a restart of all progress) keeps the board's copy.
-  if (progress_copy::Fresh(engine_->prefs())) return;
-  std::string copy = progress_copy::Of(engine_->prefs()).dump();
+  if (progress_copy::Fresh(prefs)) return;
+  std::string copy = progress_copy::Of(prefs).dump();
   if (copy == lastCopy_) return;
   lastCopy_ = std::move(copy);
   bool queued;
@@ -56,6 +60,7 @@ void OnlineGameServices::CopyFetched(const std::optional<json>& copy) {
         "game services: the board holds no more progress than this device; nothing to "
         "restore");
     restoreHold_ = false;
+    copiedAt_.reset();
     return;
   }
   restoreCopy_ = *copy;
@@ -83,6 +88,7 @@ void OnlineGameServices::AnswerRestore(bool yes) {
   if (!restoreScreen_.isOpen()) return;
   restoreScreen_.Close();
   restoreHold_ = false;
+  copiedAt_.reset();
   if (!yes) {
     Log::Info("game services: the board's copy is not taken; this device's progress goes on");
     return;

@@ -203,6 +203,7 @@ void OnlineGameServices::TransferAnswered(const BoardRead::Asked& asked,
       }
       restoreHold_ = false;
       lastCopy_.clear();
+      copiedAt_.reset();
       lastName_.clear();
       SignedInNow("a transfer code moved this player here");
       Wake();

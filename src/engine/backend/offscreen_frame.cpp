@@ -224,6 +224,15 @@ OffscreenFrame::Bands OffscreenFrame::BandsOfPixels() const {
   return b;
 }
 
+bool OffscreenFrame::FollowBands(bool again) {
+  // The edges can have changed only where the pixels did since the last Show (unshown_).
+  if (!again && unshown_.empty()) return false;
+  const Bands bands = BandsOfPixels();
+  const bool changed = again || !Same(bands, shownBands_);
+  shownBands_ = bands;
+  return changed;
+}
+
 void OffscreenFrame::PartsToShow(const SDL_Rect& rect, const SDL_Rect& all, bool again,
                                  SDL_Rect* area) {
   *area = {};
@@ -259,12 +268,11 @@ void OffscreenFrame::ShowParts(const SDL_Rect& rect, bool again) {
   surfaceH_ = size.y;
   if (recorded()) Rasterise();
   // The bars follow the picture's edges: a change of their colours shows all of it again.
-  const Bands bands = BandsOfPixels();
-  again = again || !Same(bands, shownBands_);
-  shownBands_ = bands;
+  if (FollowBands(again)) again = true;
   SDL_Rect area;
   PartsToShow(rect, all, again, &area);
   if (!again && updates_.empty()) return;
+  const Bands& bands = shownBands_;
   parts_->Show(recorded() ? pixels_ : nullptr, {rect.x, rect.y}, updates_, again,
                {bands.top, bands.bottom, bands.left, bands.right});
 }
@@ -286,12 +294,11 @@ void OffscreenFrame::ShowOnWindow(const SDL_Rect& rect, bool again) {
   surfaceW_ = s->w;
   surfaceH_ = s->h;
   if (recorded()) Rasterise();
-  PartsToShow(rect, all, again, &area);
   // The bands follow the picture's edges: painted again when those changed colour.
-  const Bands bands = BandsOfPixels();
-  const bool newBands = again || !Same(bands, shownBands_);
-  shownBands_ = bands;
+  const bool newBands = FollowBands(again);
+  PartsToShow(rect, all, again, &area);
   if (!again && updates_.empty() && !newBands) return;
+  const Bands& bands = shownBands_;
   const bool locked = SDL_MUSTLOCK(s);
   if (locked && SDL_LockSurface(s) != 0) {
     error_ = std::string("cannot write the window surface: ") + SDL_GetError();

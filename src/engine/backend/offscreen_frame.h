@@ -119,6 +119,9 @@ class OffscreenFrame {
   void ShowOnWindow(const SDL_Rect& rect, bool again);
   /// The bands of the pixels as they stand (no Rasterise).
   Bands BandsOfPixels() const;
+  /// Brings shownBands_ up to the pixels, before PartsToShow takes what is unshown; true when
+  /// they must be painted (`again`, or their colours changed).
+  bool FollowBands(bool again);
   /// The colour most pixels of `count` pixels from `first`, `step` pixels apart, have.
   SDL_Color MostCommon(const Uint32* first, int count, std::ptrdiff_t step) const;
   /// Show on a parts display.
