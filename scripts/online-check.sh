@@ -9,26 +9,8 @@ cd "$(dirname "$0")/.."
 game=${1:-build/release/vorlix}
 [ -x "$game" ] || { echo "online-check: no game at '$game' (make build first)" >&2; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/vorlix-online.XXXXXX")
-board_pid=
-stop_board() {
-  if [ -n "$board_pid" ]; then
-    kill -TERM "$board_pid" 2>/dev/null || true
-    wait "$board_pid" 2>/dev/null || true
-    board_pid=
-  fi
-}
-trap 'stop_board; rm -rf "$work"' EXIT
-fail() {
-  echo "online-check: FAILED: $*" >&2
-  for f in "$work"/*.log; do echo "--- $f" >&2; tail -n 20 "$f" >&2; done
-  exit 1
-}
-
-# One free loopback port, kept across the restart so that the players find the board again.
-port=$(node -e 'const s = require("net").createServer().listen(0, "127.0.0.1", () => {
-  console.log(s.address().port); s.close(); });')
-url="http://127.0.0.1:$port"
+check=online-check
+. scripts/board-check-kit.sh
 
 # Starts the board; its request log goes to board-N.log.
 start_board() {
@@ -39,12 +21,7 @@ start_board() {
   BOARD_DATA="$work/data" BOARD_PORT="$port" BOARD_LOG_LEVEL=info BOARD_REPORT_INTERVAL_MS=0 \
     node server/bin/board.js >"$work/board.out" 2>"$work/board-$n.log" &
   board_pid=$!
-  for _ in $(seq 1 200); do
-    grep -q "^board: $url$" "$work/board.out" && return 0
-    kill -0 "$board_pid" 2>/dev/null || fail "the board did not start"
-    sleep 0.1
-  done
-  fail "the board did not say its address within 20 s"
+  await_board
 }
 
 # The main menu, its exit question and "Stay": the menu shows again, signed in by then, and

@@ -13,35 +13,13 @@ cd "$(dirname "$0")/.."
 game=${1:-build/release/vorlix}
 [ -x "$game" ] || { echo "transfer-check: no game at '$game' (make build first)" >&2; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/vorlix-transfer.XXXXXX")
-board_pid=
-stop_board() {
-  if [ -n "$board_pid" ]; then
-    kill -TERM "$board_pid" 2>/dev/null || true
-    wait "$board_pid" 2>/dev/null || true
-    board_pid=
-  fi
-}
-trap 'stop_board; rm -rf "$work"' EXIT
-fail() {
-  echo "transfer-check: FAILED: $*" >&2
-  for f in "$work"/*.log; do echo "--- $f" >&2; tail -n 20 "$f" >&2; done
-  exit 1
-}
-
-port=$(node -e 'const s = require("net").createServer().listen(0, "127.0.0.1", () => {
-  console.log(s.address().port); s.close(); });')
-url="http://127.0.0.1:$port"
+check=transfer-check
+. scripts/board-check-kit.sh
 start_board() {
   BOARD_DATA="$work/data" BOARD_PORT="$port" BOARD_LOG_LEVEL=info \
     node server/bin/board.js >"$work/board.out" 2>>"$work/board.log" &
   board_pid=$!
-  for _ in $(seq 1 200); do
-    grep -q "^board: $url$" "$work/board.out" && return 0
-    kill -0 "$board_pid" 2>/dev/null || fail "the board did not start"
-    sleep 0.1
-  done
-  fail "the board did not say its address within 20 s"
+  await_board
 }
 
 # prefs NAME JSON: the store of the device NAME.

@@ -10,6 +10,7 @@ const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const {chromium} = require('playwright-core');
+const {check, failed, sleep, waitFor} = require('./checks');
 const {serveFolder} = require('./static_server');
 const {measure} = require('./play_load');
 const {storeIntoBrowser} = require('./progress_test');
@@ -21,27 +22,12 @@ if (!pageDir || !outDir || !vorlix) {
 }
 fs.mkdirSync(outDir, {recursive: true});
 
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures++;
-  return ok;
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const PHONE = {viewport: {width: 412, height: 915}, deviceScaleFactor: 2.625, hasTouch: true, isMobile: true};
 
 // The build's files as the worker lists them (every one but the page named after its content).
 function buildFiles() {
   const worker = fs.readFileSync(path.join(pageDir, 'sw.js'), 'utf8');
   return JSON.parse(/const FILES = (\[[\s\S]*?\]);/.exec(worker)[1]).map((f) => f.name);
-}
-
-async function waitFor(page, fn, arg, timeoutMs) {
-  try {
-    return await (await page.waitForFunction(fn, arg, {timeout: timeoutMs, polling: 50})).jsonValue();
-  } catch (e) {
-    return null;
-  }
 }
 
 // Each file in each encoding: the body decodes to the file, with the type and the caching a
@@ -328,6 +314,6 @@ async function samePictures(browser) {
   } finally {
     await browser.close();
   }
-  console.log(failures ? `light-page-test: ${failures} checks failed` : 'light-page-test: every check passed');
-  process.exit(failures ? 1 : 0);
+  console.log(failed() ? `light-page-test: ${failed()} checks failed` : 'light-page-test: every check passed');
+  process.exit(failed() ? 1 : 0);
 })();

@@ -8,27 +8,12 @@
 const fs = require('fs');
 const path = require('path');
 const {chromium} = require('playwright-core');
+const {check, failed, sleep, waitFor} = require('./checks');
 const {serveFolder} = require('./static_server');
 
 const [pageDir, outDir] = process.argv.slice(2);
 fs.mkdirSync(outDir, {recursive: true});
 
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures++;
-  return ok;
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function waitFor(page, fn, arg, timeoutMs) {
-  try {
-    const handle = await page.waitForFunction(fn, arg, {timeout: timeoutMs, polling: 50});
-    return await handle.jsonValue();
-  } catch (e) {
-    return null;
-  }
-}
 const active = (page, name) => page.evaluate((n) => window.vorlix.active(n), name);
 const press = (page, name) => page.evaluate((n) => window.vorlix.press(n), name);
 
@@ -104,5 +89,5 @@ const fieldText = (page) => page.evaluate(() => window.vorlix.texts('editText').
     await browser.close();
     server.close();
   }
-  process.exit(failures ? 1 : 0);
+  process.exit(failed() ? 1 : 0);
 })();

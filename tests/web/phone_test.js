@@ -12,6 +12,7 @@ const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const {chromium} = require('playwright-core');
+const {check, failed, sleep, waitFor} = require('./checks');
 const {serveFolder} = require('./static_server');
 
 const [pageDir, outDir] = process.argv.slice(2);
@@ -21,22 +22,6 @@ if (!pageDir || !outDir) {
 }
 fs.mkdirSync(outDir, {recursive: true});
 
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures++;
-  return ok;
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function waitFor(page, fn, arg, timeoutMs = 15000) {
-  try {
-    const handle = await page.waitForFunction(fn, arg, {timeout: timeoutMs, polling: 50});
-    return await handle.jsonValue();
-  } catch (e) {
-    return null;
-  }
-}
 const active = (page, name) => page.evaluate((n) => window.vorlix.active(n), name);
 const press = (page, name) => page.evaluate((n) => window.vorlix.press(n), name);
 const frames = (page) => page.evaluate(() => window.vorlix.frameStats().frames || 0);
@@ -371,6 +356,6 @@ async function clipboard(browser, url) {
     await browser.close();
     server.close();
   }
-  console.log(failures ? `phone-test: ${failures} checks failed` : 'phone-test: every check passed');
-  process.exit(failures ? 1 : 0);
+  console.log(failed() ? `phone-test: ${failed()} checks failed` : 'phone-test: every check passed');
+  process.exit(failed() ? 1 : 0);
 })();

@@ -9,6 +9,7 @@
 const fs = require('fs');
 const path = require('path');
 const {chromium} = require('playwright-core');
+const {check, failed, sleep, waitFor} = require('./checks');
 const {serveFolder} = require('./static_server');
 const {phoneApp} = require('./app_test');
 const {boardSession} = require('./board_test');
@@ -21,25 +22,6 @@ if (!pageDir || !outDir) {
   process.exit(2);
 }
 fs.mkdirSync(outDir, {recursive: true});
-
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures++;
-  return ok;
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// Waits until fn() (run in the page) is truthy; its last value, or null after the timeout.
-async function waitFor(page, fn, arg, timeoutMs = 15000) {
-  try {
-    const handle = await page.waitForFunction(fn, arg, {timeout: timeoutMs, polling: 50});
-    return await handle.jsonValue();
-  } catch (e) {
-    return null;
-  }
-}
 
 const scene = (page) => page.evaluate(() => window.vorlix.scene());
 const prefs = (page) => page.evaluate(() => window.vorlix.prefs());
@@ -338,6 +320,6 @@ async function damagedStore(browser, url) {
     await browser.close();
     server.close();
   }
-  console.log(failures ? `web-test: ${failures} checks failed` : 'web-test: every check passed');
-  process.exit(failures ? 1 : 0);
+  console.log(failed() ? `web-test: ${failed()} checks failed` : 'web-test: every check passed');
+  process.exit(failed() ? 1 : 0);
 })();
