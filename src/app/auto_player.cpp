@@ -226,93 +226,93 @@ bool AutoPlayer::IsPin(std::size_t index, engine::Transform& child) const {
   return known.pin;
 }
 
-std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
-                                           double waited) const {
-  GameManager* gm = &game;
-  if (gm->isGameOver || !gm->playerCanShoot || gm->waitingDots().empty()) return std::nullopt;
-  if (!gm->CircleBorder || !gm->currentLevel()) return std::nullopt;
-  const auto& flying = gm->waitingDots().front();
+std::optional<AutoPlayer::Shot> AutoPlayer::ShotNow(engine::Engine& e,
+                                                    const GameManager& gm) const {
+  if (gm.isGameOver || !gm.playerCanShoot || gm.waitingDots().empty()) return std::nullopt;
+  if (!gm.CircleBorder || !gm.currentLevel()) return std::nullopt;
+  const auto& flying = gm.waitingDots().front();
   auto* collider = flying ? flying->GetComponent<engine::CircleCollider2D>() : nullptr;
   if (!collider) return std::nullopt;
-  const float pinRadius = collider->radius * flying->transform().lossyScale().x;
-  const float radius = gm->positionTouchBorder();
+  Shot shot;
+  shot.pinRadius = collider->radius * flying->transform().lossyScale().x;
+  shot.radius = gm.positionTouchBorder();
+  // The tap is taken in this frame's update; the pin jumps to just below the rim and flies
+  // up for 0.1 s, landing in the tween phase six or seven frames on. Physics sees the poses of
+  // each frame's tween phase, where the rim may have stepped before or after the pin.
+  shot.dt = e.time().deltaTime > 0 ? e.time().deltaTime : 1.0 / 60;
+  shot.time = e.time().time + shot.dt;
+  shot.startY = -2.f * gm.sizeDotValue() - shot.radius;
+  // Up to the later of the two possible landing frames; after landing the pin turns with the
+  // rim, which is the spacing check's concern.
+  shot.landingFrames = static_cast<int>(std::ceil(kFlight / shot.dt - 1e-6)) + 1;
+  return shot;
+}
 
-  // The rim pins, in the rim's order of children.
-  const engine::Transform& rim = *gm->CircleBorder;
+void AutoPlayer::GatherRimPins(const engine::Transform& rim) const {
   std::vector<engine::Transform*>& rimChildren = scratch_.rimChildren;
   rimChildren.clear();
   const auto& children = rim.children();
   for (std::size_t c = 0; c < children.size(); ++c)
     if (children[c]->object().activeInHierarchy() && IsPin(c, *children[c]))
       rimChildren.push_back(children[c]);
-  if (rimChildren.empty()) return std::numeric_limits<float>::infinity();
-  const std::size_t n = rimChildren.size();
+}
 
+float AutoPlayer::RimPinOffset(std::size_t i, float rimNow) const {
+  if (!scratch_.offsetKnown[i]) {
+    glm::vec3 p = scratch_.rimChildren[i]->position();
+    scratch_.offsets[i] = glm::degrees(std::atan2(p.y, p.x)) - rimNow;
+    scratch_.offsetKnown[i] = 1;
+  }
+  return scratch_.offsets[i];
+}
+
+const std::optional<float>& AutoPlayer::RimAngleAt(const GameManager& gm, const Shot& shot,
+                                                   int j) const {
+  const auto r = static_cast<std::size_t>(j + 1);
+  if (!scratch_.angleKnown[r]) {
+    scratch_.rimAngles[r] = gm.rimTurn().AngleAt(shot.time + j * shot.dt);
+    scratch_.angleKnown[r] = 1;
+  }
+  return scratch_.rimAngles[r];
+}
+
+std::optional<float> AutoPlayer::FlightClearance(const GameManager& gm, const Shot& shot) const {
+  const std::size_t n = scratch_.rimChildren.size();
   // Where each rim pin sits on the rim, relative to the rim's own rotation; worked out when a
   // check first needs it.
-  const float rimNow = rim.angle();
-  std::vector<float>& offsets = scratch_.offsets;
-  offsets.assign(n, 0.f);
-  std::vector<char>& offsetKnown = scratch_.offsetKnown;
-  offsetKnown.assign(n, 0);
-  auto offset = [&](std::size_t i) {
-    if (!offsetKnown[i]) {
-      glm::vec3 p = rimChildren[i]->position();
-      offsets[i] = glm::degrees(std::atan2(p.y, p.x)) - rimNow;
-      offsetKnown[i] = 1;
-    }
-    return offsets[i];
-  };
-
-  // The tap is taken in this frame's update; the pin jumps to just below the rim and flies
-  // up for 0.1 s, landing in the tween phase six or seven frames on. Physics sees the poses of
-  // each frame's tween phase, where the rim may have stepped before or after the pin.
-  const double dt = e.time().deltaTime > 0 ? e.time().deltaTime : 1.0 / 60;
-  const double shotTime = e.time().time + dt;
-  const float startY = -2.f * gm->sizeDotValue() - radius;
-  float worst = std::numeric_limits<float>::infinity();
-  // Up to the later of the two possible landing frames; after landing the pin turns with the
-  // rim, which is the spacing check's concern below.
-  const int landingFrames = static_cast<int>(std::ceil(kFlight / dt - 1e-6)) + 1;
-  // Each flight frame k is checked against the rim where it stands at shotTime + j dt, for j
+  const float rimNow = gm.CircleBorder->angle();
+  scratch_.offsets.assign(n, 0.f);
+  scratch_.offsetKnown.assign(n, 0);
+  // Each flight frame k is checked against the rim where it stands at shot.time + j dt, for j
   // = k and k - 1 (j from -1 to landingFrames). The clearance is the smallest over every rim
   // pin and frame, whatever the order: the pin that blocked the last judgement goes first, and
   // each pin from the frames near the landing, where a shot is most often blocked, so that a
   // blocked shot is known early, with nothing worked out for the other pins. Any rim frame past
   // the rim's planned turn, or any clearance under the margin, means no shot.
-  const std::size_t rows = static_cast<std::size_t>(landingFrames + 2);
-  std::vector<std::optional<float>>& rimAngles = scratch_.rimAngles;
-  rimAngles.assign(rows, std::nullopt);
-  std::vector<char>& angleKnown = scratch_.angleKnown;
-  angleKnown.assign(rows, 0);
-  auto rimAngle = [&](int j) -> const std::optional<float>& {
-    const auto r = static_cast<std::size_t>(j + 1);
-    if (!angleKnown[r]) {
-      rimAngles[r] = gm->rimTurn().AngleAt(shotTime + j * dt);
-      angleKnown[r] = 1;
-    }
-    return rimAngles[r];
-  };
+  const std::size_t rows = static_cast<std::size_t>(shot.landingFrames + 2);
+  scratch_.rimAngles.assign(rows, std::nullopt);
+  scratch_.angleKnown.assign(rows, 0);
   std::vector<glm::vec2>& at = scratch_.at;
   at.resize(rows);
   std::vector<char>& placed = scratch_.placed;
+  float worst = std::numeric_limits<float>::infinity();
   const std::size_t first = blocker_ < n ? blocker_ : 0;
   for (std::size_t step = 0; step < n; ++step) {
     const std::size_t i = (first + step) % n;
     placed.assign(rows, 0);
-    for (int k = landingFrames; k >= 0; --k) {
-      const float progress = std::min(1.f, static_cast<float>(k * dt / kFlight));
-      const glm::vec2 pin{0.f, startY + (-radius - startY) * progress};
+    for (int k = shot.landingFrames; k >= 0; --k) {
+      const float progress = std::min(1.f, static_cast<float>(k * shot.dt / kFlight));
+      const glm::vec2 pin{0.f, shot.startY + (-shot.radius - shot.startY) * progress};
       for (int j : {k, k - 1}) {
         const auto r = static_cast<std::size_t>(j + 1);
         if (!placed[r]) {
-          const std::optional<float>& angle = rimAngle(j);
+          const std::optional<float>& angle = RimAngleAt(gm, shot, j);
           if (!angle) return std::nullopt;
-          const float a = glm::radians(offset(i) + *angle);
-          at[r] = {radius * std::cos(a), radius * std::sin(a)};
+          const float a = glm::radians(RimPinOffset(i, rimNow) + *angle);
+          at[r] = {shot.radius * std::cos(a), shot.radius * std::sin(a)};
           placed[r] = 1;
         }
-        worst = std::min(worst, glm::length(at[r] - pin) - 2.f * pinRadius);
+        worst = std::min(worst, glm::length(at[r] - pin) - 2.f * shot.pinRadius);
         if (worst < margin_) {
           blocker_ = i;
           return std::nullopt;
@@ -320,13 +320,17 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
       }
     }
   }
+  return worst;
+}
 
-  // Angles of the rim pins seen from the landing point (straight below the centre).
-  std::optional<float> landingAngle = gm->rimTurn().AngleAt(shotTime + kFlight);
-  if (!landingAngle) return std::nullopt;
+bool AutoPlayer::KeepsSpacing(const GameManager& gm, const Shot& shot, double waited) const {
+  // Angles of the rim pins seen from the landing point (straight below the centre); every
+  // offset is known once the flight was checked against every pin.
+  std::optional<float> landingAngle = gm.rimTurn().AngleAt(shot.time + kFlight);
+  if (!landingAngle) return false;
   std::vector<float>& rel = scratch_.rel;
   rel.clear();
-  for (float o : offsets) rel.push_back(Wrap(o + *landingAngle + 90.f));
+  for (float o : scratch_.offsets) rel.push_back(Wrap(o + *landingAngle + 90.f));
   std::sort(rel.begin(), rel.end());
 
   // Gap i runs from rel[i] to the next pin round the rim; the landing point (angle 0) lies in
@@ -347,10 +351,10 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
   // The landing is good when the pins still to come can still be spread about as evenly as
   // before it: the smallest gap of the best spread afterwards stays near the best possible
   // now, and never below the separation that keeps neighbours clear.
-  const int remaining = static_cast<int>(gm->waitingDots().size());
+  const int remaining = static_cast<int>(gm.waitingDots().size());
   const float separation =
-      2.f *
-      glm::degrees(std::asin(std::min(1.f, (2.f * pinRadius + kPlanningMargin) / (2.f * radius))));
+      2.f * glm::degrees(std::asin(
+                std::min(1.f, (2.f * shot.pinRadius + kPlanningMargin) / (2.f * shot.radius))));
   std::vector<float>& after = scratch_.after;
   after.clear();
   for (std::size_t i = 0; i < m; ++i)
@@ -359,9 +363,19 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
   after.push_back(gaps[landingGap] - before);
   const float bestNow = BestSmallestGap(gaps, remaining);
   const float bestAfter = BestSmallestGap(after, remaining - 1);
-  if (bestAfter < separation && bestNow >= separation) return std::nullopt;
-  if (bestAfter < SpacingTolerance(waited) * bestNow) return std::nullopt;
-  return worst;
+  if (bestAfter < separation && bestNow >= separation) return false;
+  return bestAfter >= SpacingTolerance(waited) * bestNow;
+}
+
+std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& gm,
+                                           double waited) const {
+  const std::optional<Shot> shot = ShotNow(e, gm);
+  if (!shot) return std::nullopt;
+  GatherRimPins(*gm.CircleBorder);
+  if (scratch_.rimChildren.empty()) return std::numeric_limits<float>::infinity();
+  const std::optional<float> clearance = FlightClearance(gm, *shot);
+  if (!clearance || !KeepsSpacing(gm, *shot, waited)) return std::nullopt;
+  return clearance;
 }
 
 }  // namespace vorlix

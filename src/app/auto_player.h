@@ -65,6 +65,27 @@ class AutoPlayer : public engine::EngineSystem {
   /// `waited`: seconds the pin at the top of the column has been ready.
   std::optional<float> JudgeShot(engine::Engine& engine, Quorvel::ABC::GameManager& gm,
                                  double waited) const;
+  /// The shot a tap in this frame would fire: its pin, the rim's radius and the frames of its
+  /// flight on this frame's clock.
+  struct Shot {
+    float pinRadius = 0, radius = 0, startY = 0;
+    double dt = 0, time = 0;  // the frame's step, the moment the pin leaves
+    int landingFrames = 0;
+  };
+  /// Nothing when no shot can be fired now (no pin waiting, game over, no rim).
+  std::optional<Shot> ShotNow(engine::Engine& engine, const Quorvel::ABC::GameManager& gm) const;
+  /// The rim's active pins, in its order of children, into scratch_.rimChildren.
+  void GatherRimPins(const engine::Transform& rim) const;
+  /// The smallest clearance of the flight from every rim pin, or nothing when it falls under
+  /// the margin or the flight outlasts the rim's planned turn.
+  std::optional<float> FlightClearance(const Quorvel::ABC::GameManager& gm, const Shot& shot) const;
+  /// Whether the pins still to come can be spread about as evenly after this landing as before.
+  bool KeepsSpacing(const Quorvel::ABC::GameManager& gm, const Shot& shot, double waited) const;
+  /// Rim pin `i`'s angle on the rim, relative to the rim's rotation `rimNow`; worked out once.
+  float RimPinOffset(std::size_t i, float rimNow) const;
+  /// The rim's planned angle at flight frame `j` (from -1), worked out once.
+  const std::optional<float>& RimAngleAt(const Quorvel::ABC::GameManager& gm, const Shot& shot,
+                                         int j) const;
 
   float margin_;
   Stats stats_;

@@ -140,37 +140,141 @@ std::filesystem::path DefaultStoreName() {
   return folder.empty() ? folder : folder / "prefs.json";
 }
 
-// Checks everything a run needs before it starts, so that bad input never reaches the game
-// and nothing is touched: every file is only examined here.
-std::optional<std::string> Validate(RunOptions& o, const NumberTexts& numbers,
-                                    const std::string& size, const std::vector<std::string>& shots,
-                                    bool prefsGiven, bool inputGiven, bool cacheGiven,
-                                    const std::string& logFile) {
-  if (auto problem = ParseNumbers(o, numbers)) return problem;
-  if (!size.empty() && !ParseSize(size, o.width, o.height))
+// A run of the game as typed: the options read straight into RunOptions, the texts that are
+// checked before they are read, and which options were given at all (an empty value is then
+// a mistake, not the default).
+struct GameFlags {
+  RunOptions o;
+  NumberTexts numbers;
+  std::string size, logFile, board;
+  std::vector<std::string> shots;
+  bool trace = false;
+  struct {
+    CLI::Option *scene = nullptr, *prefs = nullptr, *log = nullptr, *size = nullptr,
+                *input = nullptr, *board = nullptr, *cache = nullptr;
+  } flag;
+};
+
+bool Given(const CLI::Option* flag) {
+  return flag->count() > 0;
+}
+
+// The options of a run of the game, in the order --help lists them.
+void AddGameOptions(CLI::App& app, GameFlags& f) {
+  RunOptions& o = f.o;
+  f.flag.scene = app.add_option("--scene", o.scene, "Start in this scene");
+  f.flag.prefs = app.add_option("--prefs", o.prefsFile,
+                                "Preference store file (default: the per-user folder)");
+  app.add_option("--seed", f.numbers.seed, "Seed of the random generator (0 to 2^64-1)");
+  f.flag.log = app.add_option("--log", f.logFile, "Also write the debug log to this file");
+  app.add_flag("--trace", f.trace, "Log scene loads, event raises and store saves");
+  app.add_flag("--headless", o.headless, "No window and no sound: frames on a simulated clock");
+  f.flag.size = app.add_option("--size", f.size,
+                               "Game area for headless runs, WIDTHxHEIGHT (default 540x960)");
+  app.add_option("--fps", f.numbers.fps, "Frames per second of the simulated clock (default 60)");
+  auto* frames = app.add_option("--frames", f.numbers.frames, "Stop after this many frames");
+  app.add_option("--seconds", f.numbers.seconds, "Stop after this many seconds")->excludes(frames);
+  f.flag.input =
+      app.add_option("--input", o.inputScript, "Input script: lines of 'at SECONDS EVENT'");
+  app.add_option("--screenshot", f.shots,
+                 "PNG of the frame at SECONDS, as SECONDS:FILE (repeatable)");
+  app.add_flag("--autoplay", o.autoplay, "The bot plays");
+  // The platform stand-ins.
+  app.add_option_function<std::string>(
+         "--ads", [&o](const std::string& v) { o.platform.ads = *engine::AdFillFromName(v); },
+         "House ads: on (fill after 1 s), off (every load fails), fail (no fill after 1 s), "
+         "slow (fill after 12 s); default on")
+      ->check(CLI::IsMember({"on", "off", "fail", "slow"}));
+  app.add_option_function<std::string>(
+         "--services", [&o](const std::string& v) { o.platform.services = v == "on"; },
+         "Game services: on, or off (sign-in and scores fail); default on")
+      ->check(CLI::IsMember({"on", "off"}));
+  f.flag.board = app.add_option(
+      "--board", f.board,
+      "Online board address (http or https, e.g. http://127.0.0.1:8080): its leaderboard and "
+      "achievements instead of the local profile");
+  f.flag.cache = app.add_option("--cache", o.platform.cacheFolder,
+                                "Cache folder for shared screenshots, made when its parent exists "
+                                "(default $XDG_CACHE_HOME/vorlix, else ~/.cache/vorlix, else "
+                                "$XDG_RUNTIME_DIR/vorlix)");
+  app.add_flag("--offline", o.offline, "The platform reports the internet as out of reach");
+}
+
+// `levels` and `verify-levels`: a subcommand over an optional FROM [TO].
+struct LevelRange {
+  CLI::App* command = nullptr;
+  std::vector<int> range;
+
+  std::optional<int> from() const {
+    return range.empty() ? std::nullopt : std::optional<int>(range[0]);
+  }
+  std::optional<int> to() const {
+    return range.size() > 1 ? std::optional<int>(range[1]) : std::nullopt;
+  }
+};
+
+void AddLevelRangeCommand(CLI::App& app, LevelRange& r, const std::string& name,
+                          const std::string& description) {
+  r.command = app.add_subcommand(name, description);
+  r.command->add_option("range", r.range, "FROM [TO] (default 1 1200)")->expected(0, 2);
+}
+
+struct TransferFlags {
+  CLI::App* command = nullptr;
+  TransferOptions options;
+  std::string code;
+  CLI::Option* codeFlag = nullptr;
+};
+
+void AddTransferCommand(CLI::App& app, TransferFlags& t) {
+  t.command = app.add_subcommand(
+      "transfer", "Move the player to another device: print a code, or take one with --code");
+  t.command->add_option("--board", t.options.board, "Online board address")->required();
+  t.command->add_option("--prefs", t.options.prefs,
+                        "Preference store file (default: the per-user file)");
+  t.codeFlag = t.command->add_option("--code", t.code, "A code from the other device, XXXX-XXXX");
+}
+
+int RunTransfer(TransferFlags& t) {
+  if (Given(t.codeFlag)) t.options.code = t.code;
+  return RunTransferCommand(t.options, std::cout, std::cerr);
+}
+
+// The numbers, the size and the screenshots' times and files, read strictly.
+std::optional<std::string> ReadShapeOfRun(GameFlags& f) {
+  RunOptions& o = f.o;
+  if (auto problem = ParseNumbers(o, f.numbers)) return problem;
+  if (!f.size.empty() && !ParseSize(f.size, o.width, o.height))
     return fmt::format(
-        "--size '{}' is not WIDTHxHEIGHT, each from 1 to 16384 (for example 540x960)", size);
+        "--size '{}' is not WIDTHxHEIGHT, each from 1 to 16384 (for example 540x960)", f.size);
   // A headless run of a known length never reaches a moment after its end.
   std::optional<double> end;
   if (o.headless && o.seconds) end = *o.seconds;
   if (o.headless && o.frames) end = static_cast<double>(*o.frames) / o.fps;
-  for (const std::string& s : shots) {
+  for (const std::string& s : f.shots) {
     ScreenshotRequest r;
     if (auto problem = ParseScreenshot(s, r)) return problem;
     if (end && r.at > *end + 1e-9)
       return fmt::format("--screenshot '{}' is after the end of the run at {:.3f} s", s, *end);
     o.screenshots.push_back(r);
   }
+  return std::nullopt;
+}
 
+std::optional<std::string> CheckScene(const std::string& scene) {
   engine::Engine probe;
   RegisterScenes(probe);
-  if (!o.scene.empty() && !probe.HasScene(o.scene)) {
-    std::string known;
-    for (auto& n : probe.sceneNames()) known += (known.empty() ? "" : ", ") + n;
-    return fmt::format("unknown scene '{}'; the scenes are: {}", o.scene, known);
-  }
+  if (scene.empty() || probe.HasScene(scene)) return std::nullopt;
+  std::string known;
+  for (auto& n : probe.sceneNames()) known += (known.empty() ? "" : ", ") + n;
+  return fmt::format("unknown scene '{}'; the scenes are: {}", scene, known);
+}
+
+// The store, the cache folder and the files the run writes, only examined.
+std::optional<std::string> CheckFiles(const GameFlags& f) {
+  const RunOptions& o = f.o;
   // An empty --prefs is a mistake, not a request for the per-user store.
-  if (prefsGiven) {
+  if (Given(f.flag.prefs)) {
     if (auto why = engine::PrefStore::CheckUsable(o.prefsFile))
       return fmt::format("--prefs cannot be used: {}", *why);
     // A profile goes beside its store under its own name: one file cannot be both.
@@ -185,35 +289,103 @@ std::optional<std::string> Validate(RunOptions& o, const NumberTexts& numbers,
   for (const ScreenshotRequest& shot : o.screenshots)
     if (auto kept = KeptFileNamed(shot.file, store))
       return fmt::format("--screenshot '{}' would write over {}", shot.file.string(), *kept);
-  if (auto kept = KeptFileNamed(logFile, store))
-    return fmt::format("--log '{}' would write over {}", logFile, *kept);
-  if (cacheGiven)
+  if (auto kept = KeptFileNamed(f.logFile, store))
+    return fmt::format("--log '{}' would write over {}", f.logFile, *kept);
+  if (Given(f.flag.cache))
     if (auto why = engine::CheckCacheFolder(o.platform.cacheFolder))
       return fmt::format("--cache cannot be used: {}", *why);
-  bool quits = false;
-  if (inputGiven) {
-    if (o.inputScript.empty()) return "--input needs a file name";
-    engine::FileRead read = engine::ReadRegularFile(o.inputScript, engine::kMaxScriptBytes);
-    if (read.status != engine::FileRead::Status::Ok)
-      return fmt::format("--input cannot be used: {}", read.problem);
-    engine::ScriptError error;
-    auto events = engine::ParseInputScript(read.text, &error);
-    if (!events)
-      return fmt::format("input script '{}', {}", o.inputScript.string(), error.ToString());
-    o.inputEvents = std::move(*events);
-    quits = std::any_of(o.inputEvents.begin(), o.inputEvents.end(),
-                        [](const auto& e) { return e.kind == engine::ScriptEvent::Kind::Quit; });
-  }
-  // A headless run has no window to close: something must end it.
-  if (o.headless && !o.frames && !o.seconds && !quits) {
-    if (o.inputScript.empty())
-      return "a headless run needs --frames, --seconds or an --input script that quits";
-    return fmt::format(
-        "input script '{}' has no 'quit', and a headless run needs --frames, --seconds or a "
-        "script that quits",
-        o.inputScript.string());
-  }
   return std::nullopt;
+}
+
+// The --input script, read and parsed into the run's events.
+std::optional<std::string> ReadInputScript(GameFlags& f) {
+  RunOptions& o = f.o;
+  if (!Given(f.flag.input)) return std::nullopt;
+  if (o.inputScript.empty()) return "--input needs a file name";
+  engine::FileRead read = engine::ReadRegularFile(o.inputScript, engine::kMaxScriptBytes);
+  if (read.status != engine::FileRead::Status::Ok)
+    return fmt::format("--input cannot be used: {}", read.problem);
+  engine::ScriptError error;
+  auto events = engine::ParseInputScript(read.text, &error);
+  if (!events)
+    return fmt::format("input script '{}', {}", o.inputScript.string(), error.ToString());
+  o.inputEvents = std::move(*events);
+  return std::nullopt;
+}
+
+// A headless run has no window to close: something must end it.
+std::optional<std::string> CheckHeadlessEnd(const RunOptions& o) {
+  if (!o.headless || o.frames || o.seconds) return std::nullopt;
+  if (std::any_of(o.inputEvents.begin(), o.inputEvents.end(),
+                  [](const auto& e) { return e.kind == engine::ScriptEvent::Kind::Quit; }))
+    return std::nullopt;
+  if (o.inputScript.empty())
+    return "a headless run needs --frames, --seconds or an --input script that quits";
+  return fmt::format(
+      "input script '{}' has no 'quit', and a headless run needs --frames, --seconds or a "
+      "script that quits",
+      o.inputScript.string());
+}
+
+// Checks everything a run needs before it starts, so that bad input never reaches the game
+// and nothing is touched: every file is only examined here.
+std::optional<std::string> CheckGameFlags(GameFlags& f) {
+  RunOptions& o = f.o;
+  // An empty value is a mistake (a variable that was not set), never a request for the default.
+  if (Given(f.flag.scene) && o.scene.empty()) return "--scene needs a scene's name";
+  if (Given(f.flag.size) && f.size.empty())
+    return "--size needs WIDTHxHEIGHT (for example 540x960)";
+  if (auto problem = ReadShapeOfRun(f)) return problem;
+  if (auto problem = CheckScene(o.scene)) return problem;
+  if (auto problem = CheckFiles(f)) return problem;
+  if (auto problem = ReadInputScript(f)) return problem;
+  if (auto problem = CheckHeadlessEnd(o)) return problem;
+  if (Given(f.flag.board)) {
+    std::string why;
+    auto url = engine::CheckBoardUrl(f.board, &why);
+    if (!url) return fmt::format("--board '{}' is not a board address: {}", f.board, why);
+    o.platform.board = *url;
+  }
+  if (Given(f.flag.log) && f.logFile.empty()) return "--log needs a file name";
+  return std::nullopt;
+}
+
+// One running game per store: a second would put its progress over the first one's.
+std::optional<std::string> TakeStoreLock(RunOptions& o, std::optional<engine::StoreLock>& lock) {
+  const std::filesystem::path store = StoreFileOf(o);
+  if (store.empty()) return std::nullopt;
+  std::string why;
+  lock = engine::StoreLock::Take(store, &why);
+  if (!lock) return why;
+  // A save writes a new file: the lock goes with it.
+  o.afterStoreSave = [&lock] { lock->Follow(); };
+  return std::nullopt;
+}
+
+int PlayGame(GameFlags& f) {
+  RunOptions& o = f.o;
+  if (auto problem = CheckGameFlags(f)) return BadInput(*problem);
+  // Decided before any file is touched: no store moved aside, no log made, for a run that
+  // cannot show its window.
+  if (!o.headless)
+    if (auto why = engine::NoDisplayReason()) {
+      std::cerr << "vorlix: " << *why << "\n";
+      return kBadInput;
+    }
+  std::optional<engine::StoreLock> lock;
+  if (auto problem = TakeStoreLock(o, lock)) return BadInput(*problem);
+  if (!f.logFile.empty()) {
+    std::string why;
+    if (!engine::Log::OpenFile(f.logFile, &why)) {
+      if (lock) lock->Undo();
+      return BadInput(fmt::format("--log '{}' cannot be written: {}", f.logFile, why));
+    }
+  }
+  engine::Log::SetTracing(f.trace);
+  int status = RunGame(o);
+  // A log file that lost lines said so on stderr when it happened; the run is a failure.
+  if (!engine::Log::CloseFile() && status == 0) status = 1;
+  return status;
 }
 
 }  // namespace
@@ -222,67 +394,14 @@ int RunCli(int argc, char** argv) {
   CLI::App app{"Vorlix: tap to fire each pin into the turning circle; never let two touch."};
   app.set_version_flag("--version", "vorlix " VORLIX_VERSION);
   app.footer(kHelpFooter);
-
-  RunOptions o;
-  NumberTexts numbers;
-  std::string size, logFile;
-  std::vector<std::string> shots;
-  bool trace = false;
-  auto* scene = app.add_option("--scene", o.scene, "Start in this scene");
-  auto* prefs = app.add_option("--prefs", o.prefsFile,
-                               "Preference store file (default: the per-user folder)");
-  app.add_option("--seed", numbers.seed, "Seed of the random generator (0 to 2^64-1)");
-  auto* log = app.add_option("--log", logFile, "Also write the debug log to this file");
-  app.add_flag("--trace", trace, "Log scene loads, event raises and store saves");
-  app.add_flag("--headless", o.headless, "No window and no sound: frames on a simulated clock");
-  auto* sizeOption =
-      app.add_option("--size", size, "Game area for headless runs, WIDTHxHEIGHT (default 540x960)");
-  app.add_option("--fps", numbers.fps, "Frames per second of the simulated clock (default 60)");
-  auto* frames = app.add_option("--frames", numbers.frames, "Stop after this many frames");
-  app.add_option("--seconds", numbers.seconds, "Stop after this many seconds")->excludes(frames);
-  auto* input =
-      app.add_option("--input", o.inputScript, "Input script: lines of 'at SECONDS EVENT'");
-  app.add_option("--screenshot", shots,
-                 "PNG of the frame at SECONDS, as SECONDS:FILE (repeatable)");
-  app.add_flag("--autoplay", o.autoplay, "The bot plays");
-  // The platform stand-ins.
-  app.add_option_function<std::string>(
-         "--ads", [&o](const std::string& v) { o.platform.ads = *engine::AdFillFromName(v); },
-         "House ads: on (fill after 1 s), off (every load fails), fail (no fill after 1 s), "
-         "slow (fill after 12 s); default on")
-      ->check(CLI::IsMember({"on", "off", "fail", "slow"}));
-  app.add_option_function<std::string>(
-         "--services", [&o](const std::string& v) { o.platform.services = v == "on"; },
-         "Game services: on, or off (sign-in and scores fail); default on")
-      ->check(CLI::IsMember({"on", "off"}));
-  std::string board;
-  auto* boardOption = app.add_option(
-      "--board", board,
-      "Online board address (http or https, e.g. http://127.0.0.1:8080): its leaderboard and "
-      "achievements instead of the local profile");
-  auto* cache = app.add_option("--cache", o.platform.cacheFolder,
-                               "Cache folder for shared screenshots, made when its parent exists "
-                               "(default $XDG_CACHE_HOME/vorlix, else ~/.cache/vorlix, else "
-                               "$XDG_RUNTIME_DIR/vorlix)");
-  app.add_flag("--offline", o.offline, "The platform reports the internet as out of reach");
-
-  std::vector<int> levelRange;
-  auto* levels = app.add_subcommand("levels", "Print the record of every level, one per line");
-  levels->add_option("range", levelRange, "FROM [TO] (default 1 1200)")->expected(0, 2);
-  std::vector<int> verifyRange;
-  auto* verify = app.add_subcommand("verify-levels",
-                                    "The bot plays each level headless; fails on any level lost");
-  verify->add_option("range", verifyRange, "FROM [TO] (default 1 1200)")->expected(0, 2);
-
-  TransferOptions transfer;
-  std::string transferCode;
-  auto* transferCommand = app.add_subcommand(
-      "transfer", "Move the player to another device: print a code, or take one with --code");
-  transferCommand->add_option("--board", transfer.board, "Online board address")->required();
-  transferCommand->add_option("--prefs", transfer.prefs,
-                              "Preference store file (default: the per-user file)");
-  auto* codeOption = transferCommand->add_option("--code", transferCode,
-                                                 "A code from the other device, XXXX-XXXX");
+  GameFlags game;
+  AddGameOptions(app, game);
+  LevelRange levels, verify;
+  AddLevelRangeCommand(app, levels, "levels", "Print the record of every level, one per line");
+  AddLevelRangeCommand(app, verify, "verify-levels",
+                       "The bot plays each level headless; fails on any level lost");
+  TransferFlags transfer;
+  AddTransferCommand(app, transfer);
 
   try {
     app.parse(argc, argv);
@@ -294,67 +413,11 @@ int RunCli(int argc, char** argv) {
     return BadInput(e.what());
   }
 
-  if (*levels) {
-    std::optional<int> from, to;
-    if (!levelRange.empty()) from = levelRange[0];
-    if (levelRange.size() > 1) to = levelRange[1];
-    return RunLevelsCommand(from, to, std::cout, std::cerr);
-  }
-
-  if (*transferCommand) {
-    if (codeOption->count() > 0) transfer.code = transferCode;
-    return RunTransferCommand(transfer, std::cout, std::cerr);
-  }
-
-  if (*verify) {
-    std::optional<int> from, to;
-    if (!verifyRange.empty()) from = verifyRange[0];
-    if (verifyRange.size() > 1) to = verifyRange[1];
-    return RunVerifyLevelsCommand(from, to, std::cout, std::cerr);
-  }
-
-  // An empty value is a mistake (a variable that was not set), never a request for the default.
-  if (scene->count() > 0 && o.scene.empty()) return BadInput("--scene needs a scene's name");
-  if (sizeOption->count() > 0 && size.empty())
-    return BadInput("--size needs WIDTHxHEIGHT (for example 540x960)");
-  if (auto problem = Validate(o, numbers, size, shots, prefs->count() > 0, input->count() > 0,
-                              cache->count() > 0, logFile))
-    return BadInput(*problem);
-  if (boardOption->count() > 0) {
-    std::string why;
-    auto url = engine::CheckBoardUrl(board, &why);
-    if (!url) return BadInput(fmt::format("--board '{}' is not a board address: {}", board, why));
-    o.platform.board = *url;
-  }
-  if (log->count() > 0 && logFile.empty()) return BadInput("--log needs a file name");
-  // Decided before any file is touched: no store moved aside, no log made, for a run that
-  // cannot show its window.
-  if (!o.headless)
-    if (auto why = engine::NoDisplayReason()) {
-      std::cerr << "vorlix: " << *why << "\n";
-      return kBadInput;
-    }
-  // One running game per store: a second would put its progress over the first one's.
-  std::optional<engine::StoreLock> lock;
-  if (const std::filesystem::path store = StoreFileOf(o); !store.empty()) {
-    std::string why;
-    lock = engine::StoreLock::Take(store, &why);
-    if (!lock) return BadInput(why);
-    // A save writes a new file: the lock goes with it.
-    o.afterStoreSave = [&lock] { lock->Follow(); };
-  }
-  if (!logFile.empty()) {
-    std::string why;
-    if (!engine::Log::OpenFile(logFile, &why)) {
-      if (lock) lock->Undo();
-      return BadInput(fmt::format("--log '{}' cannot be written: {}", logFile, why));
-    }
-  }
-  engine::Log::SetTracing(trace);
-  int status = RunGame(o);
-  // A log file that lost lines said so on stderr when it happened; the run is a failure.
-  if (!engine::Log::CloseFile() && status == 0) status = 1;
-  return status;
+  if (*levels.command) return RunLevelsCommand(levels.from(), levels.to(), std::cout, std::cerr);
+  if (*transfer.command) return RunTransfer(transfer);
+  if (*verify.command)
+    return RunVerifyLevelsCommand(verify.from(), verify.to(), std::cout, std::cerr);
+  return PlayGame(game);
 }
 
 }  // namespace vorlix

@@ -38,19 +38,67 @@ std::string NewKey() {
   return engine::board_protocol::NewRegistrationKey(word(), word());
 }
 
+int Fail(std::ostream& err, int status, const std::string& line) {
+  err << "vorlix: " << engine::EscapeForLog(line) << "\n";
+  return status;
+}
+
+// One transfer between a checked board and a held store: the store, its services profile and
+// the board's rules over the account the profile keeps for that board.
+class Transfer {
+ public:
+  Transfer(const std::string& board, const std::filesystem::path& file,
+           std::unique_ptr<engine::HttpClient> client, std::ostream& out, std::ostream& err)
+      : board_(board),
+        store_(file),
+        profile_(engine::ServicesFileBeside(file)),
+        client_(client ? std::move(client) : engine::MakeHttpClient()),
+        where_(engine::ShortBoardUrl(board)),
+        rules_(board, {}, 1, NewKey),
+        out_(out),
+        err_(err) {}
+
+  // Takes the code `plain` (from PlainCode) and becomes the player it moves.
+  int TakeCode(const std::string& plain);
+  // Registers if need be, sends the store's player and progress, and prints a new code.
+  int GiveCode();
+
+ private:
+  engine::HttpAnswer Send(const engine::HttpRequest& request) {
+    const std::atomic<bool> cancel{false};
+    return client_->Send(request, cancel);
+  }
+  void Save() {
+    profile_.boards()[board_] = rules_.account().ToJson();
+    profile_.Save();
+  }
+  std::optional<std::string> SendAll();
+  // The account this device already has on the board, if the profile keeps one.
+  void LoadAccount();
+  // The store's name, best level and progress, queued for the board.
+  void QueueStore();
+
+  const std::string board_;
+  engine::PrefStore store_;
+  engine::ServicesProfile profile_;
+  const std::unique_ptr<engine::HttpClient> client_;
+  const std::string where_;
+  BoardRules rules_;
+  std::ostream& out_;
+  std::ostream& err_;
+};
+
 // Sends what the account's outbox holds, the registration first, until all is sent or a try
 // fails; the profile is saved after each answer (and before a registration's first try).
 // Returns the failure's line, or nothing.
-std::optional<std::string> SendAll(BoardRules& rules, engine::HttpClient& client,
-                                   const std::function<void()>& save) {
-  const std::atomic<bool> cancel{false};
+std::optional<std::string> Transfer::SendAll() {
   for (int sent = 0; sent < 32; ++sent) {
-    BoardRules::Task task = rules.Next(BoardRules::Clock::now());
-    if (task.saveFirst) save();
+    BoardRules::Task task = rules_.Next(BoardRules::Clock::now());
+    if (task.saveFirst) Save();
     if (task.kind != BoardRules::Task::Kind::Send) return std::nullopt;
-    const engine::HttpAnswer answer = client.Send(task.send->request, cancel);
-    const BoardSender::Outcome outcome = rules.Sent(*task.send, answer, BoardRules::Clock::now());
-    save();
+    const engine::HttpAnswer answer = Send(task.send->request);
+    const BoardSender::Outcome outcome = rules_.Sent(*task.send, answer, BoardRules::Clock::now());
+    Save();
     if (outcome.kind == BoardSender::Outcome::Kind::Retry ||
         outcome.kind == BoardSender::Outcome::Kind::Forgotten)
       return outcome.what;
@@ -58,107 +106,110 @@ std::optional<std::string> SendAll(BoardRules& rules, engine::HttpClient& client
   return std::nullopt;
 }
 
+int Transfer::TakeCode(const std::string& plain) {
+  const engine::HttpAnswer answer = Send(pp::TakeCode(board_, plain));
+  if (answer.status == 404)
+    return Fail(err_, kRefused, "the transfer code is wrong, was used already or has expired");
+  if (answer.status == 429)
+    return Fail(err_, kUnreachable,
+                fmt::format("the board at {} takes no more codes from this address for now; "
+                            "try again in {} s",
+                            where_, std::max(answer.retryAfter, 1)));
+  if (answer.status != 200)
+    return Fail(err_, kUnreachable,
+                fmt::format("the board at {} cannot be reached ({})", where_,
+                            engine::board_protocol::ReadError(answer)));
+  std::string why;
+  auto taken = pp::ReadTaken(answer.body, &why);
+  if (!taken)
+    return Fail(err_, kUnreachable, fmt::format("the board at {} answered: {}", where_, why));
+  const engine::device_transfer::TakenOver result = engine::device_transfer::TakeOver(
+      store_, profile_, board_, *taken, engine::device_transfer::Stamp());
+  // The merged progress goes to the board now if it can; else it waits for the next run.
+  std::string left;
+  if (auto account = engine::BoardAccount::FromJson(profile_.boards()[board_], &left)) {
+    rules_.account() = std::move(*account);
+    if (auto problem = SendAll())
+      err_ << "vorlix: " << engine::EscapeForLog(*problem) << "; it is sent on the next run\n";
+  }
+  out_ << fmt::format("transfer: continuing from level {} as \"{}\"\n", result.level,
+                      engine::EscapeForLog(result.playerName));
+  return out_.good() ? 0 : kUnreachable;
+}
+
+void Transfer::LoadAccount() {
+  std::string why;
+  if (auto it = profile_.boards().find(board_); it != profile_.boards().end())
+    if (auto account = engine::BoardAccount::FromJson(it->second, &why))
+      rules_.account() = std::move(*account);
+}
+
+void Transfer::QueueStore() {
+  engine::BoardAccount& account = rules_.account();
+  if (const std::string name = store_.GetString(Quorvel::ABC::PrefKeys::kPlayerName); !name.empty())
+    account.QueueName(name);
+  const int best = store_.GetInt(Quorvel::ABC::PrefKeys::kLevelCount);
+  if (best >= engine::board_protocol::kBestLeast && best <= engine::board_protocol::kBestMost)
+    account.QueueBest(best);
+  if (!engine::progress_copy::Fresh(store_))
+    account.QueueProgress(engine::progress_copy::Of(store_).dump());
+}
+
+int Transfer::GiveCode() {
+  LoadAccount();
+  QueueStore();
+  rules_.AskRegistration();
+  const auto problem = SendAll();
+  if (!rules_.account().registered())
+    return Fail(err_, kUnreachable,
+                fmt::format("the board at {} cannot be reached: {}", where_,
+                            problem.value_or("no registration")));
+  if (problem)
+    err_ << "vorlix: " << engine::EscapeForLog(*problem)
+         << "; the code moves what the board holds\n";
+
+  const engine::HttpAnswer answer = Send(pp::NewCode(board_, rules_.account().token));
+  auto code = answer.status == 201 ? pp::ReadCode(answer.body) : std::nullopt;
+  if (!code)
+    return Fail(err_, kUnreachable,
+                fmt::format("the board at {} gave no code ({})", where_,
+                            engine::board_protocol::ReadError(answer)));
+  out_ << "transfer code: " << code->shown << "\n";
+  err_ << fmt::format(
+      "vorlix: it works once, for {} minutes: on the other device, 'vorlix transfer --board {} "
+      "--code {}' or the leaderboard's \"I have a code\"\n",
+      code->seconds / 60, where_, "XXXX-XXXX");
+  return out_.good() ? 0 : kUnreachable;
+}
+
 }  // namespace
 
 int RunTransferCommand(const TransferOptions& o, std::ostream& out, std::ostream& err,
                        std::unique_ptr<engine::HttpClient> client) {
-  auto fail = [&err](int status, const std::string& line) {
-    err << "vorlix: " << engine::EscapeForLog(line) << "\n";
-    return status;
-  };
   std::string why;
   const auto board = engine::CheckBoardUrl(o.board, &why);
   if (!board)
-    return fail(kRefused, fmt::format("--board '{}' is not a board address: {}", o.board, why));
+    return Fail(err, kRefused,
+                fmt::format("--board '{}' is not a board address: {}", o.board, why));
   std::optional<std::string> plain;
   if (o.code) {
     plain = pp::PlainCode(*o.code);
     if (!plain)
-      return fail(kRefused,
+      return Fail(err, kRefused,
                   "that is not a transfer code: it has 8 letters and digits, as XXXX-XXXX");
   }
   RunOptions run;
   run.prefsFile = o.prefs;
   const std::filesystem::path file = StoreFileOf(run);
-  if (file.empty()) return fail(kRefused, "no folder for the preferences: name one with --prefs");
+  if (file.empty())
+    return Fail(err, kRefused, "no folder for the preferences: name one with --prefs");
   if (auto problem = engine::PrefStore::CheckUsable(file))
-    return fail(kRefused, fmt::format("--prefs '{}': {}", file.string(), *problem));
+    return Fail(err, kRefused, fmt::format("--prefs '{}': {}", file.string(), *problem));
   auto lock = engine::StoreLock::Take(file, &why);
-  if (!lock) return fail(kRefused, why);
+  if (!lock) return Fail(err, kRefused, why);
 
-  engine::PrefStore store(file);
-  engine::ServicesProfile profile(engine::ServicesFileBeside(file));
-  if (!client) client = engine::MakeHttpClient();
-  const std::string where = engine::ShortBoardUrl(*board);
-
-  BoardRules rules(*board, {}, 1, NewKey);
-  auto save = [&] {
-    profile.boards()[*board] = rules.account().ToJson();
-    profile.Save();
-  };
-
-  if (plain) {
-    const std::atomic<bool> cancel{false};
-    const engine::HttpAnswer answer = client->Send(pp::TakeCode(*board, *plain), cancel);
-    if (answer.status == 404)
-      return fail(kRefused, "the transfer code is wrong, was used already or has expired");
-    if (answer.status == 429)
-      return fail(kUnreachable,
-                  fmt::format("the board at {} takes no more codes from this address for now; "
-                              "try again in {} s",
-                              where, std::max(answer.retryAfter, 1)));
-    if (answer.status != 200)
-      return fail(kUnreachable, fmt::format("the board at {} cannot be reached ({})", where,
-                                            engine::board_protocol::ReadError(answer)));
-    auto taken = pp::ReadTaken(answer.body, &why);
-    if (!taken) return fail(kUnreachable, fmt::format("the board at {} answered: {}", where, why));
-    const engine::device_transfer::TakenOver result = engine::device_transfer::TakeOver(
-        store, profile, *board, *taken, engine::device_transfer::Stamp());
-    // The merged progress goes to the board now if it can; else it waits for the next run.
-    std::string left;
-    if (auto account = engine::BoardAccount::FromJson(profile.boards()[*board], &left)) {
-      rules.account() = std::move(*account);
-      if (auto problem = SendAll(rules, *client, save))
-        err << "vorlix: " << engine::EscapeForLog(*problem) << "; it is sent on the next run\n";
-    }
-    out << fmt::format("transfer: continuing from level {} as \"{}\"\n", result.level,
-                       engine::EscapeForLog(result.playerName));
-    return out.good() ? 0 : kUnreachable;
-  }
-
-  if (auto it = profile.boards().find(*board); it != profile.boards().end())
-    if (auto account = engine::BoardAccount::FromJson(it->second, &why))
-      rules.account() = std::move(*account);
-  engine::BoardAccount& account = rules.account();
-  if (const std::string name = store.GetString(Quorvel::ABC::PrefKeys::kPlayerName); !name.empty())
-    account.QueueName(name);
-  const int best = store.GetInt(Quorvel::ABC::PrefKeys::kLevelCount);
-  if (best >= engine::board_protocol::kBestLeast && best <= engine::board_protocol::kBestMost)
-    account.QueueBest(best);
-  if (!engine::progress_copy::Fresh(store))
-    account.QueueProgress(engine::progress_copy::Of(store).dump());
-  rules.AskRegistration();
-  const auto problem = SendAll(rules, *client, save);
-  if (!rules.account().registered())
-    return fail(kUnreachable, fmt::format("the board at {} cannot be reached: {}", where,
-                                          problem.value_or("no registration")));
-  if (problem)
-    err << "vorlix: " << engine::EscapeForLog(*problem)
-        << "; the code moves what the board holds\n";
-
-  const std::atomic<bool> cancel{false};
-  const engine::HttpAnswer answer =
-      client->Send(pp::NewCode(*board, rules.account().token), cancel);
-  auto code = answer.status == 201 ? pp::ReadCode(answer.body) : std::nullopt;
-  if (!code)
-    return fail(kUnreachable, fmt::format("the board at {} gave no code ({})", where,
-                                          engine::board_protocol::ReadError(answer)));
-  out << "transfer code: " << code->shown << "\n";
-  err << fmt::format(
-      "vorlix: it works once, for {} minutes: on the other device, 'vorlix transfer --board {} "
-      "--code {}' or the leaderboard's \"I have a code\"\n",
-      code->seconds / 60, where, "XXXX-XXXX");
-  return out.good() ? 0 : kUnreachable;
+  Transfer transfer(*board, file, std::move(client), out, err);
+  return plain ? transfer.TakeCode(*plain) : transfer.GiveCode();
 }
 
 }  // namespace vorlix

@@ -23,6 +23,8 @@
 #include "engine/backend/window_placement.h"
 #include "engine/core/log.h"
 #include "support/cli_run.h"
+#include "support/null_device.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 namespace vorlix {
@@ -32,6 +34,7 @@ using ::testing::HasSubstr;
 using vorlix_test::Cli;
 using vorlix_test::CliResult;
 using vorlix_test::CountOf;
+using vorlix_test::ScopedEnv;
 
 namespace fs = std::filesystem;
 
@@ -230,34 +233,6 @@ TEST_F(CliTest, AFailedWriteIsSaidOnceAndFailsTheRun) {
   EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
-// Sets environment variables (nullptr: unsets them) for its lifetime.
-class ScopedEnv {
- public:
-  ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> vars) {
-    for (auto [name, value] : vars) {
-      const char* old = std::getenv(name);
-      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-      if (value)
-        ::setenv(name, value, 1);
-      else
-        ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    for (auto& [name, old] : saved_) {
-      if (old)
-        ::setenv(name, old->c_str(), 1);
-      else
-        ::unsetenv(name);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
-
 // With no display a windowed run says so in one line and stops with status 2: no library
 // noise, no invisible game running flat out.
 TEST_F(CliTest, WithoutADisplayAWindowedRunSaysSoAndStops) {
@@ -309,15 +284,12 @@ TEST_F(CliTest, AWindowedRunRemembersItsPlaceBesideTheStore) {
 TEST_F(CliTest, HeadlessWithoutPrefsLeavesThePlayersStoreAlone) {
   const fs::path home = dir / "home";
   fs::create_directories(home);
-  const char* oldData = std::getenv("XDG_DATA_HOME");
-  const std::string savedData = oldData ? oldData : "";
-  ::setenv("XDG_DATA_HOME", home.c_str(), 1);
   engine::Log::Capture log;
-  CliResult r = Cli({"--headless", "--frames", "5"});
-  if (oldData)
-    ::setenv("XDG_DATA_HOME", savedData.c_str(), 1);
-  else
-    ::unsetenv("XDG_DATA_HOME");
+  CliResult r;
+  {
+    ScopedEnv data("XDG_DATA_HOME", home.string());
+    r = Cli({"--headless", "--frames", "5"});
+  }
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::is_empty(home)) << "something was written under the per-user folder";
   int said = 0;

@@ -29,6 +29,8 @@
 #include "engine/prefs/pref_store.h"
 #include "support/cli_run.h"
 #include "support/ordinary_user.h"
+#include "support/png_file.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 namespace vorlix {
@@ -38,35 +40,8 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using vorlix_test::CountOf;
+using vorlix_test::ScopedEnv;
 using vorlix_test::TempFolder;
-
-// Sets environment variables (nullptr: unsets them) for its lifetime.
-class ScopedEnv {
- public:
-  ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> vars) {
-    for (auto [name, value] : vars) {
-      const char* old = std::getenv(name);
-      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-      if (value)
-        ::setenv(name, value, 1);
-      else
-        ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    for (auto& [name, old] : saved_) {
-      if (old)
-        ::setenv(name, old->c_str(), 1);
-      else
-        ::unsetenv(name);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
 
 struct ChildRun {
   bool ended = false;  // by itself within the time

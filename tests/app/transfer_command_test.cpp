@@ -12,6 +12,7 @@
 
 #include "engine/platform/services_profile.h"
 #include "engine/prefs/pref_store.h"
+#include "support/temp_folder.h"
 
 namespace vorlix {
 namespace {
@@ -35,15 +36,9 @@ class ScriptedBoard : public engine::HttpClient {
 class TransferCommandTest : public ::testing::Test {
  protected:
   TransferCommandTest() {
-    dir = fs::temp_directory_path() /
-          ("vorlix-transfer-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     std::ofstream(dir / "prefs.json")
         << R"({"format": 1, "values": {"PlayerName": "BOB", "LEVEL": 5, "LevelCount": 4}})";
   }
-  ~TransferCommandTest() override { fs::remove_all(dir); }
 
   int Run(std::optional<std::string> code,
           std::function<engine::HttpAnswer(const engine::HttpRequest&)> board,
@@ -54,7 +49,8 @@ class TransferCommandTest : public ::testing::Test {
                               std::make_unique<ScriptedBoard>(std::move(board)));
   }
 
-  fs::path dir;
+  vorlix_test::TempFolder temp;
+  const fs::path dir = temp.path();
   std::ostringstream out, err;
 };
 

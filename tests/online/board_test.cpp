@@ -14,6 +14,7 @@
 #include "online/board_protocol.h"
 #include "online/board_sender.h"
 #include "online/board_url.h"
+#include "support/temp_folder.h"
 
 namespace engine::testing {
 namespace {
@@ -151,10 +152,7 @@ TEST(BoardAccountTest, JsonRoundTripAndRefusedShapes) {
 // the profile keeps every entry as it is, and the client judges its own.
 TEST(BoardAccountTest, TheServicesProfileKeepsEveryBoardsEntry) {
   namespace fs = std::filesystem;
-  const fs::path dir =
-      fs::temp_directory_path() / ("vorlix-board-profile-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  vorlix_test::TempFolder dir;
   const fs::path file = dir / ServicesProfile::kFileName;
   // A profile an earlier version left readable by others.
   std::ofstream(file) << R"({"format": 1, "achievements": {}, "leaderboards": {}})";
@@ -192,7 +190,6 @@ TEST(BoardAccountTest, TheServicesProfileKeepsEveryBoardsEntry) {
   EXPECT_TRUE(damaged.setAsidePath().empty());
   EXPECT_EQ(damaged.achievements().size(), 1u);
   EXPECT_EQ(damaged.boards().size(), 2u);
-  fs::remove_all(dir);
 }
 
 HttpAnswer Status(int status, std::string body = {}, int retryAfter = 0) {

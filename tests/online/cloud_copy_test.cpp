@@ -22,6 +22,7 @@
 #include "online/online_game_services.h"
 #include "online/progress_copy.h"
 #include "online/progress_protocol.h"
+#include "support/temp_folder.h"
 
 namespace engine::testing {
 namespace {
@@ -261,19 +262,11 @@ class InstantClient : public AsyncHttpClient {
 class RestoreTest : public ::testing::Test {
  protected:
   RestoreTest() {
-    dir = fs::temp_directory_path() /
-          ("vorlix-restore-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     ServicesProfile profile(dir / ServicesProfile::kFileName);
     profile.boards()[kBoard] = Registered().ToJson();
     profile.Save();
   }
-  ~RestoreTest() override {
-    engine.reset();
-    fs::remove_all(dir);
-  }
+  ~RestoreTest() override { engine.reset(); }
   /// A run of the game; `level`: the store holds that level already.
   void Start(int level = 0) {
     engine = std::make_unique<Engine>();
@@ -308,7 +301,8 @@ class RestoreTest : public ::testing::Test {
     return "";
   }
 
-  fs::path dir;
+  vorlix_test::TempFolder temp;
+  const fs::path dir = temp.path();
   json board = json::parse(R"({"version": 4, "progress": {"LEVEL": 30, "LEVEL_PLAYED": 29,
       "Achievement1": 1, "Achievement5": 1, "PlayerName": "ALICE"}})");
   std::vector<std::string> requests;
@@ -393,9 +387,7 @@ TEST_F(RestoreTest, ACopyThatHoldsNoMoreIsNotOffered) {
 // The device that takes a code becomes the player: the higher of each key kept, its own
 // registration and store set aside, the merge queued for the board.
 TEST(DeviceTransferTest, TakingACodeKeepsTheHigherProgressAndSetsTheFormerDeviceAside) {
-  const fs::path dir = fs::temp_directory_path() / ("vorlix-take-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  vorlix_test::TempFolder dir;
   PrefStore store(dir / "prefs.json");
   store.SetString("PlayerName", "BOB");
   store.SetInt("LEVEL", 5);
@@ -442,7 +434,6 @@ TEST(DeviceTransferTest, TakingACodeKeepsTheHigherProgressAndSetsTheFormerDevice
     EXPECT_EQ(line.find(".new"), std::string::npos) << line;  // no token
     EXPECT_NE(line.find("set aside"), std::string::npos) << line;
   }
-  fs::remove_all(dir);
 }
 
 // A board in memory with the routes of the cloud copy and of transfer codes, shared by the
@@ -529,8 +520,7 @@ struct Device {
 };
 
 TEST(TransferScreensTest, TwoDevicesTheCodeShownOnOneAndTypedOnTheOther) {
-  const fs::path dir = fs::temp_directory_path() / ("vorlix-screens-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  vorlix_test::TempFolder dir;
   CopyBoard board;
   Device alice(board, dir / "alice", Registered(),
                json::parse(R"({"LEVEL": 12, "Achievement1": 1, "PlayerName": "ALICE"})"));
@@ -586,7 +576,6 @@ TEST(TransferScreensTest, TwoDevicesTheCodeShownOnOneAndTypedOnTheOther) {
       if (auto* t = o->GetComponent<Text>())
         said |= t->text() == "That code is wrong, was used already or has expired.";
   EXPECT_TRUE(said);
-  fs::remove_all(dir);
 }
 
 }  // namespace

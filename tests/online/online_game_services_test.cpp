@@ -21,6 +21,7 @@
 #include "engine/platform/standin_fixture.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/text.h"
+#include "support/temp_folder.h"
 
 namespace engine::testing {
 namespace {
@@ -258,20 +259,9 @@ constexpr const char* kBoard = "http://board.test";
 // profile (the next run of the game).
 class OnlineGameServicesTest : public StandInFixture {
  protected:
-  OnlineGameServicesTest() {
-    dir = fs::temp_directory_path() /
-          ("vorlix-online-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    file = dir / ServicesProfile::kFileName;
-    engine.prefs().SetString("PlayerName", "ALICE");
-  }
+  OnlineGameServicesTest() { engine.prefs().SetString("PlayerName", "ALICE"); }
   void SetUp() override { Restart(); }
-  ~OnlineGameServicesTest() override {
-    services.reset();
-    fs::remove_all(dir);
-  }
+  ~OnlineGameServicesTest() override { services.reset(); }
 
   void Restart() {
     // The engine of the fixture keeps its systems; the services under test are an engine of
@@ -310,7 +300,9 @@ class OnlineGameServicesTest : public StandInFixture {
     return s.str();
   }
 
-  fs::path dir, file;
+  vorlix_test::TempFolder temp;
+  const fs::path dir = temp.path();
+  const fs::path file = dir / ServicesProfile::kFileName;
   FakeBoard board;
   HeldRequests held{board};
   /// The services' transport: the blocking one on a worker, or the held asynchronous one.

@@ -18,6 +18,7 @@
 #include "engine/core/engine.h"
 #include "online/http_client.h"
 #include "online/online_game_services.h"
+#include "support/temp_folder.h"
 
 namespace engine::testing {
 namespace {
@@ -84,9 +85,7 @@ TEST(StalledBoardTest, ATransferEndsWhenItIsCancelled) {
 // timeout; the report stays in the profile for the next run.
 TEST(StalledBoardTest, LeavingWhileTheBoardStallsTakesTheDrainsTimeAndKeepsTheReport) {
   StalledBoard board;
-  const fs::path dir = fs::temp_directory_path() / ("vorlix-stalled-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  vorlix_test::TempFolder dir;
   const fs::path file = dir / ServicesProfile::kFileName;
   BoardAccount account;
   account.id = "00000000000000000000000000000001";
@@ -120,7 +119,6 @@ TEST(StalledBoardTest, LeavingWhileTheBoardStallsTakesTheDrainsTimeAndKeepsTheRe
   ASSERT_TRUE(kept);
   ASSERT_NE(kept->Queued(BoardAccount::Job::Kind::Best), nullptr);
   EXPECT_EQ(kept->Queued(BoardAccount::Job::Kind::Best)->best, 9);
-  fs::remove_all(dir);
 }
 
 }  // namespace

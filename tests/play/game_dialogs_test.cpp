@@ -31,6 +31,7 @@
 #include "services/rewarded_video_ad_scene.h"
 #include "services/share_app.h"
 #include "support/game_fixture.h"
+#include "support/png_file.h"
 
 namespace vorlix_test {
 namespace {

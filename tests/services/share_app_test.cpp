@@ -18,6 +18,7 @@
 #include "services/services_fixture.h"
 #include "services/settings.h"
 #include "services/share_app.h"
+#include "support/png_file.h"
 
 namespace vorlix_test {
 namespace {

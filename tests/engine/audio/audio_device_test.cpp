@@ -14,6 +14,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "support/scoped_env.h"
 #include "support/stderr_capture.h"
 
 namespace engine {
@@ -52,22 +53,19 @@ TEST(AudioDeviceTest, WindowedRunMixesToTheDeviceWithTheHeadlessAnswers) {
 // library's own complaints (here ALSA's, sent to a configuration that does not exist) do not
 // reach the terminal. The sounds still report the headless answers.
 TEST(AudioDeviceTest, NoDeviceIsOneLineAndTheGameRunsSilent) {
-  const char* old = std::getenv("ALSA_CONFIG_PATH");
-  const std::string saved = old ? old : "";
-  ::setenv("ALSA_CONFIG_PATH", "/nonexistent/alsa.conf", 1);
-  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "alsa", SDL_HINT_OVERRIDE);
   std::pair<std::string, bool> windowed;
   std::vector<std::string> lines;
-  const std::string noise = vorlix_test::CaptureStderr([&] {
-    Log::Capture log;
-    windowed = PlayScript(false);
-    lines = log.lines();
-  });
-  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  if (old)
-    ::setenv("ALSA_CONFIG_PATH", saved.c_str(), 1);
-  else
-    ::unsetenv("ALSA_CONFIG_PATH");
+  std::string noise;
+  {
+    vorlix_test::ScopedEnv alsa("ALSA_CONFIG_PATH", "/nonexistent/alsa.conf");
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "alsa", SDL_HINT_OVERRIDE);
+    noise = vorlix_test::CaptureStderr([&] {
+      Log::Capture log;
+      windowed = PlayScript(false);
+      lines = log.lines();
+    });
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  }
 
   EXPECT_FALSE(windowed.second) << "a device opened without a configuration";
   EXPECT_EQ(noise, "");

@@ -193,8 +193,8 @@ TEST_F(HeadlessScreenshotTest, OnlyCapturedFramesAreDrawn) {
 
 TEST_F(HeadlessScreenshotTest, ScreenshotIsWrittenAsAPngOfTheGameArea) {
   Step();
-  const auto file = std::filesystem::temp_directory_path() /
-                    ("vorlix_shot_" + std::to_string(::getpid()) + ".png");
+  vorlix_test::TempFolder temp;
+  const auto file = temp / "shot.png";
   std::string error;
   ASSERT_TRUE(SaveScreenshot(engine, file, &error)) << error;
   SDL_Surface* loaded = IMG_Load(file.c_str());
@@ -202,7 +202,6 @@ TEST_F(HeadlessScreenshotTest, ScreenshotIsWrittenAsAPngOfTheGameArea) {
   EXPECT_EQ(loaded->w, 540);
   EXPECT_EQ(loaded->h, 960);
   SDL_FreeSurface(loaded);
-  std::filesystem::remove(file);
 
   EXPECT_FALSE(SaveScreenshot(engine, "/nonexistent-folder/x.png", &error));
   EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos) << error;

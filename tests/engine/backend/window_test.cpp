@@ -320,8 +320,7 @@ TEST(WindowPlacementTest, TooSmallOrOffEveryDisplayIsMendedOnOpening) {
 // The placement file beside the store: written whole, read back the same; anything else in
 // its place (missing, garbage, a wrong shape) reads as nothing.
 TEST(WindowPlacementTest, TheFileBesideTheStoreReadsBackWhatWasSaved) {
-  const fs::path dir = fs::temp_directory_path() / ("vorlix-window-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  vorlix_test::TempFolder dir;
   const fs::path file = WindowPlacementFile(dir / "prefs.json");
   EXPECT_EQ(file, dir / "prefs.window.json");
   EXPECT_FALSE(LoadWindowPlacement(file).has_value());
@@ -341,7 +340,6 @@ TEST(WindowPlacementTest, TheFileBesideTheStoreReadsBackWhatWasSaved) {
     std::ofstream(file) << text;
     EXPECT_FALSE(LoadWindowPlacement(file).has_value()) << text;
   }
-  fs::remove_all(dir);
 }
 
 int Said(const Log::Capture& log, std::string_view part) {

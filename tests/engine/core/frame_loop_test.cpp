@@ -13,6 +13,7 @@
 #include "engine/input/input_state.h"
 #include "engine/platform/application.h"
 #include "engine/prefs/pref_store.h"
+#include "support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -154,9 +155,8 @@ TEST(FrameLoop, ClocksCapTheDeltaAndFixedStepsFollowScaledTime) {
 
 TEST(FrameLoop, PauseNoticeReachesComponentsAndFlushesTheStore) {
   g_phases.clear();
-  auto file = std::filesystem::temp_directory_path() /
-              ("vorlix-pause-" + std::to_string(::getpid()) + ".json");
-  std::filesystem::remove(file);
+  vorlix_test::TempFolder temp;
+  const auto file = temp / "prefs.json";
   Engine e;
   e.SetPrefs(PrefStore(file));
   e.CreateObject("o").AddComponent<PhaseComponent>();
@@ -165,7 +165,6 @@ TEST(FrameLoop, PauseNoticeReachesComponentsAndFlushesTheStore) {
   e.Frame(1.0 / 60);
   EXPECT_EQ(g_phases.front(), "paused");
   EXPECT_EQ(PrefStore(file).GetInt("LEVEL"), 4);
-  std::filesystem::remove(file);
 }
 
 // The engine's own parts are made when first asked for, even from a hook in the middle of a

@@ -9,6 +9,7 @@
 
 #include "engine/os/read_file.h"
 #include "engine/os/write_file.h"
+#include "support/null_device.h"
 #include "support/temp_folder.h"
 
 namespace engine {

@@ -10,11 +10,15 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using vorlix_test::ScopedEnv;
+using vorlix_test::TempFolder;
 
 TEST(ApplicationTest, LinksGoThroughTheOpenerAndAreRemembered) {
   Application app;
@@ -31,41 +35,30 @@ TEST(ApplicationTest, LinksGoThroughTheOpenerAndAreRemembered) {
 // A link the system's launcher gives up on is said in the log once the launcher has ended,
 // in a frame of the engine's.
 TEST(ApplicationTest, ALinkTheLauncherCouldNotOpenIsLogged) {
-  const fs::path bin = fs::temp_directory_path() / ("vorlix-bin-" + std::to_string(::getpid()));
-  fs::create_directories(bin);
-  std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 3\n";
-  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-  const char* old = std::getenv("PATH");
-  const std::string saved = old ? old : "";
-  ::setenv("PATH", bin.c_str(), 1);
-  Engine engine;
+  TempFolder bin;
+  fs::permissions(bin.Write("xdg-open", "#!/bin/sh\nexit 3\n"), fs::perms::owner_all);
   Log::Capture log;
-  EXPECT_TRUE(engine.app().OpenURL("https://example.org/rate"));
-  for (int i = 0; i < 500 && !log.Contains("could not be opened"); ++i) {
-    engine.Frame(1.0 / 60);
-    ::usleep(10000);
+  {
+    ScopedEnv path("PATH", bin.path().string());
+    Engine engine;
+    EXPECT_TRUE(engine.app().OpenURL("https://example.org/rate"));
+    for (int i = 0; i < 500 && !log.Contains("could not be opened"); ++i) {
+      engine.Frame(1.0 / 60);
+      ::usleep(10000);
+    }
   }
-  ::setenv("PATH", saved.c_str(), 1);
-  fs::remove_all(bin);
   EXPECT_TRUE(log.Contains(
       "the link https://example.org/rate could not be opened: xdg-open ended with status 3"));
 }
 
 TEST(ApplicationTest, CacheFolderFollowsXdgAndIsCreated) {
-  const fs::path base = fs::temp_directory_path() / ("vorlix-xdg-" + std::to_string(::getpid()));
-  fs::remove_all(base);
-  const char* old = std::getenv("XDG_CACHE_HOME");
-  const std::string saved = old ? old : "";
-  ::setenv("XDG_CACHE_HOME", base.c_str(), 1);
+  TempFolder temp;
+  const fs::path base = temp / "xdg";
+  ScopedEnv xdg("XDG_CACHE_HOME", base.string());
   Application app;
   const fs::path cache = app.temporaryCachePath();
   EXPECT_EQ(cache, base / "vorlix");
   EXPECT_TRUE(fs::is_directory(cache));
-  if (old)
-    ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
-  else
-    ::unsetenv("XDG_CACHE_HOME");
-  fs::remove_all(base);
 }
 
 TEST(ApplicationTest, ReachabilityCanBeSetAndNoticesQueueInOrder) {

@@ -25,6 +25,7 @@
 #include "engine/ui/text.h"
 #include "standin_fixture.h"
 #include "support/ordinary_user.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 namespace engine::testing {
@@ -190,26 +191,6 @@ TEST_F(ServicesTextTest, ANameThatIsNotUtf8IsSavedAndReadBack) {
             "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
 }
 
-// Sets TZ for its lifetime.
-class ScopedZone {
- public:
-  explicit ScopedZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ScopedZone() {
-    if (old_.empty())
-      ::unsetenv("TZ");
-    else
-      ::setenv("TZ", old_.c_str(), 1);
-    ::tzset();
-  }
-
- private:
-  std::string old_;
-};
-
 // What the services write (the profile, the log) is in UTC, the same bytes in every zone.
 TEST_F(ServicesTextTest, TimesAreWrittenInUtcWhateverTheZone) {
   // 2024-06-11 02:38:00 UTC: the 10th in Honolulu, the 11th in Kiritimati at 16:38.
@@ -221,7 +202,8 @@ TEST_F(ServicesTextTest, TimesAreWrittenInUtcWhateverTheZone) {
   std::vector<std::string> said[2];
   const char* zones[] = {"UTC", "Pacific/Kiritimati"};
   for (int i = 0; i < 2; ++i) {
-    ScopedZone zone(zones[i]);
+    vorlix_test::ScopedEnv zone{{"TZ", zones[i]}};
+    ::tzset();
     fs::remove(file);
     services().SetProfile(ServicesProfile(file));
     Log::Capture log;
@@ -230,6 +212,7 @@ TEST_F(ServicesTextTest, TimesAreWrittenInUtcWhateverTheZone) {
     written[i] = TempFolder::Read(file);
     said[i] = log.lines();
   }
+  ::tzset();  // the zone the tests started in
   EXPECT_EQ(written[0], written[1]);
   EXPECT_EQ(said[0], said[1]);
   EXPECT_THAT(written[0], HasSubstr("\"2024-06-11T02:38Z\""));

@@ -25,6 +25,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_event_system.h"
 #include "standin_fixture.h"
+#include "support/temp_folder.h"
 
 namespace engine::testing {
 namespace {
@@ -136,8 +137,8 @@ TEST_F(StandInScreensTest, ShareSheet) {
       standin::Rect(engine, "Level", canvas.object(), {0.5f, 0.5f}, {0.f, -400.f}, {1000.f, 120.f}),
       "Playing Level 42.", 80, {0.118f, 0.149f, 0.188f, 1.f}, true);
   Step();
-  const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                     ("vorlix-share-shot-" + std::to_string(::getpid()) + ".png");
+  vorlix_test::TempFolder temp;
+  const std::filesystem::path file = temp / "share-shot.png";
   std::string error;
   ASSERT_TRUE(SaveScreenshot(engine, file, &error)) << error;
   engine.Destroy(canvas.object());
@@ -149,7 +150,6 @@ TEST_F(StandInScreensTest, ShareSheet) {
   standIns.share->Launch(request);
   Step(2);
   const RgbImage img = Shot("share.png");
-  std::filesystem::remove(file);
   // The picture, small, shows the shared frame's light background inside the white sheet.
   EXPECT_GT(Count(img, {165, 170}, {375, 490}, kGameRgb), 20000) << "the picture";
   EXPECT_GT(Count(img, {40, 860}, {500, 930}, kInkRgb), 8000) << "the two dark buttons";

@@ -19,6 +19,7 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
+#include "support/null_device.h"
 #include "support/temp_folder.h"
 
 namespace engine {
@@ -28,25 +29,15 @@ namespace fs = std::filesystem;
 
 class PrefStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("vorlix-prefs-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    file = dir / "prefs.json";
-  }
-  void TearDown() override {
-    ::chmod(dir.c_str(), 0755);
-    fs::remove_all(dir);
-  }
   void Write(const std::string& text) { std::ofstream(file) << text; }
   std::string Read() {
     std::stringstream s;
     s << std::ifstream(file).rdbuf();
     return s.str();
   }
-  fs::path dir, file;
+  vorlix_test::TempFolder temp;
+  const fs::path dir = temp.path();
+  const fs::path file = dir / "prefs.json";
 };
 
 TEST_F(PrefStoreTest, RoundTripInTheDocumentedFormat) {
