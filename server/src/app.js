@@ -15,6 +15,7 @@ import { checkName } from './name_rule.js';
 import { ACHIEVEMENT_IDS } from './achievement_ids.js';
 import { registerProgressRoutes, requestForTheLog } from './progress_routes.js';
 import { parseJsonBody } from './json_body.js';
+import { requestLogFactory } from './request_log.js';
 import { DISK_FULL, Unavailable, outageLog, storeFailure } from './store_errors.js';
 
 class HttpError extends Error {
@@ -44,6 +45,10 @@ class Conflict extends Error {
 const IDEMPOTENCY_KEY = /^[A-Za-z0-9_-]{16,64}$/;
 const IDEMPOTENCY_SECONDS = 24 * 60 * 60;
 const IDEMPOTENCY_CLAIM_SECONDS = 60;
+
+// The route option of the routes that act for a player (see signedIn).
+const SIGNED_IN = { signedIn: true };
+const JSON_TYPE = 'application/json; charset=utf-8';
 
 const oneLine = (text) => String(text).replace(/\s+/g, ' ').trim();
 
@@ -104,6 +109,7 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
     keepAliveTimeout: config.idleTimeoutMs,
     http: { headersTimeout: config.headersTimeoutMs, connectionsCheckingInterval: 1000 },
     clientErrorHandler,
+    childLoggerFactory: requestLogFactory,
   });
   app.server.maxConnections = config.maxConnections;
   app.setValidatorCompiler(validators());
@@ -166,22 +172,37 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
     return reply.code(500).send({ error: 'internal error' });
   });
   app.setNotFoundHandler((request, reply) => reply.code(404).send({ error: 'no such route' }));
-  app.addHook('onResponse', async (request, reply) => {
-    if (storeLog.down && reply.statusCode < 500 && request.routeOptions.url !== undefined) storeLog.worked();
+  app.addHook('onResponse', (request, reply, done) => {
+    if (storeLog.down && reply.statusCode < 500 && !request.is404) storeLog.worked();
+    done();
   });
 
-  app.addHook('onRequest', async (request) => {
-    await rate.byAddress(rateRedis, config, request.ip);
-  });
-
-  // Routes that act for a player: the token is checked before the body is read.
+  // Every request counts against its address's limit. Routes that act for a player (config
+  // signedIn) check the token before the body is read and count the address and the player
+  // together; the answers are those of the address's count followed by the player's.
+  const countAddress = (request) => rate.byAddress(rateRedis, config, request.ip);
   const signedIn = async (request) => {
-    const player = await authenticate(redis, request.headers.authorization);
-    if (player.banned) throw new HttpError(403, 'this player is banned from the board');
+    let player;
+    try {
+      player = await authenticate(redis, request.headers.authorization);
+      if (player.banned) throw new HttpError(403, 'this player is banned from the board');
+    } catch (err) {
+      await countAddress(request);
+      throw err;
+    }
     request.playerId = player.id;
     request.playerName = player.name;
-    await rate.byPlayer(rateRedis, config, player.id);
+    await rate.byAddressAndPlayer(rateRedis, config, request.ip, player.id);
   };
+  app.addHook('onRoute', (route) => {
+    const own = route.onRequest === undefined ? [] : [route.onRequest].flat();
+    route.onRequest = [route.config?.signedIn ? signedIn : countAddress, ...own];
+  });
+  // A request for no route has no route hooks.
+  app.addHook('onRequest', (request, reply, done) => {
+    if (!request.is404) return done();
+    countAddress(request).then(() => done(), done);
+  });
   // Operator routes: the operator's own token, never a player's; off without one.
   const operator = async (request) => {
     if (!config.adminToken) throw new HttpError(404, 'no such route');
@@ -192,7 +213,7 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
   const writable = () => {
     if (disk?.full) throw new Unavailable(DISK_FULL);
   };
-  // A player who reports is kept; one who never does expires (see registration).
+  // A player who reports or unlocks is kept; one who never does expires (see registration).
   const keep = (id) => redis.persist(keys.player(id));
 
   const entries = (flat, firstRank) => {
@@ -268,7 +289,7 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
     }
   });
 
-  app.get('/v1/players/me', { schema: schemas.me, onRequest: signedIn }, async (request) => {
+  app.get('/v1/players/me', { schema: schemas.me, config: SIGNED_IN }, async (request) => {
     const id = request.playerId;
     const [score, rank] = await Promise.all([
       redis.zscore(keys.BOARD_LEVEL, id),
@@ -278,7 +299,7 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
     return { id, name: request.playerName, ...entry, rank: rank === null ? null : rank + 1 };
   });
 
-  app.put('/v1/players/me/name', { schema: schemas.setName, onRequest: signedIn }, async (request) => {
+  app.put('/v1/players/me/name', { schema: schemas.setName, config: SIGNED_IN }, async (request) => {
     const checked = checkName(request.body.name);
     if (checked.error) throw new BadInput(checked.error);
     writable();
@@ -293,41 +314,37 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
     return { id, name: checked.name };
   });
 
-  app.post('/v1/boards/level', { schema: schemas.report(config.finalLevel), onRequest: signedIn }, async (request) => {
+  app.post('/v1/boards/level', { schema: schemas.report(config.finalLevel), config: SIGNED_IN }, async (request) => {
     writable();
     const id = request.playerId;
     const nowMs = now();
     const score = encodeScore(request.body.best, Math.floor(nowMs / 1000));
     // One script: the answer is the board right after this report, whatever else arrives.
-    const [answer] = await Promise.all([
-      board.report(redis, { id, score, nowMs, intervalMs: config.reportIntervalMs, name: request.playerName }),
-      keep(id),
-    ]);
-    const [changed, kept, rank] = answer;
+    const [changed, kept, rank] = await board.report(redis,
+      { id, score, nowMs, intervalMs: config.reportIntervalMs, name: request.playerName });
     if (changed === -1) throw new rate.RateLimited(kept, 'a higher best came too soon after the last one');
     if (changed === 1) topChanged(score);
     return { ...decodeScore(kept), rank: rank + 1, improved: changed === 1 };
   });
 
   // The top changes slowly for its readers: one read per second per copy of the service and
-  // per limit serves them all. A report or a rename through this copy that changes a cached top
-  // drops it, so a player sees their own change at once; other copies show it within a second.
-  const topCache = new Map(); // limit → { at, entries, lowest: the lowest score in it, full }
-  const readTop = (limit) => {
+  // per limit serves them all, each answer the same bytes, serialised once. A report or a
+  // rename through this copy that changes a cached top drops it, so a player sees their own
+  // change at once; other copies show it within a second.
+  const topCache = new Map(); // limit → { at, read, body, lowest: the lowest score in it, full }
+  const topSlot = (limit) => {
     const at = Date.now();
     const cached = topCache.get(limit);
-    if (cached && at - cached.at < config.topCacheMs) return cached.entries;
-    const read = board.top(redis, limit);
-    const entriesRead = read.then((flat) => entries(flat, 1));
+    if (cached && at - cached.at < config.topCacheMs) return cached;
+    const slot = { at, read: board.top(redis, limit), body: null, lowest: Infinity, full: false };
     if (config.topCacheMs > 0) {
-      const slot = { at, entries: entriesRead, lowest: Infinity, full: false };
       topCache.set(limit, slot);
-      read.then((flat) => {
+      slot.read.then((flat) => {
         slot.full = flat.length / 3 >= limit;
         slot.lowest = flat.length ? Number(flat[flat.length - 2]) : -Infinity;
       }, () => topCache.get(limit) === slot && topCache.delete(limit));
     }
-    return entriesRead;
+    return slot;
   };
   const topChanged = (score) => {
     for (const [limit, slot] of topCache) {
@@ -335,9 +352,12 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
     }
   };
 
-  app.get('/v1/boards/level', { schema: schemas.top }, async (request) => ({
-    entries: await readTop(request.query.limit),
-  }));
+  app.get('/v1/boards/level', { schema: schemas.top }, async (request, reply) => {
+    const slot = topSlot(request.query.limit);
+    const flat = await slot.read;
+    slot.body ??= Buffer.from(reply.serialize({ entries: entries(flat, 1) }));
+    return reply.type(JSON_TYPE).send(slot.body);
+  });
 
   app.get('/v1/boards/level/around/:id', { schema: schemas.around }, async (request, reply) => {
     const { id } = request.params;
@@ -351,11 +371,11 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
     return { rank: rank + 1, entries: entries(flat, start + 1) };
   });
 
-  app.get('/v1/players/me/achievements', { schema: schemas.achievements, onRequest: signedIn }, async (request) => ({
+  app.get('/v1/players/me/achievements', { schema: schemas.achievements, config: SIGNED_IN }, async (request) => ({
     achievements: await achievementList(request.playerId),
   }));
 
-  app.post('/v1/players/me/achievements', { schema: schemas.unlock, onRequest: signedIn }, async (request) => {
+  app.post('/v1/players/me/achievements', { schema: schemas.unlock, config: SIGNED_IN }, async (request) => {
     writable();
     const [added] = await Promise.all([
       redis.sadd(keys.achievements(request.playerId), ...request.body.ids),
@@ -396,7 +416,7 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
     return { id, banned: false };
   });
 
-  registerProgressRoutes(app, { redis, rateRedis, config, now, signedIn });
+  registerProgressRoutes(app, { redis, rateRedis, config, now, signedIn: SIGNED_IN });
 
   return app;
 }

@@ -21,7 +21,7 @@ export function decodeScore(score) {
   return { best, date: isoSeconds(seconds) };
 }
 
-/** The time as "2026-12-26T04:30:00Z": whole seconds, in UTC. */
+/** The time as "2026-12-26T04:30:00Z": whole seconds, in UTC (years 1970 to 2106, as scores hold). */
 export function isoSeconds(seconds) {
-  return new Date(seconds * 1000).toISOString().replace(/\.\d{3}Z$/, 'Z');
+  return `${new Date(seconds * 1000).toISOString().slice(0, 19)}Z`;
 }

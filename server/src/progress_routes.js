@@ -156,8 +156,8 @@ const NO_SUCH_CODE = 'no such transfer code, or it was used or has expired';
  * @param {import('ioredis').Redis} [options.rateRedis] the store of the rate counters
  * @param {object} options.config the service's settings (config.js)
  * @param {() => number} options.now the clock, in milliseconds since 1970
- * @param {(request: object) => Promise<void>} options.signedIn the token check, which sets
- *   request.playerId
+ * @param {object} options.signedIn the route config of the routes that act for a player: the
+ *   token is checked and request.playerId set before the handler runs
  */
 export function registerProgressRoutes(app, { redis, rateRedis = redis, config, now, signedIn }) {
   redis.defineCommand('boardPutProgress', { numberOfKeys: 1, lua: PUT_IF_NEWER });
@@ -167,13 +167,13 @@ export function registerProgressRoutes(app, { redis, rateRedis = redis, config, 
     return held === null ? { version: 0, progress: null } : { version: Number(held), progress: JSON.parse(text) };
   };
 
-  app.get('/v1/players/me/progress', { schema: schemas.getProgress, onRequest: signedIn }, (request) =>
+  app.get('/v1/players/me/progress', { schema: schemas.getProgress, config: signedIn }, (request) =>
     stored(request.playerId),
   );
 
   app.put(
     '/v1/players/me/progress',
-    { schema: schemas.putProgress, onRequest: signedIn, bodyLimit: PROGRESS_MOST_BYTES },
+    { schema: schemas.putProgress, config: signedIn, bodyLimit: PROGRESS_MOST_BYTES },
     async (request, reply) => {
       const id = request.playerId;
       const { version: v, progress } = request.body;
@@ -186,7 +186,7 @@ export function registerProgressRoutes(app, { redis, rateRedis = redis, config, 
     },
   );
 
-  app.post('/v1/players/me/transfer', { schema: schemas.newCode, onRequest: signedIn }, async (request, reply) => {
+  app.post('/v1/players/me/transfer', { schema: schemas.newCode, config: signedIn }, async (request, reply) => {
     const id = request.playerId;
     const code = newCode();
     const hash = sha256(normalCode(code));

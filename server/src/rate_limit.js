@@ -13,8 +13,25 @@ local ttl = redis.call('PTTL', KEYS[1])
 if ttl < 0 then redis.call('PEXPIRE', KEYS[1], ARGV[1]); ttl = tonumber(ARGV[1]) end
 return {n, ttl}`;
 
+// Two counters in one round trip, on a store that holds both (not a cluster, where they live
+// on two slots): the second counts only when the first is within its limit (ARGV[2]).
+// Returns {n, ttl} of the first when it is over, else {n, ttl, n, ttl} of both.
+const COUNT_BOTH = `#!lua flags=allow-oom
+local function count(key)
+  local n = redis.call('INCR', key)
+  if n == 1 then redis.call('PEXPIRE', key, ARGV[1]) end
+  local ttl = redis.call('PTTL', key)
+  if ttl < 0 then redis.call('PEXPIRE', key, ARGV[1]); ttl = tonumber(ARGV[1]) end
+  return n, ttl
+end
+local n, ttl = count(KEYS[1])
+if n > tonumber(ARGV[2]) then return {n, ttl} end
+local n2, ttl2 = count(KEYS[2])
+return {n, ttl, n2, ttl2}`;
+
 export function defineRateCommands(redis) {
   redis.defineCommand('boardCount', { numberOfKeys: 1, lua: COUNT });
+  redis.defineCommand('boardCountBoth', { numberOfKeys: 2, lua: COUNT_BOTH });
 }
 
 export class RateLimited extends Error {
@@ -36,5 +53,21 @@ export const byAddress = (redis, config, address) =>
   count(redis, keys.rateByAddress(addressKey(address)), config.ratePerAddress, config.rateWindowMs);
 export const byPlayer = (redis, config, id) =>
   count(redis, keys.rateByPlayer(id), config.ratePerToken, config.rateWindowMs);
+/**
+ * A signed-in player's request: its address, then (when the address is within its limit) the
+ * player's own counter; the same answers as byAddress followed by byPlayer.
+ */
+export async function byAddressAndPlayer(redis, config, address, id) {
+  const addressKeyName = keys.rateByAddress(addressKey(address));
+  if (redis.isCluster) {
+    await count(redis, addressKeyName, config.ratePerAddress, config.rateWindowMs);
+    await count(redis, keys.rateByPlayer(id), config.ratePerToken, config.rateWindowMs);
+    return;
+  }
+  const [n, ttl, n2, ttl2] = await redis.boardCountBoth(addressKeyName, keys.rateByPlayer(id), config.rateWindowMs,
+    config.ratePerAddress);
+  if (n > config.ratePerAddress) throw new RateLimited(ttl);
+  if (n2 > config.ratePerToken) throw new RateLimited(ttl2);
+}
 export const registrations = (redis, config, address) =>
   count(redis, keys.rateRegister(addressKey(address)), config.registerPerAddress, config.rateWindowMs);
