@@ -1,7 +1,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startBoard } from './board_fixture.js';
-import { CODE_ALPHABET, normalCode } from '../src/progress_routes.js';
+import { CODE_ALPHABET, normalCode } from '../src/routes/progress.js';
 
 let board;
 let clock = Date.now();
