@@ -22,6 +22,9 @@ import boardRoutes from './routes/board.js';
 import progressRoutes, { requestForTheLog } from './routes/progress.js';
 import operatorRoutes from './routes/operator.js';
 
+/** The route families, each a plugin in routes/. */
+export const ROUTES = [healthRoutes, playerRoutes, boardRoutes, progressRoutes, operatorRoutes];
+
 // Bodies are taken as they are: "30" is not a level. Query strings and path parameters are
 // text by nature, so they are read as the schema's types.
 function validators() {
@@ -58,8 +61,9 @@ function clientErrorHandler(err, socket) {
  * @param {object | boolean} [options.logger] a fastify logger setting (default: off)
  * @param {() => number} [options.now] the clock, in milliseconds since 1970
  * @param {{ full: boolean }} [options.disk] the board store's disk, when it is watched
+ * @param {Function[]} [options.routes] the route plugins (default: all of them)
  */
-export async function buildApp({ redis, rateRedis = redis, config, logger = false, now = Date.now, disk }) {
+export async function buildApp({ redis, rateRedis = redis, config, logger = false, now = Date.now, disk, routes = ROUTES }) {
   rate.defineRateCommands(rateRedis);
   board.defineBoardCommands(redis);
   const app = Fastify({
@@ -79,7 +83,7 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
     keepAliveTimeout: config.idleTimeoutMs,
     http: { headersTimeout: config.headersTimeoutMs, connectionsCheckingInterval: 1000 },
     clientErrorHandler,
-    childLoggerFactory: requestLogFactory,
+    ...(logger && { childLoggerFactory: requestLogFactory }),
   });
   app.server.maxConnections = config.maxConnections;
   app.setValidatorCompiler(validators());
@@ -149,8 +153,6 @@ export async function buildApp({ redis, rateRedis = redis, config, logger = fals
 
   addGuards(app, { redis, rateRedis, config });
   const routeOptions = { redis, rateRedis, config, now, disk, top: topCache(redis, config.topCacheMs), storeLog };
-  for (const routes of [healthRoutes, playerRoutes, boardRoutes, progressRoutes, operatorRoutes]) {
-    app.register(routes, routeOptions);
-  }
+  for (const plugin of routes) app.register(plugin, routeOptions);
   return app;
 }

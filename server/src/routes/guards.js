@@ -15,6 +15,9 @@ import { HttpError } from './shared.js';
  * @param {object} options.config the service's settings (config.js)
  */
 export function addGuards(app, { redis, rateRedis, config }) {
+  // Declared, so that every request object has the same shape.
+  app.decorateRequest('playerId', '');
+  app.decorateRequest('playerName', '');
   const countAddress = (request) => rate.byAddress(rateRedis, config, request.ip);
   const signedIn = async (request) => {
     let player;
