@@ -21,7 +21,8 @@ export default async function boardRoutes(app, { redis, config, now, disk, top }
       { id, score, nowMs, intervalMs: config.reportIntervalMs, name: request.playerName });
     if (changed === -1) throw new rate.RateLimited(kept, 'a higher best came too soon after the last one');
     if (changed === 1) top.changed(score);
-    return { ...decodeScore(kept), rank: rank + 1, improved: changed === 1 };
+    const { best, date } = decodeScore(kept);
+    return { best, date, rank: rank + 1, improved: changed === 1 };
   });
 
   app.get('/v1/boards/level', { schema: schemas.top }, async (request, reply) => {
