@@ -5,8 +5,7 @@
 import { isIPv4, isIPv6 } from 'node:net';
 
 function ipv4Block(address) {
-  const parts = address.split('.');
-  return `${parts[0]}.${parts[1]}.${parts[2]}.0/24`;
+  return `${address.slice(0, address.lastIndexOf('.'))}.0/24`;
 }
 
 /** The eight groups of an IPv6 address as numbers. */

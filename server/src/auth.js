@@ -1,12 +1,13 @@
 // Players and their tokens. A token is "<player id>.<secret>": the id finds the player's hash
 // in one lookup, and only the SHA-256 of the whole token is stored, compared in constant time.
 // The secret has 256 random bits, so a fast hash is as strong as a slow one here.
-import { createHash, randomBytes, timingSafeEqual } from 'node:crypto';
+import * as crypto from 'node:crypto';
 import * as keys from './keys.js';
 
 export const ID_PATTERN = '^[0-9a-f]{32}$';
 // The scheme's name is case-insensitive, as in every HTTP authentication scheme.
 const BEARER = /^[Bb][Ee][Aa][Rr][Ee][Rr] (([0-9a-f]{32})\.[A-Za-z0-9_-]{43})$/;
+const { randomBytes, timingSafeEqual } = crypto;
 const NO_HASH = Buffer.alloc(32);
 
 export class Unauthorized extends Error {
@@ -16,7 +17,10 @@ export class Unauthorized extends Error {
   }
 }
 
-const digest = (token) => createHash('sha256').update(token).digest();
+// The one-shot hash where Node has it (20.12 and later): it makes no hash object per request.
+const digest = crypto.hash
+  ? (token) => crypto.hash('sha256', token, 'buffer')
+  : (token) => crypto.createHash('sha256').update(token).digest();
 
 /** A new player id and token; with `id`, a new token for that player. */
 export function newCredentials(id = randomBytes(16).toString('hex')) {

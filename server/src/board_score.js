@@ -21,7 +21,18 @@ export function decodeScore(score) {
   return { best, date: isoSeconds(seconds) };
 }
 
-/** The time as "2026-12-26T04:30:00Z": whole seconds, in UTC. */
+// The day's part of the last day written: the dates of one day share it.
+let lastDay = NaN;
+let dayText = '';
+const two = (n) => (n < 10 ? `0${n}` : `${n}`);
+
+/** The time as "2026-12-26T04:30:00Z": whole seconds, in UTC (years 1970 to 2106, as scores hold). */
 export function isoSeconds(seconds) {
-  return new Date(seconds * 1000).toISOString().replace(/\.\d{3}Z$/, 'Z');
+  const day = Math.floor(seconds / 86_400);
+  if (day !== lastDay) {
+    dayText = new Date(day * 86_400_000).toISOString().slice(0, 11);
+    lastDay = day;
+  }
+  const s = seconds - day * 86_400;
+  return `${dayText}${two(Math.floor(s / 3600))}:${two(Math.floor(s / 60) % 60)}:${two(s % 60)}Z`;
 }

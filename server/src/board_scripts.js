@@ -2,9 +2,12 @@
 // each is one script on the board's slot, so a report is atomic and the top is one round trip.
 import * as keys from './keys.js';
 
-// ARGV: id, score, now (ms), least interval between rising reports (ms), name.
+// ARGV: id, score, now (ms), least interval between rising reports (ms), name. KEYS[4], when
+// given, is the player's hash, kept (PERSIST) whatever the report's outcome: after the board's
+// writes, because a script that has written may go on writing in a store at its memory limit.
 // Returns {changed, score kept, rank from 0} or {-1, ms to wait}.
 const REPORT = `
+local function keep() if KEYS[4] then redis.call('PERSIST', KEYS[4]) end end
 local old = redis.call('ZSCORE', KEYS[1], ARGV[1])
 local changed = 0
 if not old or tonumber(ARGV[2]) > tonumber(old) then
@@ -13,7 +16,7 @@ if not old or tonumber(ARGV[2]) > tonumber(old) then
     local last = redis.call('HGET', KEYS[3], ARGV[1])
     if last then
       local wait = tonumber(last) + interval - tonumber(ARGV[3])
-      if wait > 0 then return {-1, wait} end
+      if wait > 0 then keep(); return {-1, wait} end
     end
     redis.call('HSET', KEYS[3], ARGV[1], ARGV[3])
   end
@@ -22,6 +25,7 @@ if not old or tonumber(ARGV[2]) > tonumber(old) then
   old = ARGV[2]
   changed = 1
 end
+keep()
 return {changed, old, redis.call('ZREVRANK', KEYS[1], ARGV[1])}`;
 
 const WITH_NAMES = `
@@ -70,13 +74,27 @@ const BOARD_KEYS = [keys.BOARD_LEVEL, keys.BOARD_NAMES, keys.BOARD_ROSE];
 
 export function defineBoardCommands(redis) {
   redis.defineCommand('boardReport', { numberOfKeys: 3, lua: REPORT });
+  redis.defineCommand('boardReportAndKeep', { numberOfKeys: 4, lua: REPORT });
   redis.defineCommand('boardTop', { numberOfKeys: 2, lua: TOP });
   redis.defineCommand('boardAround', { numberOfKeys: 2, lua: AROUND });
   redis.defineCommand('boardRemove', { numberOfKeys: 3, lua: REMOVE });
 }
 
-export const report = (redis, { id, score, nowMs, intervalMs, name }) =>
-  redis.boardReport(...BOARD_KEYS, id, score, nowMs, intervalMs, name);
+/**
+ * A report, and the reporting player kept: a player who reports does not expire. On one Redis
+ * that is one script; on a cluster the player's hash lives on another slot than the board, so
+ * its PERSIST is a command of its own, sent with every report (a failover may lose one).
+ */
+export async function report(redis, { id, score, nowMs, intervalMs, name }) {
+  if (!redis.isCluster) {
+    return redis.boardReportAndKeep(...BOARD_KEYS, keys.player(id), id, score, nowMs, intervalMs, name);
+  }
+  const [answer] = await Promise.all([
+    redis.boardReport(...BOARD_KEYS, id, score, nowMs, intervalMs, name),
+    redis.persist(keys.player(id)),
+  ]);
+  return answer;
+}
 export const top = (redis, limit) => redis.boardTop(keys.BOARD_LEVEL, keys.BOARD_NAMES, limit);
 export const around = (redis, id, limit) => redis.boardAround(keys.BOARD_LEVEL, keys.BOARD_NAMES, id, limit);
 export const remove = (redis, id) => redis.boardRemove(...BOARD_KEYS, id);

@@ -31,7 +31,8 @@ export function badKey(text) {
       let next = i;
       while (SPACE.has(text[next])) ++next;
       if (text[next] !== ':') continue; // a value, not a key
-      const key = JSON.parse(raw); // "\u0061" and "a" are the same key
+      // "\u0061" and "a" are the same key; a key without escapes is its own text.
+      const key = raw.includes('\\') ? JSON.parse(raw) : raw.slice(1, -1);
       const seen = open.at(-1);
       if (key === '__proto__') return { key, twice: false };
       if (seen.has(key)) return { key, twice: true };

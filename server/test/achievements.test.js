@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { startBoard } from './board_fixture.js';
 
 let board;
-before(async () => (board = await startBoard()));
+before(async () => (board = await startBoard({ through: 'inject' })));
 after(() => board.close());
 
 const ALL = Array.from({ length: 10 }, (_, i) => `vorlix.achieve.n${String(i + 1).padStart(2, '0')}`);

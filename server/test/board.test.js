@@ -10,7 +10,7 @@ const tick = (seconds = 1) => (clock += seconds * 1000);
 const iso = () => new Date(clock).toISOString().replace('.000Z', 'Z');
 
 let board;
-before(async () => (board = await startBoard({ now: () => clock })));
+before(async () => (board = await startBoard({ now: () => clock, through: 'inject' })));
 after(() => board.close());
 
 test('a report is kept only when it is higher, and a repeated one changes nothing', async () => {
@@ -164,7 +164,7 @@ test('a restart of Redis, even after a crash, keeps the board, the players and t
 });
 
 test('the top may be a second old, and a board kept before the names lived beside it gets them', async (t) => {
-  const cached = await startBoard({ env: { BOARD_TOP_CACHE_MS: '600000' } });
+  const cached = await startBoard({ env: { BOARD_TOP_CACHE_MS: '600000' }, through: 'inject' });
   t.after(() => cached.close());
   const p = await cached.register('one');
   const q = await cached.register('two');

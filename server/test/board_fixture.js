@@ -1,6 +1,7 @@
 // A board of a test's own: a Redis on a free loopback port with its data in a fresh folder (or
 // a cluster of three, with BOARD_TEST_CLUSTER=1), and the service on another port, spoken to
-// over HTTP as a client would.
+// over HTTP as a client would, or (through: 'inject') through fastify's inject, which runs the
+// same routes, hooks and parsers without a socket.
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -43,8 +44,9 @@ async function clusterStore(dir, config) {
  * @param {Record<string, string>} [options.env] settings, as the environment would give them
  * @param {() => number} [options.now] the service's clock
  * @param {string} [options.dir] the data folder (default: a fresh one, removed at the end)
+ * @param {'socket' | 'inject'} [options.through] how `call` reaches the service
  */
-export async function startBoard({ env = {}, now, dir = mkdtempSync(join(tmpdir(), 'board-test-')) } = {}) {
+export async function startBoard({ env = {}, now, dir = mkdtempSync(join(tmpdir(), 'board-test-')), through = 'socket' } = {}) {
   const config = readConfig({ BOARD_RATE_PER_ADDRESS: '100000', BOARD_RATE_PER_TOKEN: '100000',
     BOARD_RATE_REGISTER_PER_ADDRESS: '100000', BOARD_REPORT_INTERVAL_MS: '0', BOARD_TOP_CACHE_MS: '0', BOARD_DISK_RESERVE_MB: '0',
     ...env });
@@ -79,15 +81,23 @@ export async function startBoard({ env = {}, now, dir = mkdtempSync(join(tmpdir(
         payload = typeof body === 'string' || body instanceof Uint8Array ? body : JSON.stringify(body);
         h['content-type'] ??= 'application/json';
       }
-      const res = await fetch(url + path, { method, headers: h, body: payload });
-      const text = await res.text();
+      let status;
+      let text;
+      let answerHeaders;
+      if (through === 'inject') {
+        const res = await app.inject({ method, url: path, headers: h, payload });
+        [status, text, answerHeaders] = [res.statusCode, res.body, new Headers(res.headers)];
+      } else {
+        const res = await fetch(url + path, { method, headers: h, body: payload });
+        [status, text, answerHeaders] = [res.status, await res.text(), res.headers];
+      }
       let json = null;
       try {
         json = text ? JSON.parse(text) : null;
       } catch {
         json = null;
       }
-      return { status: res.status, headers: res.headers, json, text };
+      return { status, headers: answerHeaders, json, text };
     },
     /** A new player, with a name if one is given; returns { id, token, name }. */
     async register(name) {

@@ -49,6 +49,17 @@ test('each address has a rate limit over all routes, and a lower one for registr
   assert.equal((await board.call('GET', '/v1/boards/level')).status, 429);
 });
 
+test('the limits hold for requests that arrive at once: exactly the allowance passes', async (t) => {
+  const board = await startBoard({ env: { BOARD_RATE_PER_ADDRESS: '12', BOARD_RATE_PER_TOKEN: '3' } });
+  t.after(() => board.close());
+  const p = await board.register('many');
+  const reports = await Promise.all(Array.from({ length: 6 }, (_, i) => board.report(p.token, 10 + i)));
+  assert.deepEqual(reports.map((r) => r.status).sort(), [200, 200, 200, 429, 429, 429]);
+  // One request of the address is spent by the registration, six by the reports.
+  const reads = await Promise.all(Array.from({ length: 8 }, () => board.call('GET', '/v1/boards/level')));
+  assert.deepEqual(reads.map((r) => r.status).sort(), [200, 200, 200, 200, 200, 429, 429, 429]);
+});
+
 test('behind a trusted proxy the limit is per forwarded block: IPv4 by /24, IPv6 by /64', async (t) => {
   const board = await startBoard({ env: { BOARD_RATE_PER_ADDRESS: '2', BOARD_TRUST_PROXY: '127.0.0.1' } });
   t.after(() => board.close());

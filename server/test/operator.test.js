@@ -6,8 +6,8 @@ import { startBoard } from './board_fixture.js';
 const OPERATOR = 'op-'.padEnd(40, 'x');
 
 test('the operator removes a best and bans a player; a player token opens neither', async (t) => {
-  const board = await startBoard({ env: { BOARD_ADMIN_TOKEN: OPERATOR } });
-  const off = await startBoard();
+  const board = await startBoard({ env: { BOARD_ADMIN_TOKEN: OPERATOR }, through: 'inject' });
+  const off = await startBoard({ through: 'inject' });
   t.after(() => Promise.all([board.close(), off.close()]));
   const [cheat, fair] = [await board.register('che'), await board.register('fai')];
   await board.report(cheat.token, 250);
@@ -52,7 +52,7 @@ test('the operator removes a best and bans a player; a player token opens neithe
 
 test('a higher best must wait the least interval after the last one; retries and lower ones need not', async (t) => {
   let clock = Date.parse('2026-05-01T10:00:00Z');
-  const board = await startBoard({ env: { BOARD_REPORT_INTERVAL_MS: '30000' }, now: () => clock });
+  const board = await startBoard({ env: { BOARD_REPORT_INTERVAL_MS: '30000' }, now: () => clock, through: 'inject' });
   t.after(() => board.close());
   const p = await board.register('fst');
   assert.equal((await board.report(p.token, 10)).json.improved, true);
@@ -68,7 +68,7 @@ test('a higher best must wait the least interval after the last one; retries and
 });
 
 test('players who never report expire; reporting ones are kept', async (t) => {
-  const board = await startBoard({ env: { BOARD_PLAYER_IDLE_DAYS: '7' } });
+  const board = await startBoard({ env: { BOARD_PLAYER_IDLE_DAYS: '7' }, through: 'inject' });
   t.after(() => board.close());
   const [idle, level, achiever] = [await board.register('idl'), await board.register('lvl'), await board.register('ach')];
   await board.report(level.token, 3);

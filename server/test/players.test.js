@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { startBoard } from './board_fixture.js';
 
 let board;
-before(async () => (board = await startBoard()));
+before(async () => (board = await startBoard({ through: 'inject' })));
 after(() => board.close());
 
 test('registration gives a random id and a token that only the player holds', async () => {

@@ -1,11 +1,11 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startBoard } from './board_fixture.js';
-import { CODE_ALPHABET, normalCode } from '../src/progress_routes.js';
+import { CODE_ALPHABET, normalCode } from '../src/routes/progress.js';
 
 let board;
 let clock = Date.now();
-before(async () => (board = await startBoard({ env: { BOARD_RATE_TRANSFER_PER_ADDRESS: '6' }, now: () => clock })));
+before(async () => (board = await startBoard({ env: { BOARD_RATE_TRANSFER_PER_ADDRESS: '6' }, now: () => clock, through: 'inject' })));
 after(() => board.close());
 
 const progress = (fields = {}) => ({ LEVEL: 12, LEVEL_PLAYED: 11, LevelCount: 11, Life: 3, PlayerName: 'ALICE',

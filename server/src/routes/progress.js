@@ -1,5 +1,6 @@
-// A player's progress kept on the board (the cloud copy), and the codes that move a player to
-// another device.
+// A player's progress kept on the board (the cloud copy: GET and PUT /v1/players/me/progress),
+// and the codes that move a player to another device (POST /v1/players/me/transfer makes one,
+// POST /v1/transfer/:code takes it).
 //
 // - The copy is the game's progress keys as one JSON object with a version. A write whose
 //   version is not above the stored one is refused with 409 and the stored copy, so that an
@@ -12,9 +13,10 @@
 // - The device that takes a code gets a token of its own for the player (a second token: the
 //   first device stays signed in), whose hash joins the player's set of device tokens.
 import { createHash, randomBytes, randomInt } from 'node:crypto';
-import * as keys from './keys.js';
-import * as rate from './rate_limit.js';
-import { addressKey } from './address_key.js';
+import * as keys from '../keys.js';
+import * as rate from '../rate_limit.js';
+import { addressKey } from '../address_key.js';
+import { HttpError, SIGNED_IN } from './shared.js';
 
 export const CODE_ALPHABET = '23456789ABCDEFGHJKLMNPQRSTUVWXYZ';
 export const CODE_LENGTH = 8;
@@ -139,27 +141,10 @@ end
 redis.call('HSET', KEYS[1], 'version', ARGV[1], 'progress', ARGV[2])
 return {1, ARGV[1], ARGV[2]}`;
 
-class HttpError extends Error {
-  constructor(statusCode, message) {
-    super(message);
-    this.statusCode = statusCode;
-  }
-}
-
 const NO_SUCH_CODE = 'no such transfer code, or it was used or has expired';
 
-/**
- * The routes of the cloud copy and of transfer codes.
- * @param {import('fastify').FastifyInstance} app
- * @param {object} options
- * @param {import('ioredis').Redis} options.redis
- * @param {import('ioredis').Redis} [options.rateRedis] the store of the rate counters
- * @param {object} options.config the service's settings (config.js)
- * @param {() => number} options.now the clock, in milliseconds since 1970
- * @param {(request: object) => Promise<void>} options.signedIn the token check, which sets
- *   request.playerId
- */
-export function registerProgressRoutes(app, { redis, rateRedis = redis, config, now, signedIn }) {
+/** @param {import('fastify').FastifyInstance} app @param {import('./shared.js').RouteOptions} options */
+export default async function progressRoutes(app, { redis, rateRedis, config, now }) {
   redis.defineCommand('boardPutProgress', { numberOfKeys: 1, lua: PUT_IF_NEWER });
 
   const stored = async (id) => {
@@ -167,13 +152,13 @@ export function registerProgressRoutes(app, { redis, rateRedis = redis, config, 
     return held === null ? { version: 0, progress: null } : { version: Number(held), progress: JSON.parse(text) };
   };
 
-  app.get('/v1/players/me/progress', { schema: schemas.getProgress, onRequest: signedIn }, (request) =>
+  app.get('/v1/players/me/progress', { schema: schemas.getProgress, config: SIGNED_IN }, (request) =>
     stored(request.playerId),
   );
 
   app.put(
     '/v1/players/me/progress',
-    { schema: schemas.putProgress, onRequest: signedIn, bodyLimit: PROGRESS_MOST_BYTES },
+    { schema: schemas.putProgress, config: SIGNED_IN, bodyLimit: PROGRESS_MOST_BYTES },
     async (request, reply) => {
       const id = request.playerId;
       const { version: v, progress } = request.body;
@@ -186,7 +171,7 @@ export function registerProgressRoutes(app, { redis, rateRedis = redis, config, 
     },
   );
 
-  app.post('/v1/players/me/transfer', { schema: schemas.newCode, onRequest: signedIn }, async (request, reply) => {
+  app.post('/v1/players/me/transfer', { schema: schemas.newCode, config: SIGNED_IN }, async (request, reply) => {
     const id = request.playerId;
     const code = newCode();
     const hash = sha256(normalCode(code));
