@@ -218,11 +218,6 @@ void BuildGamePlay(Engine& e) {
   auto& game = e.CreateObject("GameManager").AddComponent<GameManager>();
   game.lifeCount = &lifeText;  // one lives label for both writers
   game.inputTouch = &touch;
-  // Through the game manager's own lookup, with its cache: taps count once the intro is gone.
-  game.introMenuObject = [](GameManager& g) -> SceneObject* {
-    engine::Ref<IntroMenu> menu = g.introMenu();
-    return menu ? &menu->object() : nullptr;
-  };
   game.DotTemplate = &pinTemplate;
 
   auto& inter = e.CreateObject("inter").AddComponent<facebookAds>();
