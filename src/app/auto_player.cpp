@@ -226,31 +226,58 @@ bool AutoPlayer::IsPin(std::size_t index, engine::Transform& child) const {
   return known.pin;
 }
 
-std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
+std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& gm,
                                            double waited) const {
-  GameManager* gm = &game;
-  if (gm->isGameOver || !gm->playerCanShoot || gm->waitingDots().empty()) return std::nullopt;
-  if (!gm->CircleBorder || !gm->currentLevel()) return std::nullopt;
-  const auto& flying = gm->waitingDots().front();
+  const std::optional<Aim> aim = TakeAim(e, gm);
+  if (!aim) return std::nullopt;
+  if (!FindRimPins(*gm.CircleBorder)) return std::numeric_limits<float>::infinity();
+  const std::optional<float> worst = FlightClearance(gm, *aim);
+  if (!worst) return std::nullopt;
+  if (!LandingKeepsTheSpread(gm, *aim, waited)) return std::nullopt;
+  return worst;
+}
+
+std::optional<AutoPlayer::Aim> AutoPlayer::TakeAim(engine::Engine& e, GameManager& gm) const {
+  if (gm.isGameOver || !gm.playerCanShoot || gm.waitingDots().empty()) return std::nullopt;
+  if (!gm.CircleBorder || !gm.currentLevel()) return std::nullopt;
+  const auto& flying = gm.waitingDots().front();
   auto* collider = flying ? flying->GetComponent<engine::CircleCollider2D>() : nullptr;
   if (!collider) return std::nullopt;
-  const float pinRadius = collider->radius * flying->transform().lossyScale().x;
-  const float radius = gm->positionTouchBorder();
+  Aim aim;
+  aim.pinRadius = collider->radius * flying->transform().lossyScale().x;
+  aim.radius = gm.positionTouchBorder();
+  // The tap is taken in this frame's update; the pin jumps to just below the rim and flies
+  // up for 0.1 s, landing in the tween phase six or seven frames on. Physics sees the poses of
+  // each frame's tween phase, where the rim may have stepped before or after the pin.
+  aim.dt = e.time().deltaTime > 0 ? e.time().deltaTime : 1.0 / 60;
+  aim.shotTime = e.time().time + aim.dt;
+  aim.startY = -2.f * gm.sizeDotValue() - aim.radius;
+  // Up to the later of the two possible landing frames; after landing the pin turns with the
+  // rim, which is the spacing check's concern.
+  aim.landingFrames = static_cast<int>(std::ceil(kFlight / aim.dt - 1e-6)) + 1;
+  return aim;
+}
 
+bool AutoPlayer::FindRimPins(const engine::Transform& rim) const {
   // The rim pins, in the rim's order of children.
-  const engine::Transform& rim = *gm->CircleBorder;
   std::vector<engine::Transform*>& rimChildren = scratch_.rimChildren;
   rimChildren.clear();
   const auto& children = rim.children();
   for (std::size_t c = 0; c < children.size(); ++c)
     if (children[c]->object().activeInHierarchy() && IsPin(c, *children[c]))
       rimChildren.push_back(children[c]);
-  if (rimChildren.empty()) return std::numeric_limits<float>::infinity();
+  return !rimChildren.empty();
+}
+
+std::optional<float> AutoPlayer::FlightClearance(GameManager& gm, const Aim& aim) const {
+  const std::vector<engine::Transform*>& rimChildren = scratch_.rimChildren;
   const std::size_t n = rimChildren.size();
+  const float radius = aim.radius;
+  const double dt = aim.dt;
 
   // Where each rim pin sits on the rim, relative to the rim's own rotation; worked out when a
   // check first needs it.
-  const float rimNow = rim.angle();
+  const float rimNow = gm.CircleBorder->angle();
   std::vector<float>& offsets = scratch_.offsets;
   offsets.assign(n, 0.f);
   std::vector<char>& offsetKnown = scratch_.offsetKnown;
@@ -264,23 +291,15 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
     return offsets[i];
   };
 
-  // The tap is taken in this frame's update; the pin jumps to just below the rim and flies
-  // up for 0.1 s, landing in the tween phase six or seven frames on. Physics sees the poses of
-  // each frame's tween phase, where the rim may have stepped before or after the pin.
-  const double dt = e.time().deltaTime > 0 ? e.time().deltaTime : 1.0 / 60;
-  const double shotTime = e.time().time + dt;
-  const float startY = -2.f * gm->sizeDotValue() - radius;
-  float worst = std::numeric_limits<float>::infinity();
-  // Up to the later of the two possible landing frames; after landing the pin turns with the
-  // rim, which is the spacing check's concern below.
-  const int landingFrames = static_cast<int>(std::ceil(kFlight / dt - 1e-6)) + 1;
   // Each flight frame k is checked against the rim where it stands at shotTime + j dt, for j
   // = k and k - 1 (j from -1 to landingFrames). The clearance is the smallest over every rim
   // pin and frame, whatever the order: the pin that blocked the last judgement goes first, and
   // each pin from the frames near the landing, where a shot is most often blocked, so that a
   // blocked shot is known early, with nothing worked out for the other pins. Any rim frame past
-  // the rim's planned turn, or any clearance under the margin, means no shot.
-  const std::size_t rows = static_cast<std::size_t>(landingFrames + 2);
+  // the rim's planned turn, or any clearance under the margin, means no shot. Every pin's
+  // offset is known when it returns a clearance.
+  float worst = std::numeric_limits<float>::infinity();
+  const std::size_t rows = static_cast<std::size_t>(aim.landingFrames + 2);
   std::vector<std::optional<float>>& rimAngles = scratch_.rimAngles;
   rimAngles.assign(rows, std::nullopt);
   std::vector<char>& angleKnown = scratch_.angleKnown;
@@ -288,7 +307,7 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
   auto rimAngle = [&](int j) -> const std::optional<float>& {
     const auto r = static_cast<std::size_t>(j + 1);
     if (!angleKnown[r]) {
-      rimAngles[r] = gm->rimTurn().AngleAt(shotTime + j * dt);
+      rimAngles[r] = gm.rimTurn().AngleAt(aim.shotTime + j * dt);
       angleKnown[r] = 1;
     }
     return rimAngles[r];
@@ -300,9 +319,9 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
   for (std::size_t step = 0; step < n; ++step) {
     const std::size_t i = (first + step) % n;
     placed.assign(rows, 0);
-    for (int k = landingFrames; k >= 0; --k) {
+    for (int k = aim.landingFrames; k >= 0; --k) {
       const float progress = std::min(1.f, static_cast<float>(k * dt / kFlight));
-      const glm::vec2 pin{0.f, startY + (-radius - startY) * progress};
+      const glm::vec2 pin{0.f, aim.startY + (-radius - aim.startY) * progress};
       for (int j : {k, k - 1}) {
         const auto r = static_cast<std::size_t>(j + 1);
         if (!placed[r]) {
@@ -312,7 +331,7 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
           at[r] = {radius * std::cos(a), radius * std::sin(a)};
           placed[r] = 1;
         }
-        worst = std::min(worst, glm::length(at[r] - pin) - 2.f * pinRadius);
+        worst = std::min(worst, glm::length(at[r] - pin) - 2.f * aim.pinRadius);
         if (worst < margin_) {
           blocker_ = i;
           return std::nullopt;
@@ -320,13 +339,17 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
       }
     }
   }
+  return worst;
+}
 
+bool AutoPlayer::LandingKeepsTheSpread(GameManager& gm, const Aim& aim, double waited) const {
+  const float radius = aim.radius;
   // Angles of the rim pins seen from the landing point (straight below the centre).
-  std::optional<float> landingAngle = gm->rimTurn().AngleAt(shotTime + kFlight);
-  if (!landingAngle) return std::nullopt;
+  std::optional<float> landingAngle = gm.rimTurn().AngleAt(aim.shotTime + kFlight);
+  if (!landingAngle) return false;
   std::vector<float>& rel = scratch_.rel;
   rel.clear();
-  for (float o : offsets) rel.push_back(Wrap(o + *landingAngle + 90.f));
+  for (float o : scratch_.offsets) rel.push_back(Wrap(o + *landingAngle + 90.f));
   std::sort(rel.begin(), rel.end());
 
   // Gap i runs from rel[i] to the next pin round the rim; the landing point (angle 0) lies in
@@ -347,10 +370,10 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
   // The landing is good when the pins still to come can still be spread about as evenly as
   // before it: the smallest gap of the best spread afterwards stays near the best possible
   // now, and never below the separation that keeps neighbours clear.
-  const int remaining = static_cast<int>(gm->waitingDots().size());
+  const int remaining = static_cast<int>(gm.waitingDots().size());
   const float separation =
-      2.f *
-      glm::degrees(std::asin(std::min(1.f, (2.f * pinRadius + kPlanningMargin) / (2.f * radius))));
+      2.f * glm::degrees(
+                std::asin(std::min(1.f, (2.f * aim.pinRadius + kPlanningMargin) / (2.f * radius))));
   std::vector<float>& after = scratch_.after;
   after.clear();
   for (std::size_t i = 0; i < m; ++i)
@@ -359,9 +382,9 @@ std::optional<float> AutoPlayer::JudgeShot(engine::Engine& e, GameManager& game,
   after.push_back(gaps[landingGap] - before);
   const float bestNow = BestSmallestGap(gaps, remaining);
   const float bestAfter = BestSmallestGap(after, remaining - 1);
-  if (bestAfter < separation && bestNow >= separation) return std::nullopt;
-  if (bestAfter < SpacingTolerance(waited) * bestNow) return std::nullopt;
-  return worst;
+  if (bestAfter < separation && bestNow >= separation) return false;
+  if (bestAfter < SpacingTolerance(waited) * bestNow) return false;
+  return true;
 }
 
 }  // namespace vorlix

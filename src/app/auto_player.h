@@ -65,6 +65,24 @@ class AutoPlayer : public engine::EngineSystem {
   /// `waited`: seconds the pin at the top of the column has been ready.
   std::optional<float> JudgeShot(engine::Engine& engine, Quorvel::ABC::GameManager& gm,
                                  double waited) const;
+  /// The shot as it would fly if fired this frame.
+  struct Aim {
+    float pinRadius = 0;  // the flying pin's, in world units
+    float radius = 0;     // the rim's, where the pin lands
+    double dt = 0;        // a frame
+    double shotTime = 0;  // when the pin starts its flight
+    float startY = 0;     // where it starts, below the centre
+    int landingFrames = 0;
+  };
+  /// The aim, or nothing when no shot can be fired now (game over, a pin in flight, none left).
+  std::optional<Aim> TakeAim(engine::Engine& engine, Quorvel::ABC::GameManager& gm) const;
+  /// The rim's pins into the scratch list; false when it has none.
+  bool FindRimPins(const engine::Transform& rim) const;
+  /// The smallest clearance between the flying pin and any rim pin over the flight, or nothing
+  /// when it is under the margin or the rim's turn ends during the flight.
+  std::optional<float> FlightClearance(Quorvel::ABC::GameManager& gm, const Aim& aim) const;
+  /// The landing leaves the pins still to come room to spread about as evenly as now.
+  bool LandingKeepsTheSpread(Quorvel::ABC::GameManager& gm, const Aim& aim, double waited) const;
 
   float margin_;
   Stats stats_;
