@@ -269,27 +269,37 @@ bool AutoPlayer::FindRimPins(const engine::Transform& rim) const {
   return !rimChildren.empty();
 }
 
+float AutoPlayer::RimOffset(std::size_t i, float rimNow) const {
+  if (!scratch_.offsetKnown[i]) {
+    glm::vec3 p = scratch_.rimChildren[i]->position();
+    scratch_.offsets[i] = glm::degrees(std::atan2(p.y, p.x)) - rimNow;
+    scratch_.offsetKnown[i] = 1;
+  }
+  return scratch_.offsets[i];
+}
+
+const std::optional<float>& AutoPlayer::RimAngle(GameManager& gm, const Aim& aim, int j) const {
+  const auto r = static_cast<std::size_t>(j + 1);
+  if (!scratch_.angleKnown[r]) {
+    scratch_.rimAngles[r] = gm.rimTurn().AngleAt(aim.shotTime + j * aim.dt);
+    scratch_.angleKnown[r] = 1;
+  }
+  return scratch_.rimAngles[r];
+}
+
 std::optional<float> AutoPlayer::FlightClearance(GameManager& gm, const Aim& aim) const {
-  const std::vector<engine::Transform*>& rimChildren = scratch_.rimChildren;
-  const std::size_t n = rimChildren.size();
+  const std::size_t n = scratch_.rimChildren.size();
   const float radius = aim.radius;
   const double dt = aim.dt;
 
-  // Where each rim pin sits on the rim, relative to the rim's own rotation; worked out when a
-  // check first needs it.
+  // Where each rim pin sits on the rim, relative to the rim's own rotation, and the rim's
+  // angle at each frame of the flight: each worked out when a check first needs it.
   const float rimNow = gm.CircleBorder->angle();
-  std::vector<float>& offsets = scratch_.offsets;
-  offsets.assign(n, 0.f);
-  std::vector<char>& offsetKnown = scratch_.offsetKnown;
-  offsetKnown.assign(n, 0);
-  auto offset = [&](std::size_t i) {
-    if (!offsetKnown[i]) {
-      glm::vec3 p = rimChildren[i]->position();
-      offsets[i] = glm::degrees(std::atan2(p.y, p.x)) - rimNow;
-      offsetKnown[i] = 1;
-    }
-    return offsets[i];
-  };
+  scratch_.offsets.assign(n, 0.f);
+  scratch_.offsetKnown.assign(n, 0);
+  const std::size_t rows = static_cast<std::size_t>(aim.landingFrames + 2);
+  scratch_.rimAngles.assign(rows, std::nullopt);
+  scratch_.angleKnown.assign(rows, 0);
 
   // Each flight frame k is checked against the rim where it stands at shotTime + j dt, for j
   // = k and k - 1 (j from -1 to landingFrames). The clearance is the smallest over every rim
@@ -299,19 +309,6 @@ std::optional<float> AutoPlayer::FlightClearance(GameManager& gm, const Aim& aim
   // the rim's planned turn, or any clearance under the margin, means no shot. Every pin's
   // offset is known when it returns a clearance.
   float worst = std::numeric_limits<float>::infinity();
-  const std::size_t rows = static_cast<std::size_t>(aim.landingFrames + 2);
-  std::vector<std::optional<float>>& rimAngles = scratch_.rimAngles;
-  rimAngles.assign(rows, std::nullopt);
-  std::vector<char>& angleKnown = scratch_.angleKnown;
-  angleKnown.assign(rows, 0);
-  auto rimAngle = [&](int j) -> const std::optional<float>& {
-    const auto r = static_cast<std::size_t>(j + 1);
-    if (!angleKnown[r]) {
-      rimAngles[r] = gm.rimTurn().AngleAt(aim.shotTime + j * dt);
-      angleKnown[r] = 1;
-    }
-    return rimAngles[r];
-  };
   std::vector<glm::vec2>& at = scratch_.at;
   at.resize(rows);
   std::vector<char>& placed = scratch_.placed;
@@ -325,9 +322,9 @@ std::optional<float> AutoPlayer::FlightClearance(GameManager& gm, const Aim& aim
       for (int j : {k, k - 1}) {
         const auto r = static_cast<std::size_t>(j + 1);
         if (!placed[r]) {
-          const std::optional<float>& angle = rimAngle(j);
+          const std::optional<float>& angle = RimAngle(gm, aim, j);
           if (!angle) return std::nullopt;
-          const float a = glm::radians(offset(i) + *angle);
+          const float a = glm::radians(RimOffset(i, rimNow) + *angle);
           at[r] = {radius * std::cos(a), radius * std::sin(a)};
           placed[r] = 1;
         }

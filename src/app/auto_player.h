@@ -81,6 +81,10 @@ class AutoPlayer : public engine::EngineSystem {
   /// The smallest clearance between the flying pin and any rim pin over the flight, or nothing
   /// when it is under the margin or the rim's turn ends during the flight.
   std::optional<float> FlightClearance(Quorvel::ABC::GameManager& gm, const Aim& aim) const;
+  /// Rim pin `i`'s angle on the rim relative to the rim's own `rimNow`, worked out once.
+  float RimOffset(std::size_t i, float rimNow) const;
+  /// The rim's planned angle `j` frames after the shot (j from -1), worked out once.
+  const std::optional<float>& RimAngle(Quorvel::ABC::GameManager& gm, const Aim& aim, int j) const;
   /// The landing leaves the pins still to come room to spread about as evenly as now.
   bool LandingKeepsTheSpread(Quorvel::ABC::GameManager& gm, const Aim& aim, double waited) const;
 

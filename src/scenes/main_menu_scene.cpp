@@ -358,6 +358,22 @@ void AnimateMenu(MenuParts& m) {
   Bind(*m.play, Call(ui, &UIController::DOAnimOUT));
 }
 
+/// The name field: at most six characters, all shown, in capitals; a character the rule
+/// refuses never enters it.
+engine::InputField& MakeNameField(Engine& e, SceneObject& nameEntry) {
+  SceneObject& fieldObject = Rect(e, "editText", nameEntry, kCentre, {0.f, 180.f}, {860.f, 180.f});
+  AddImage(fieldObject, engine::Shape::RoundedRectangle, look::kPaper).cornerRadius = 36.f;
+  auto& field = fieldObject.AddComponent<engine::InputField>();
+  field.characterLimit = kNameLimit;  // the field shows all of it: six wide letters fit
+  // A refused character never enters the field, nor takes a place in it.
+  field.filter = [](std::string_view typed) { return NameRule::FieldText(typed); };
+  field.textComponent = &AddText(FullRect(e, "Text", fieldObject), "", 88, look::kInk, true);
+  field.textComponent->horizontalOverflow = engine::Text::Overflow::Overflow;
+  field.placeholder =
+      &AddText(FullRect(e, "Placeholder", fieldObject), "Tap here to type", 60, look::kMuted);
+  return field;
+}
+
 /// The name entry, over everything: its own canvas, the field, Done and its exit panel; shown
 /// while no name the rule takes is stored, and again from the name button.
 void MakeNameEntry(Engine& e, MenuParts& m) {
@@ -371,16 +387,7 @@ void MakeNameEntry(Engine& e, MenuParts& m) {
   AddText(Rect(e, "Hint", nameEntry, kTop, {0.f, -540.f}, {1000.f, 80.f}),
           "3 to 6 letters, shown in capitals", 46, look::kMuted);
 
-  SceneObject& fieldObject = Rect(e, "editText", nameEntry, kCentre, {0.f, 180.f}, {860.f, 180.f});
-  AddImage(fieldObject, engine::Shape::RoundedRectangle, look::kPaper).cornerRadius = 36.f;
-  auto& field = fieldObject.AddComponent<engine::InputField>();
-  field.characterLimit = kNameLimit;  // the field shows all of it: six wide letters fit
-  // A refused character never enters the field, nor takes a place in it.
-  field.filter = [](std::string_view typed) { return NameRule::FieldText(typed); };
-  field.textComponent = &AddText(FullRect(e, "Text", fieldObject), "", 88, look::kInk, true);
-  field.textComponent->horizontalOverflow = engine::Text::Overflow::Overflow;
-  field.placeholder =
-      &AddText(FullRect(e, "Placeholder", fieldObject), "Tap here to type", 60, look::kMuted);
+  engine::InputField& field = MakeNameField(e, nameEntry);
 
   engine::Button& done = LabelButton(e, "nameDoneBtn", nameEntry, kCentre, {0.f, -80.f},
                                      {520.f, 170.f}, "Done", look::kSuccess);
