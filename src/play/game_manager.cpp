@@ -300,7 +300,7 @@ void GameManager::AnimationCameraGameOver() {
 
   Progress progress = Progress::Of(engine());
   const bool lastLife = progress.FailedAttempt();
-  lifeCount->SetText("Life : " + std::to_string(progress.lives()) + "/3");
+  lifeCount->SetText("Life : " + std::to_string(GameSession::Of(engine()).lives()) + "/3");
   if (lastLife) {
     gameOver->SetActive(true);
     progress.LastLifeLost();
@@ -427,7 +427,7 @@ void GameManager::ContinueWithTwoLives() {
   // The level needs nothing: the failed attempt's replay already rebuilt it behind the panel.
   Progress progress = Progress::Of(engine());
   progress.RewardedContinue();
-  lifeCount->SetText("Life : " + std::to_string(progress.lives()) + "/3");
+  lifeCount->SetText("Life : " + std::to_string(GameSession::Of(engine()).lives()) + "/3");
   gameOver->SetActive(false);
   engine::Required(inputTouch->GetComponent<InputTouch>()).set_enabled(true);
   rewardedScreen->SetActive(false);
