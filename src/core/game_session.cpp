@@ -12,7 +12,10 @@ GameSession::~GameSession() = default;
 
 GameSession& GameSession::Of(engine::Engine& engine) {
   if (auto* session = engine.GetSystem<GameSession>()) return *session;
-  return engine.AddSystem(std::make_unique<GameSession>());
+  engine.AddSystem(std::make_unique<GameSession>());
+  // Found once here, so that the engine remembers it: every later ask only reads, and other
+  // threads may ask for the pool registry (pools()) once the session is made.
+  return *engine.GetSystem<GameSession>();
 }
 
 // ---- The level in play ----------------------------------------------------------------------

@@ -39,7 +39,8 @@ class GameSession : public engine::EngineSystem, public GameEvents {
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;
 
-  /// The engine's session, made on first use (main thread).
+  /// The engine's session, made on first use, on the engine's main thread; once it is made,
+  /// any thread may ask for it.
   static GameSession& Of(engine::Engine& engine);
 
   // ---- The level in play ----------------------------------------------------------------------

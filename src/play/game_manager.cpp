@@ -245,12 +245,12 @@ void GameManager::LaunchRotateCircle() {
 
 void GameManager::OnTouch(glm::vec2 touchPos) {
   if (GameSession::Of(engine()).introShowing()) return;
-  const glm::vec2 pointer = touchPos;
   const auto& screen = engine().screen();
-  // Off the screen on any side: below 0 as well as at or past the size (the bars of a
-  // letterboxed window lie on all four sides, not only right and above).
-  if (!(pointer.y < static_cast<float>(screen.height)) ||
-      !(pointer.x < static_cast<float>(screen.width)) || !(pointer.x >= 0.f) || !(pointer.y >= 0.f))
+  // The tap where it was taken, off the screen on any side: below 0 as well as at or past the
+  // size (the bars of a letterboxed window lie on all four sides, not only right and above).
+  if (!(touchPos.y < static_cast<float>(screen.height)) ||
+      !(touchPos.x < static_cast<float>(screen.width)) || !(touchPos.x >= 0.f) ||
+      !(touchPos.y >= 0.f))
     return;
   if (isGameOver) return;
   if (!playerCanShoot) return;
