@@ -1,16 +1,16 @@
 #include "app/verify_levels.h"
 
-// Desktop only (verify_levels.h): the worker processes are POSIX.
-#include <poll.h>
+// Desktop only (verify_levels.h): the CPU affinity and the terminal test are POSIX.
 #include <sched.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <condition_variable>
+#include <exception>
+#include <limits>
 #include <map>
-#include <sstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +54,117 @@ std::string Line(const LevelVerdict& v) {
                      v.won ? "won " : "LOST", v.shots, v.minClearance, v.seconds);
 }
 
+// The bot's attempt at `level` in an engine of its own; the caller decides where the game's
+// log lines go. Safe on any thread: the game keeps its state in the engine's session.
+LevelVerdict PlayWithTheBot(int level) {
+  LevelVerdict verdict;
+  verdict.level = level;
+  Outcome outcome;
+  engine::Engine e;
+  GameManager::SubscribeSuccessStart(e, engine::Bind<&Outcome::Won>(&outcome));
+  GameManager::SubscribeFailStart(e, engine::Bind<&Outcome::Lost>(&outcome));
+  e.random().Seed(static_cast<std::uint64_t>(level));
+  auto& prefs = e.prefs();
+  prefs.SetInt(keys::kLevel, level);
+  prefs.SetInt(keys::kLevelPlayed, level);
+  prefs.SetInt(keys::kLife, 3);
+  prefs.SetInt(keys::kSoundOn, 0);
+  // Ads off: no card covers the level, so the figures are the bot's play alone.
+  engine::StandInOptions platform;
+  platform.ads = engine::AdFill::Off;
+  InstallEngineSystems(e, /*headless=*/true, 540, 960, /*draw=*/false, platform);
+  auto& bot = e.AddSystem(std::make_unique<AutoPlayer>());
+  RegisterScenes(e);
+  e.LoadScene(Quorvel::ABC::SceneNames::kGamePlay);
+  while (!outcome.decided && e.time().time < kGiveUpAfter) e.Frame(1.0 / 60);
+  verdict.won = outcome.decided && outcome.won;
+  verdict.shots = bot.stats().shots;
+  verdict.minClearance = bot.stats().minClearance;
+  verdict.seconds = e.time().time;
+  // The handlers go with the engine's session.
+  return verdict;
+}
+
+// The verdicts of the worker threads, handed to the thread that prints them.
+class Verdicts {
+ public:
+  void Add(const LevelVerdict& v) {
+    {
+      std::lock_guard lock(mutex_);
+      results_[v.level] = v;
+    }
+    changed_.notify_one();
+  }
+  void WorkerDone() {
+    {
+      std::lock_guard lock(mutex_);
+      ++done_;
+    }
+    changed_.notify_one();
+  }
+  /// Waits up to half a second for news; the verdicts so far and whether every worker is done.
+  std::map<int, LevelVerdict> Wait(int workers, bool& allDone) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::milliseconds(500),
+                      [&] { return done_ == workers || results_.size() != seen_; });
+    seen_ = results_.size();
+    allDone = done_ == workers;
+    return results_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<int, LevelVerdict> results_;
+  std::size_t seen_ = 0;
+  int done_ = 0;
+};
+
+// Worker `w` of `workers` plays every workers-th level of from..to, from from + w.
+void RunWorker(int w, int workers, int from, int to, Verdicts& verdicts) {
+  // A stamp of its own: a worker must not read the clock of another thread's engine.
+  const std::string label = "[verify-levels] ";
+  engine::Log::ThreadStamp stamp(label);
+  try {
+    for (int lv = from + w; lv <= to; lv += workers) verdicts.Add(PlayWithTheBot(lv));
+  } catch (const std::exception& ex) {
+    // Its remaining levels have no result; the summary counts them lost.
+    engine::Log::Info("verify-levels: a worker stopped: {}", ex.what());
+  }
+  verdicts.WorkerDone();
+}
+
+// Prints the verdicts of from.. in order, as far as they have come; the next level to print.
+int PrintInOrder(const std::map<int, LevelVerdict>& results, int next, std::ostream& out) {
+  for (auto it = results.find(next); it != results.end() && it->first == next; ++it, ++next)
+    out << Line(it->second) << "\n";
+  out.flush();
+  return next;
+}
+
+// The closing lines: a line for each level without a result, then the summary. The number of
+// levels not won.
+int Summarize(const std::map<int, LevelVerdict>& results, int from, int to, int workers,
+              double elapsed, std::ostream& out) {
+  const int count = to - from + 1;
+  int lost = 0;
+  float worstClearance = std::numeric_limits<float>::infinity();
+  for (int lv = from; lv <= to; ++lv) {
+    auto it = results.find(lv);
+    if (it == results.end()) {
+      out << fmt::format("level {:4}: no result (the worker stopped)\n", lv);
+      ++lost;
+      continue;
+    }
+    if (!it->second.won) ++lost;
+    worstClearance = std::min(worstClearance, it->second.minClearance);
+  }
+  out << fmt::format("{} of {} levels won, {} lost; smallest clearance {:.3f}; {:.1f} s on {} {}\n",
+                     count - lost, count, lost, worstClearance, elapsed, workers,
+                     workers == 1 ? "core" : "cores");
+  return lost;
+}
+
 }  // namespace
 
 int UsableCores() {
@@ -68,35 +179,7 @@ int UsableCores() {
 
 LevelVerdict VerifyLevel(int level) {
   engine::Log::Capture quiet;  // the game's own log lines are not the verifier's output
-  LevelVerdict verdict;
-  verdict.level = level;
-  Outcome outcome;
-  GameManager::SubscribeSuccessStart(engine::Bind<&Outcome::Won>(&outcome));
-  GameManager::SubscribeFailStart(engine::Bind<&Outcome::Lost>(&outcome));
-  {
-    engine::Engine e;
-    e.random().Seed(static_cast<std::uint64_t>(level));
-    auto& prefs = e.prefs();
-    prefs.SetInt(keys::kLevel, level);
-    prefs.SetInt(keys::kLevelPlayed, level);
-    prefs.SetInt(keys::kLife, 3);
-    prefs.SetInt(keys::kSoundOn, 0);
-    // Ads off: no card covers the level, so the figures are the bot's play alone.
-    engine::StandInOptions platform;
-    platform.ads = engine::AdFill::Off;
-    InstallEngineSystems(e, /*headless=*/true, 540, 960, /*draw=*/false, platform);
-    auto& bot = e.AddSystem(std::make_unique<AutoPlayer>());
-    RegisterScenes(e);
-    e.LoadScene(Quorvel::ABC::SceneNames::kGamePlay);
-    while (!outcome.decided && e.time().time < kGiveUpAfter) e.Frame(1.0 / 60);
-    verdict.won = outcome.decided && outcome.won;
-    verdict.shots = bot.stats().shots;
-    verdict.minClearance = bot.stats().minClearance;
-    verdict.seconds = e.time().time;
-  }
-  GameManager::UnsubscribeSuccessStart(engine::Bind<&Outcome::Won>(&outcome));
-  GameManager::UnsubscribeFailStart(engine::Bind<&Outcome::Lost>(&outcome));
-  return verdict;
+  return PlayWithTheBot(level);
 }
 
 int RunVerifyLevelsCommand(std::optional<int> fromArg, std::optional<int> toArg, std::ostream& out,
@@ -112,107 +195,34 @@ int RunVerifyLevelsCommand(std::optional<int> fromArg, std::optional<int> toArg,
   const int count = to - from + 1;
   const int workers = std::clamp(UsableCores(), 1, count);
   const auto start = std::chrono::steady_clock::now();
+  // One capture for the whole run: the game's log lines of every worker are kept out of the
+  // output (captures nest, so the workers take none of their own).
+  engine::Log::Capture quiet;
 
-  // Each worker is a process of its own. The engine keeps no process-wide state of its own, but
-  // the game does, by design: its static events (an engine on another thread would hear this
-  // one's outcomes and call into its components), its pool registry keyed by template name
-  // (engines would take each other's pins) and its music keeper. Threads would need those
-  // owned per engine first.
-  struct Worker {
-    pid_t pid;
-    int fd;
-    std::string pending;
-  };
-  std::vector<Worker> pool;
-  for (int w = 0; w < workers; ++w) {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-      err << "verify-levels: cannot make a pipe\n";
-      return 1;
-    }
-    std::fflush(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(fds[0]);
-      for (int lv = from + w; lv <= to; lv += workers) {
-        LevelVerdict v = VerifyLevel(lv);
-        std::string msg = fmt::format("{} {} {} {} {}\n", v.level, v.won ? 1 : 0, v.shots,
-                                      v.minClearance, v.seconds);
-        if (::write(fds[1], msg.data(), msg.size()) < 0) break;
-      }
-      ::close(fds[1]);
-      ::_exit(0);
-    }
-    ::close(fds[1]);
-    if (pid < 0) {
-      ::close(fds[0]);
-      err << "verify-levels: cannot start a worker\n";
-      return 1;
-    }
-    pool.push_back({pid, fds[0], {}});
-  }
+  // Each worker is a thread with engines of its own: the game keeps its events, pools and
+  // kept music in each engine's session, so engines share nothing but the log.
+  Verdicts verdicts;
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(workers));
+  for (int w = 0; w < workers; ++w)
+    threads.emplace_back(RunWorker, w, workers, from, to, std::ref(verdicts));
 
   std::map<int, LevelVerdict> results;
   int nextToPrint = from;
   const bool showProgress = ::isatty(STDERR_FILENO);
-  std::size_t open = pool.size();
-  while (open > 0) {
-    std::vector<pollfd> fds;
-    for (auto& w : pool)
-      if (w.fd >= 0) fds.push_back({w.fd, POLLIN, 0});
-    ::poll(fds.data(), fds.size(), 500);
-    for (auto& w : pool) {
-      if (w.fd < 0) continue;
-      pollfd* p = nullptr;
-      for (auto& f : fds)
-        if (f.fd == w.fd) p = &f;
-      if (!p || !(p->revents & (POLLIN | POLLHUP))) continue;
-      char buf[4096];
-      ssize_t n = ::read(w.fd, buf, sizeof buf);
-      if (n <= 0) {
-        ::close(w.fd);
-        w.fd = -1;
-        --open;
-        continue;
-      }
-      w.pending.append(buf, static_cast<std::size_t>(n));
-      std::size_t nl;
-      while ((nl = w.pending.find('\n')) != std::string::npos) {
-        std::istringstream line(w.pending.substr(0, nl));
-        w.pending.erase(0, nl + 1);
-        LevelVerdict v;
-        int won = 0;
-        line >> v.level >> won >> v.shots >> v.minClearance >> v.seconds;
-        v.won = won != 0;
-        results[v.level] = v;
-      }
-    }
-    while (results.count(nextToPrint)) out << Line(results[nextToPrint++]) << "\n";
-    out.flush();
+  for (bool allDone = false; !allDone;) {
+    results = verdicts.Wait(workers, allDone);
+    nextToPrint = PrintInOrder(results, nextToPrint, out);
     if (showProgress)
       err << fmt::format("\rverify-levels: {}/{} levels played", results.size(), count)
           << std::flush;
   }
-  for (auto& w : pool) ::waitpid(w.pid, nullptr, 0);
+  for (std::thread& t : threads) t.join();
   if (showProgress) err << "\n";
 
-  int lost = 0;
-  float worstClearance = std::numeric_limits<float>::infinity();
-  for (int lv = from; lv <= to; ++lv) {
-    auto it = results.find(lv);
-    if (it == results.end()) {
-      out << fmt::format("level {:4}: no result (the worker stopped)\n", lv);
-      ++lost;
-      continue;
-    }
-    if (!it->second.won) ++lost;
-    worstClearance = std::min(worstClearance, it->second.minClearance);
-  }
   const double elapsed =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  out << fmt::format("{} of {} levels won, {} lost; smallest clearance {:.3f}; {:.1f} s on {} {}\n",
-                     count - lost, count, lost, worstClearance, elapsed, workers,
-                     workers == 1 ? "core" : "cores");
+  const int lost = Summarize(results, from, to, workers, elapsed, out);
   return lost == 0 ? 0 : 1;
 }
 

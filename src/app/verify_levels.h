@@ -15,7 +15,8 @@ struct LevelVerdict {
 };
 
 /// Plays `level` headless with the bot, from a fresh store and engine, and reports the outcome.
-/// An attempt that reaches no outcome within half an hour of game time counts as lost.
+/// An attempt that reaches no outcome within half an hour of game time counts as lost. The
+/// game's log lines are captured meanwhile (not shown); one thread at a time.
 LevelVerdict VerifyLevel(int level);
 
 /// The cores this process may run on: those of its CPU affinity (a `taskset` or a container's
@@ -26,8 +27,8 @@ int UsableCores();
 /// `err` when it is a terminal; the levels are spread over one worker per usable core. Returns 0
 /// when every level was won, 1 when one was not, 2 for a bad range.
 ///
-/// Desktop only: the workers are forked processes joined by pipes (POSIX), the one place outside
-/// engine/os/ that calls the system itself; a build without processes has no such command.
+/// The workers are threads, each playing its levels in engines of its own. Desktop only: the
+/// usable cores and the terminal test ask the system itself (POSIX).
 int RunVerifyLevelsCommand(std::optional<int> from, std::optional<int> to, std::ostream& out,
                            std::ostream& err);
 

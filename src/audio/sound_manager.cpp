@@ -1,5 +1,6 @@
 #include "audio/sound_manager.h"
 
+#include "core/game_session.h"
 #include "core/pref_keys.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -52,11 +53,15 @@ engine::Routine DesactivateSound::DesatcivateWhenFinishPlaying() {
 
 }  // namespace Quorvel::ABC
 
+engine::Ref<MusicPlayer> MusicPlayer::instance(engine::Engine& engine) {
+  return Quorvel::ABC::GameSession::Of(engine).keptMusic;
+}
+
 void MusicPlayer::OnCreate() {
-  if (instance) {
+  if (instance(engine())) {
     engine().Destroy(object());
     return;
   }
-  instance = this;
+  Quorvel::ABC::GameSession::Of(engine()).keptMusic = this;
   engine().DontDestroyOnLoad(object());
 }

@@ -48,9 +48,9 @@ class MusicPlayer : public engine::Component {
   void OnCreate() override;
 
  private:
-  // Process-wide by the game's design: the first music object of the game is the one kept
-  // across scene loads; a handle, so it tests false once its engine has destroyed it.
-  static inline engine::Ref<MusicPlayer> instance;
+  /// The kept MusicPlayer of `engine`'s game, or nothing: one per running game (the engine's
+  /// GameSession holds it), a handle, so it tests false once its engine has destroyed it.
+  static engine::Ref<MusicPlayer> instance(engine::Engine& engine);
 };
 
 namespace Quorvel::ABC {

@@ -6,26 +6,26 @@
 
 namespace Quorvel::ABC {
 
-/// The game scene's process-wide events, declared below the folders that raise and hear them
-/// (play/ raises the outcomes and the touch, screens/ raises CreateGame), so that neither has
-/// to include the other. They are static by the game's design: their handler lists outlive a
-/// scene change, and each subscriber unsubscribes when it is disabled. The owners' classes keep
-/// their Subscribe…/Unsubscribe… operations as forwards to these. The names are those the trace
-/// shows.
+/// The game scene's events, one set per running game (GameSession holds them, one per engine),
+/// declared below the folders that raise and hear them (play/ raises the outcomes and the
+/// touch, screens/ raises CreateGame), so that neither has to include the other. Their handler
+/// lists outlive a scene change, and each subscriber unsubscribes when it is disabled. The
+/// owners' classes keep their Subscribe…/Unsubscribe… operations as forwards to these. The
+/// names are those the trace shows.
 struct GameEvents {
   using Outcome = void();
   using CreateGameHandler = void(int level);
   using TouchScreen = void(glm::vec2 position);
 
   // Raised by GameManager (play/game_manager).
-  static inline engine::StaticEvent<Outcome> OnSuccessStart{"GameManager.OnSuccessStart"};
-  static inline engine::StaticEvent<Outcome> OnSuccessComplete{"GameManager.OnSuccessComplete"};
-  static inline engine::StaticEvent<Outcome> OnFailStart{"GameManager.OnFailStart"};
-  static inline engine::StaticEvent<Outcome> OnFailComplete{"GameManager.OnFailComplete"};
+  engine::StaticEvent<Outcome> OnSuccessStart{"GameManager.OnSuccessStart"};
+  engine::StaticEvent<Outcome> OnSuccessComplete{"GameManager.OnSuccessComplete"};
+  engine::StaticEvent<Outcome> OnFailStart{"GameManager.OnFailStart"};
+  engine::StaticEvent<Outcome> OnFailComplete{"GameManager.OnFailComplete"};
   /// Raised by CanvasManager (screens/canvas_manager) with the level to build.
-  static inline engine::StaticEvent<CreateGameHandler> CreateGame{"CanvasManager.OnCreateGame"};
+  engine::StaticEvent<CreateGameHandler> CreateGame{"CanvasManager.OnCreateGame"};
   /// Raised by InputTouch (play/input_touch) once per new tap, with its screen position.
-  static inline engine::StaticEvent<TouchScreen> OnTouchScreen{"InputTouch.OnTouchScreen"};
+  engine::StaticEvent<TouchScreen> OnTouchScreen{"InputTouch.OnTouchScreen"};
 };
 
 }  // namespace Quorvel::ABC

@@ -5,20 +5,12 @@
 
 #include <fmt/format.h>
 
+#include "core/game_session.h"
+
 namespace Quorvel::ABC {
 
-std::atomic<ObjectPoolingManager*> ObjectPoolingManager::instance{nullptr};
-std::unique_ptr<ObjectPoolingManager> ObjectPoolingManager::owner;
-std::mutex ObjectPoolingManager::syncRoot;
-
-ObjectPoolingManager& ObjectPoolingManager::Instance() {
-  if (ObjectPoolingManager* existing = instance.load(std::memory_order_acquire)) return *existing;
-  std::lock_guard<std::mutex> lock(syncRoot);
-  if (instance.load(std::memory_order_relaxed) == nullptr) {
-    owner = std::make_unique<ObjectPoolingManager>(Key{});
-    instance.store(owner.get(), std::memory_order_release);
-  }
-  return *instance.load(std::memory_order_relaxed);
+ObjectPoolingManager& ObjectPoolingManager::Instance(engine::Engine& engine) {
+  return GameSession::Of(engine).pools();
 }
 
 bool ObjectPoolingManager::CreatePool(engine::SceneObject& objToPool, int initialPoolSize,

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <atomic>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,22 +11,27 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace Quorvel::ABC {
 
-/// The process-wide registry of object pools, each keyed by its template's name (exact,
-/// case-sensitive). It is made on first use and lives as long as the process; its pools, and
-/// the first copies of each, outlive scene changes.
-/// Process-wide by the game's design: any component finds a pool by name alone, with no
-/// engine in hand, so engines that play at the same time need processes of their own.
+class GameSession;
+
+/// The registry of object pools of one running game, each keyed by its template's name (exact,
+/// case-sensitive). It is made on first use and lives as long as its engine (in the engine's
+/// GameSession); its pools, and the first copies of each, outlive scene changes. One per
+/// engine, so that engines playing at the same time never hand out each other's pins.
 ///
 /// Only the making of the registry is guarded (a lock and a second test under it); every other
-/// operation belongs to the main thread, like all game code.
+/// operation belongs to the engine's main thread, like all game code.
 class ObjectPoolingManager {
  public:
   using Objects = std::vector<engine::Ref<engine::SceneObject>>;
 
-  /// The one registry, made on first use.
-  static ObjectPoolingManager& Instance();
+  /// The registry of `engine`'s game, made on first use.
+  static ObjectPoolingManager& Instance(engine::Engine& engine);
 
   ObjectPoolingManager(const ObjectPoolingManager&) = delete;
   ObjectPoolingManager& operator=(const ObjectPoolingManager&) = delete;
@@ -49,7 +52,8 @@ class ObjectPoolingManager {
   bool DeletePool(const engine::SceneObject& objToPool);
 
  private:
-  // The passkey keeps construction to Instance() while letting make_unique build the registry.
+  // The passkey keeps construction to the session while letting make_unique build the registry.
+  friend class GameSession;
   struct Key {
     explicit Key() = default;
   };
@@ -59,12 +63,6 @@ class ObjectPoolingManager {
 
  private:
   ObjectPool& PoolNamed(std::string_view name);
-
-  // `instance` is read without the lock on the fast path, so it is atomic; `owner` holds the
-  // registry for the life of the process.
-  static std::atomic<ObjectPoolingManager*> instance;
-  static std::unique_ptr<ObjectPoolingManager> owner;
-  static std::mutex syncRoot;
 
   std::map<std::string, ObjectPool, std::less<>> objectPools;
 };

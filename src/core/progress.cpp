@@ -106,8 +106,7 @@ void Progress::LevelCompleted() {
   if (videos < kLevelsPerInterstitial) store_.SetInt(keys::kVideoCount, videos + 1);
 }
 
-int Progress::EarnLevelMark() {
-  const int count = levelCount();
+int Progress::EarnLevelMark(int count) {
   for (const Achievement& a : kAchievements)
     if (a.levelCount != kByFirstContinue && a.levelCount == count) store_.SetInt(a.key, 1);
   return count;

@@ -29,7 +29,8 @@ class Progress {
   int levelReached() const;
   /// "LEVEL_PLAYED": the level most recently started (absent reads 1).
   int levelPlayed() const;
-  /// "LevelCount": the number of the level on screen (absent reads 0).
+  /// "LevelCount": the number of the level on screen as saved (absent reads 0); the game reads
+  /// the level in play from its session, the leaderboard and the board read this.
   int levelCount() const;
   /// Achievement mark `mark` (1 to 10) has been earned.
   bool earned(int mark) const;
@@ -65,9 +66,9 @@ class Progress {
   /// The last pin of a level has landed: one more toward the next interstitial ("videoCount"
   /// + 1 while it is 2 or less, so that it stops at 3).
   void LevelCompleted();
-  /// The level on screen is completed: the mark of its level count is earned (1, whatever it
-  /// held), when one is. Returns the level count it read.
-  int EarnLevelMark();
+  /// The level on screen, `levelCount`, is completed: the mark of that count is earned (1,
+  /// whatever it held), when one is. Returns `levelCount`.
+  int EarnLevelMark(int levelCount);
   /// The every-frame check: with "videoCount" at 3 it is 0 again and an interstitial is due
   /// (true), whether or not one is ready.
   bool InterstitialDue();

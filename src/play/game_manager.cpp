@@ -6,12 +6,12 @@
 #include "audio/sound_manager.h"
 #include "core/constant.h"
 #include "core/dialog_button.h"
+#include "core/game_session.h"
 #include "core/object_pooling_manager.h"
 #include "core/progress.h"
 #include "core/scene_names.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
-#include "engine/input/input_state.h"
 #include "engine/physics/collider2d.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/camera.h"
@@ -36,8 +36,11 @@ DotManager& DotOf(engine::SceneObject& pin) {
 }
 }  // namespace
 
+int GameManager::Level() const {
+  return GameSession::Of(object().engine()).level();
+}
+
 void GameManager::SetLevel(int level) {
-  _level = level;
   if (!textNumLevel)
     textNumLevel = CircleTransform->object().GetComponentInChildren<engine::Text>();
   if (textNumLevel) textNumLevel->SetText(std::to_string(level));
@@ -86,14 +89,15 @@ void GameManager::OnDisable() {
 }
 
 void GameManager::ListenToTheScene(bool on) {
-  GameEvents::OnTouchScreen.SetSubscribed(engine::Bind<&GameManager::OnTouch>(this), on);
-  GameEvents::CreateGame.SetSubscribed(engine::Bind<&GameManager::CreateGame>(this), on);
+  GameSession& session = GameSession::Of(engine());
+  session.OnTouchScreen.SetSubscribed(engine::Bind<&GameManager::OnTouch>(this), on);
+  session.CreateGame.SetSubscribed(engine::Bind<&GameManager::CreateGame>(this), on);
 }
 
 // ---- The pool -----------------------------------------------------------------------------
 
 void GameManager::PreparePoolDots() {
-  auto& pools = ObjectPoolingManager::Instance();
+  auto& pools = ObjectPoolingManager::Instance(engine());
   pools.DeletePool(*DotTemplate);
   pools.CreatePool(*DotTemplate, 20, 30);
   const float farAbove = 2.f * static_cast<float>(engine().screen().height);
@@ -114,13 +118,14 @@ engine::SceneObject* GameManager::SpawnDot() {
   // A level needs at most 15 pins and the pool holds up to 30, so it never runs dry; if it
   // did, the dead handle would stop the program with a message.
   engine::Ref<engine::SceneObject> dot =
-      ObjectPoolingManager::Instance().GetObject(DotTemplate->name());
+      ObjectPoolingManager::Instance(engine()).GetObject(DotTemplate->name());
   dot->transform().SetParent(CircleTransform.get());
   return dot.get();
 }
 
 void GameManager::DespawnAll() {
-  for (const auto& copy : ObjectPoolingManager::Instance().GetObjects(DotTemplate->name())) {
+  for (const auto& copy :
+       ObjectPoolingManager::Instance(engine()).GetObjects(DotTemplate->name())) {
     if (!copy || !copy->activeInHierarchy()) continue;
     copy->transform().SetAngle(0.f);
     DotManager& dot = DotOf(*copy);
@@ -153,6 +158,7 @@ void GameManager::CreateGame(int level) {
   isGameOver = false;
   playerCanShoot = true;
   isSuccess = false;
+  GameSession::Of(engine()).AttemptInPlay();
 }
 
 void GameManager::CreateDotOnCircle() {
@@ -237,16 +243,14 @@ void GameManager::LaunchRotateCircle() {
 
 // ---- Shooting -----------------------------------------------------------------------------
 
-void GameManager::OnTouch(glm::vec2 /*touchPos*/) {
-  // The position of the pointer now is what counts, not the one the event carried.
-  engine::SceneObject* intro = introMenuObject ? introMenuObject(*this) : nullptr;
-  if (!intro || intro->activeInHierarchy()) return;
-  const glm::vec2 pointer = engine().input().pointerPosition();
+void GameManager::OnTouch(glm::vec2 touchPos) {
+  if (GameSession::Of(engine()).introShowing()) return;
   const auto& screen = engine().screen();
-  // Off the screen on any side: below 0 as well as at or past the size (the bars of a
-  // letterboxed window lie on all four sides, not only right and above).
-  if (!(pointer.y < static_cast<float>(screen.height)) ||
-      !(pointer.x < static_cast<float>(screen.width)) || !(pointer.x >= 0.f) || !(pointer.y >= 0.f))
+  // The tap where it was taken, off the screen on any side: below 0 as well as at or past the
+  // size (the bars of a letterboxed window lie on all four sides, not only right and above).
+  if (!(touchPos.y < static_cast<float>(screen.height)) ||
+      !(touchPos.x < static_cast<float>(screen.width)) || !(touchPos.x >= 0.f) ||
+      !(touchPos.y >= 0.f))
     return;
   if (isGameOver) return;
   if (!playerCanShoot) return;
@@ -296,7 +300,7 @@ void GameManager::AnimationCameraGameOver() {
 
   Progress progress = Progress::Of(engine());
   const bool lastLife = progress.FailedAttempt();
-  lifeCount->SetText("Life : " + std::to_string(progress.lives()) + "/3");
+  lifeCount->SetText("Life : " + std::to_string(GameSession::Of(engine()).lives()) + "/3");
   if (lastLife) {
     gameOver->SetActive(true);
     progress.LastLifeLost();
@@ -305,7 +309,7 @@ void GameManager::AnimationCameraGameOver() {
   }
   StopAllRoutines();
   playerCanShoot = false;
-  GameEvents::OnFailStart.RaiseIfSubscribed();
+  GameSession::Of(engine()).FailStarted();
 
   const glm::vec4 c0 = constant()->BackgroundColor;
   const float baseDelay = 0.3f;
@@ -317,7 +321,7 @@ void GameManager::AnimationCameraGameOver() {
       .OnComplete([this, camera, c0, baseDelay] {
         auto& tw = engine::TweenEngine::Of(engine());
         tw.DelayedCall(
-              baseDelay, [] { GameEvents::OnFailComplete.RaiseIfSubscribed(); },
+              baseDelay, [this] { GameSession::Of(engine()).FailCompleted(); },
               /*realTime=*/true)
             .SetLink(*this);
         if (!camera) return;
@@ -339,7 +343,7 @@ void GameManager::AnimationCameraSuccess() {
   playerCanShoot = false;
   soundManager()->PlaySoundSuccess();
   isGameOver = true;
-  GameEvents::OnSuccessStart.RaiseIfSubscribed();
+  GameSession::Of(engine()).SuccessStarted();
 
   const glm::vec4 c0 = constant()->BackgroundColor;
   const float baseDelay = 0.1f;
@@ -358,7 +362,7 @@ void GameManager::AnimationCameraSuccess() {
               if (camera)
                 engine::TweenEngine::Of(engine()).BackgroundColorTo(*camera, c0, baseDelay);
             });
-        GameEvents::OnSuccessComplete.RaiseIfSubscribed();
+        GameSession::Of(engine()).SuccessCompleted();
       });
 }
 
@@ -375,7 +379,7 @@ void GameManager::onshareGameOverClick() {
   ClickThen(*dialogs_, *btnClickSound, "waitForshareGameOverClick", kDialogWait, [this] {
     // Shown first: its share is captured at the end of this frame, with the text set by then.
     sharegameOver->SetActive(true);
-    const int level = Progress::Of(engine()).levelCount();
+    const int level = GameSession::Of(engine()).level();
     sharegameOverLine->SetText("Playing Level " + std::to_string(level) + ".");
   });
 }
@@ -423,7 +427,7 @@ void GameManager::ContinueWithTwoLives() {
   // The level needs nothing: the failed attempt's replay already rebuilt it behind the panel.
   Progress progress = Progress::Of(engine());
   progress.RewardedContinue();
-  lifeCount->SetText("Life : " + std::to_string(progress.lives()) + "/3");
+  lifeCount->SetText("Life : " + std::to_string(GameSession::Of(engine()).lives()) + "/3");
   gameOver->SetActive(false);
   engine::Required(inputTouch->GetComponent<InputTouch>()).set_enabled(true);
   rewardedScreen->SetActive(false);

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <vector>
 
 #include <glm/vec2.hpp>
 
 #include "core/dialog_button.h"
-#include "core/game_events.h"
+#include "core/game_session.h"
 #include "core/scene_helper.h"
 #include "engine/core/ref.h"
 #include "engine/tween/ease.h"
@@ -29,7 +28,7 @@ class Level;
 
 /// The level controller of the game scene: prepares the pin pool, builds a level attempt (rim
 /// pins, the numbered column, the endless rotation of the rim), fires pins on taps and plays
-/// the fail and success sequences, announcing them through four process-wide events.
+/// the fail and success sequences, announcing them through four events of the game's session.
 ///
 /// Its other half serves the scene's dialogs: the buttons of the game-over, reward and final
 /// panels, the message box, the share cards and the exit menu (each one a click sound, a
@@ -52,17 +51,32 @@ class GameManager : public SceneHelper {
   using FailComplete = GameEvents::Outcome;
   using Handler = engine::Delegate<GameEvents::Outcome>;
 
-  // The four outcome events live in core/game_events.h; these are their owner's operations.
-  static void SubscribeSuccessStart(Handler h) { GameEvents::OnSuccessStart.Subscribe(h); }
-  static void UnsubscribeSuccessStart(Handler h) { GameEvents::OnSuccessStart.Unsubscribe(h); }
-  static void SubscribeSuccessComplete(Handler h) { GameEvents::OnSuccessComplete.Subscribe(h); }
-  static void UnsubscribeSuccessComplete(Handler h) {
-    GameEvents::OnSuccessComplete.Unsubscribe(h);
+  // The four outcome events are members of the engine's GameSession (core/game_session.h);
+  // these are their owner's operations.
+  static void SubscribeSuccessStart(engine::Engine& e, Handler h) {
+    GameSession::Of(e).OnSuccessStart.Subscribe(h);
   }
-  static void SubscribeFailStart(Handler h) { GameEvents::OnFailStart.Subscribe(h); }
-  static void UnsubscribeFailStart(Handler h) { GameEvents::OnFailStart.Unsubscribe(h); }
-  static void SubscribeFailComplete(Handler h) { GameEvents::OnFailComplete.Subscribe(h); }
-  static void UnsubscribeFailComplete(Handler h) { GameEvents::OnFailComplete.Unsubscribe(h); }
+  static void UnsubscribeSuccessStart(engine::Engine& e, Handler h) {
+    GameSession::Of(e).OnSuccessStart.Unsubscribe(h);
+  }
+  static void SubscribeSuccessComplete(engine::Engine& e, Handler h) {
+    GameSession::Of(e).OnSuccessComplete.Subscribe(h);
+  }
+  static void UnsubscribeSuccessComplete(engine::Engine& e, Handler h) {
+    GameSession::Of(e).OnSuccessComplete.Unsubscribe(h);
+  }
+  static void SubscribeFailStart(engine::Engine& e, Handler h) {
+    GameSession::Of(e).OnFailStart.Subscribe(h);
+  }
+  static void UnsubscribeFailStart(engine::Engine& e, Handler h) {
+    GameSession::Of(e).OnFailStart.Unsubscribe(h);
+  }
+  static void SubscribeFailComplete(engine::Engine& e, Handler h) {
+    GameSession::Of(e).OnFailComplete.Subscribe(h);
+  }
+  static void UnsubscribeFailComplete(engine::Engine& e, Handler h) {
+    GameSession::Of(e).OnFailComplete.Unsubscribe(h);
+  }
 
   /// Seconds of a shot's flight up to the rim.
   static constexpr float kShotDuration = 0.1f;
@@ -94,13 +108,9 @@ class GameManager : public SceneHelper {
   engine::Ref<engine::SceneObject> exitMenu;
   engine::Ref<facebookAds> inter;
   engine::Ref<RewardedVideoAdScene> rewardConti;
-  /// The intro's "gone" guard, set by the scene, which knows the intro menu (this folder does
-  /// not): the intro menu's object as SceneHelper::introMenu finds it, or nullptr when it finds
-  /// none. A tap is for play only once that object exists and is inactive. Unset: none found.
-  std::function<engine::SceneObject*(GameManager&)> introMenuObject;
-
-  int Level() const { return _level; }
-  /// Stores the number and writes it into the level label.
+  /// The level in play, as the session holds it.
+  int Level() const;
+  /// Writes the number into the level label (the session holds the number itself).
   void SetLevel(int level);
 
   /// Builds and starts the attempt of `level`; raised through CanvasManager's CreateGame.
@@ -185,7 +195,6 @@ class GameManager : public SceneHelper {
   /// Waits 1 s, then requests an interstitial; started by no button of the scene.
   engine::Routine waitforShow();
 
-  int _level = 0;
   float sizeDot = 0.f;
   std::vector<engine::Ref<DotManager>> Dots;
   engine::Sequence sequence;

@@ -8,14 +8,15 @@ namespace Quorvel::ABC {
 void InputTouch::OnUpdate() {
   if (BLOCK_INPUT) return;
   const engine::InputState& input = engine().input();
+  auto& tapped = GameSession::Of(engine()).OnTouchScreen;
   if (input.mobilePlatform()) {
     if (input.touchCount() == 0) return;
     const engine::Touch& touch = input.GetTouch(0);
     if (touch.phase != engine::TouchPhase::Began) return;
-    GameEvents::OnTouchScreen.RaiseIfSubscribed(touch.position);
+    tapped.RaiseIfSubscribed(touch.position);
   } else {
     if (!input.GetMouseButtonDown(0)) return;
-    GameEvents::OnTouchScreen.RaiseIfSubscribed(input.mousePosition());
+    tapped.RaiseIfSubscribed(input.mousePosition());
   }
 }
 

@@ -94,13 +94,13 @@ SceneObject& MakeClickSound(Engine& e) {
   return click;
 }
 
-void MakeGamePlayPanels(Engine& e, SceneObject& canvas, GamePlayPanelTargets targets) {
-  using GM = Quorvel::ABC::GameManager;
-  GM& game = targets.game;
-  game.btnClickSound = targets.clickSound;
-  game.inter = &targets.inter;
-  game.rewardConti = &targets.rewardConti;
+namespace {
 
+using GM = Quorvel::ABC::GameManager;
+
+/// The game-over panel, which comes up with the fail flash, and the final panel.
+void MakeOutcomePanels(Engine& e, SceneObject& canvas, GamePlayPanelTargets& targets) {
+  GM& game = targets.game;
   game.gameOver =
       MakePanel(e, canvas,
                 {"gameOver",
@@ -129,6 +129,11 @@ void MakeGamePlayPanels(Engine& e, SceneObject& canvas, GamePlayPanelTargets tar
                    Call(game, &GM::LevelCompleteonShareClick)}},
                  look::Hex(0x30A46C, 0.9f)})
           .root;
+}
+
+/// The reward panel and the message box of the rewarded continue.
+void MakeRewardPanels(Engine& e, SceneObject& canvas, GamePlayPanelTargets& targets) {
+  GM& game = targets.game;
   game.rewardedScreen = MakePanel(e, canvas,
                                   {"rewardedScreen",
                                    "+2 lives",
@@ -146,7 +151,11 @@ void MakeGamePlayPanels(Engine& e, SceneObject& canvas, GamePlayPanelTargets tar
   // One reward panel and one message box, under both names.
   targets.rewardConti.rewardScreen = game.rewardedScreen;
   targets.rewardConti.internetMessage = game.messageBox;
+}
 
+/// The two share cards and the exit menu, which Back brings over a card.
+void MakeShareAndExit(Engine& e, SceneObject& canvas, GamePlayPanelTargets& targets) {
+  GM& game = targets.game;
   const ShareCard gameOverCard = MakeShareCard(e, canvas, "sharegameOver", "Playing Level 0.");
   game.sharegameOver = gameOverCard.root;
   game.sharegameOverLine = gameOverCard.line;
@@ -159,6 +168,18 @@ void MakeGamePlayPanels(Engine& e, SceneObject& canvas, GamePlayPanelTargets tar
                  {{"OnexitMenuYESClick", "Yes", look::kFail, Call(game, &GM::OnexitMenuYESClick)},
                   {"OnexitMenuNOClick", "No", look::kInk, Call(game, &GM::OnexitMenuNOClick)}}})
           .root;
+}
+
+}  // namespace
+
+void MakeGamePlayPanels(Engine& e, SceneObject& canvas, GamePlayPanelTargets targets) {
+  GM& game = targets.game;
+  game.btnClickSound = targets.clickSound;
+  game.inter = &targets.inter;
+  game.rewardConti = &targets.rewardConti;
+  MakeOutcomePanels(e, canvas, targets);
+  MakeRewardPanels(e, canvas, targets);
+  MakeShareAndExit(e, canvas, targets);
 }
 
 }  // namespace vorlix

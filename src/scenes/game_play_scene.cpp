@@ -163,20 +163,17 @@ IntroParts MakeIntro(Engine& e) {
   return {&intro, &setting, &sound, &play};
 }
 
-}  // namespace
-
-void BuildGamePlay(Engine& e) {
-  MakeCamera(e).AddComponent<SetCameraColor>();
-  SceneObject& music = MakeMusic(e);
-
+/// The game's palette, read by the level controller and the pins.
+void MakePalette(Engine& e) {
   auto& constant = e.CreateObject("Constant").AddComponent<Constant>();
   constant.BackgroundColor = look::kBackground;
   constant.DotColor = look::kInk;
   constant.FailColor = look::kFail;
   constant.SuccessColor = look::kSuccess;
+}
 
-  e.CreateObject("LevelManager").AddComponent<LevelManager>();
-
+/// The effects' source and the sound manager, which also switches `music`.
+void MakeSoundManager(Engine& e, SceneObject& music) {
   SceneObject& soundObject = e.CreateObject("SoundManager");
   auto& fx = soundObject.AddComponent<engine::AudioSource>();
   auto& sounds = soundObject.AddComponent<SoundManager>();
@@ -186,6 +183,17 @@ void BuildGamePlay(Engine& e) {
   sounds.beepFX = engine::AudioClips::Beep();
   sounds.failFX = engine::AudioClips::Fail();
   sounds.successFX = engine::AudioClips::Success();
+}
+
+}  // namespace
+
+void BuildGamePlay(Engine& e) {
+  MakeCamera(e).AddComponent<SetCameraColor>();
+  SceneObject& music = MakeMusic(e);
+
+  MakePalette(e);
+  e.CreateObject("LevelManager").AddComponent<LevelManager>();
+  MakeSoundManager(e, music);
 
   SceneObject& circle = MakeCircle(e);
   SceneObject& pinTemplate = e.CreateFromRecipe(MakePin);
@@ -218,11 +226,6 @@ void BuildGamePlay(Engine& e) {
   auto& game = e.CreateObject("GameManager").AddComponent<GameManager>();
   game.lifeCount = &lifeText;  // one lives label for both writers
   game.inputTouch = &touch;
-  // Through the game manager's own lookup, with its cache: taps count once the intro is gone.
-  game.introMenuObject = [](GameManager& g) -> SceneObject* {
-    engine::Ref<IntroMenu> menu = g.introMenu();
-    return menu ? &menu->object() : nullptr;
-  };
   game.DotTemplate = &pinTemplate;
 
   auto& inter = e.CreateObject("inter").AddComponent<facebookAds>();

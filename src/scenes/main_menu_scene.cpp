@@ -102,11 +102,33 @@ void ShowStored(engine::Text& text, std::function<std::string(const engine::Pref
   stored.format = std::move(format);
 }
 
-}  // namespace
+// ---- The steps of the menu's build, in the order they make objects -------------------------
+// The order of creation is part of the menu: it decides what is drawn over what, and the
+// pictures of the tests depend on it.
 
-void BuildMainMenu(Engine& e) {
-  engine::PrefStore& prefs = e.prefs();
+/// What the menu's steps hand each other.
+struct MenuParts {
+  SceneObject* clickObject = nullptr;
+  facebookAds* ads = nullptr;
+  GPGDemo* services = nullptr;
+  MainMenuScript* menu = nullptr;
+  SceneObject* canvas = nullptr;
+  // The header, which drops in from the top.
+  SceneObject* title = nullptr;
+  SceneObject* tagline = nullptr;
+  SceneObject* emblem = nullptr;
+  engine::Text* best = nullptr;
+  engine::Text* last = nullptr;
+  engine::Text* score = nullptr;
+  // The rows, which slide in from alternate sides, top to bottom.
+  std::vector<SceneObject*> rows;
+  engine::Button* play = nullptr;
+  engine::Button* nameButton = nullptr;
+};
 
+/// The camera, the kept music, the click sound, and the components without a look: the
+/// interstitial, the game services and the menu's own script.
+void MakeMenuServices(Engine& e, MenuParts& m) {
   MakeCamera(e);
 
   MakeMusic(e);  // the one music of the game, kept from the first scene on
@@ -122,9 +144,16 @@ void BuildMainMenu(Engine& e) {
   menu.btnClickSound = &clickObject;
   menu.GpAchieve = &services;
   menu.inter = &ads;
+  m.clickObject = &clickObject;
+  m.ads = &ads;
+  m.services = &services;
+  m.menu = &menu;
+}
 
-  // ---- The menu ----------------------------------------------------------------------------
-  SceneObject& canvas = ScreenCanvas(e, "MenuCanvas");
+/// The title, the tagline, the emblem with the best level in it, and the texts the animator
+/// writes (the best level, the last score, the level to be played).
+void MakeMenuHeader(Engine& e, MenuParts& m) {
+  SceneObject& canvas = *m.canvas;
   SceneObject& title = Placed(e, "Title", canvas, kTop, {0.f, -300.f}, {1000.f, 200.f});
   AddText(title, "VORLIX", 168, look::kInk, true);
   SceneObject& tagline = Placed(e, "Tagline", canvas, kTop, {0.f, -430.f}, {1000.f, 80.f});
@@ -154,35 +183,52 @@ void BuildMainMenu(Engine& e) {
   ShowStored(score, [](const engine::PrefStore& p) {
     return "Level " + std::to_string(p.GetInt(keys::kLevelPlayed, keys::kLevelDefault));
   });
+  m.title = &title;
+  m.tagline = &tagline;
+  m.emblem = &emblem;
+  m.best = &best;
+  m.last = &last;
+  m.score = &score;
+}
 
-  SceneObject& playRow = Row(e, "PlayRow", canvas, -40.f, 200.f);
-  engine::Button& play = LabelButton(e, "OnPlayClick", playRow, kCentre, {0.f, 0.f}, {860.f, 200.f},
-                                     "\u25B6  PLAY", look::kSuccess);
-  Label(play).fontSize = 80;
-  Bind(play, Call(menu, &MainMenuScript::OnPlayClick));
+/// One row of two buttons of the menu: its object's name, its height above the screen's
+/// middle, the buttons left and right, and whether each has something to open.
+struct PairRow {
+  const char* name;
+  float y;
+  PanelButton left;
+  PanelButton right;
+  bool leftShown = true;
+  bool rightShown = true;
+};
 
-  SceneObject& row1 = Row(e, "Row1", canvas, -270.f, 150.f);
-  Pair(e, row1, 150.f,
+/// The rows of two buttons, top to bottom.
+std::vector<PairRow> PairRows(MainMenuScript& menu, GPGDemo& services) {
+  std::vector<PairRow> rows;
+  rows.push_back(
+      {"Row1",
+       -270.f,
        {"OnResartClick", "Restart", look::kMuted, Call(menu, &MainMenuScript::OnResartClick)},
-       {"shareClick", "Share", look::kInk, Call(menu, &MainMenuScript::shareClick)});
+       {"shareClick", "Share", look::kInk, Call(menu, &MainMenuScript::shareClick)}});
+  rows.push_back({"Row2",
+                  -440.f,
+                  {"OnShowLeaderBoard", "Leaderboard", look::kInk,
+                   Call(services, &GPGDemo::OnShowLeaderBoard)},
+                  {"OnShowAchievement", "Achievements", look::kInk,
+                   Call(services, &GPGDemo::OnShowAchievement)}});
+  rows.push_back({"Row3",
+                  -610.f,
+                  {"OnRateClick", "Rate", look::kMuted, Call(menu, &MainMenuScript::OnRateClick)},
+                  {"MoreGames", "More games", look::kMuted, Call(menu, &MainMenuScript::MoreGames)},
+                  !Settings::kStorePageUrl.empty(),
+                  !Settings::kMoreGamesUrl.empty()});
+  return rows;
+}
 
-  SceneObject& row2 = Row(e, "Row2", canvas, -440.f, 150.f);
-  Pair(
-      e, row2, 150.f,
-      {"OnShowLeaderBoard", "Leaderboard", look::kInk, Call(services, &GPGDemo::OnShowLeaderBoard)},
-      {"OnShowAchievement", "Achievements", look::kInk,
-       Call(services, &GPGDemo::OnShowAchievement)});
-
-  SceneObject& row3 = Row(e, "Row3", canvas, -610.f, 150.f);
-  auto [rate, more] =
-      Pair(e, row3, 150.f,
-           {"OnRateClick", "Rate", look::kMuted, Call(menu, &MainMenuScript::OnRateClick)},
-           {"MoreGames", "More games", look::kMuted, Call(menu, &MainMenuScript::MoreGames)});
-  rate->object().SetActive(!Settings::kStorePageUrl.empty());
-  more->object().SetActive(!Settings::kMoreGamesUrl.empty());
-
-  // The social pages: a round button each, in a row shown only when one of them has an address.
-  SceneObject& social = Row(e, "SocialRow", canvas, -760.f, 110.f);
+/// The social pages: a round button each, in a row shown only when one of them has an
+/// address. True when one has.
+bool MakeSocialRow(Engine& e, MenuParts& m) {
+  SceneObject& social = Row(e, "SocialRow", *m.canvas, -760.f, 110.f);
   struct Social {
     const char* name;
     const char* glyph;
@@ -204,13 +250,37 @@ void BuildMainMenu(Engine& e) {
     engine::Button& b = RoundButton(e, s.name, slot, look::kInk);
     b.object().transformAs<engine::RectTransform>()->Fill();
     Glyph(e, "Icon", b.object(), s.glyph, look::kPaper, 52);
-    Bind(b, Call(menu, s.handler));
+    Bind(b, Call(*m.menu, s.handler));
     slot.SetActive(!s.address.empty());
     anySocial = anySocial || !s.address.empty();
   }
   social.parent()->SetActive(anySocial);
+  m.rows.push_back(&social);
+  return anySocial;
+}
 
-  // The player's name; it opens the name entry again.
+/// Play, the rows of two buttons, the social row and the player's name (which opens the name
+/// entry again).
+void MakeMenuRows(Engine& e, MenuParts& m) {
+  SceneObject& canvas = *m.canvas;
+  SceneObject& playRow = Row(e, "PlayRow", canvas, -40.f, 200.f);
+  engine::Button& play = LabelButton(e, "OnPlayClick", playRow, kCentre, {0.f, 0.f}, {860.f, 200.f},
+                                     "\u25B6  PLAY", look::kSuccess);
+  Label(play).fontSize = 80;
+  Bind(play, Call(*m.menu, &MainMenuScript::OnPlayClick));
+  m.play = &play;
+  m.rows.push_back(&playRow);
+
+  for (PairRow& r : PairRows(*m.menu, *m.services)) {
+    SceneObject& row = Row(e, r.name, canvas, r.y, 150.f);
+    auto [left, right] = Pair(e, row, 150.f, std::move(r.left), std::move(r.right));
+    if (!r.leftShown) left->object().SetActive(false);
+    if (!r.rightShown) right->object().SetActive(false);
+    m.rows.push_back(&row);
+  }
+
+  const bool anySocial = MakeSocialRow(e, m);
+
   SceneObject& nameRow = Row(e, "NameRow", canvas, anySocial ? -900.f : -780.f, 150.f);
   engine::Button& nameButton = LabelButton(e, "playerNameButton", nameRow, kCentre, {0.f, 0.f},
                                            {560.f, 150.f}, "", look::kPaper);
@@ -219,8 +289,15 @@ void BuildMainMenu(Engine& e) {
   ShowStored(Label(nameButton), [](const engine::PrefStore& p) {
     return "\u270E  " + ShownName(p.GetString(keys::kPlayerName));
   });
+  m.nameButton = &nameButton;
+  m.rows.push_back(&nameRow);
+}
 
-  // ---- Panels, over the menu ---------------------------------------------------------------
+/// The panels over the menu: the share card, the no-internet panel, the restart question and
+/// the exit panel.
+void MakeMenuPanels(Engine& e, MenuParts& m) {
+  SceneObject& canvas = *m.canvas;
+  MainMenuScript& menu = *m.menu;
   const Panel shareCard = MakePanel(e, canvas, {"shareImage", "VORLIX", "", {}});
   ShowStored(*shareCard.body, [](const engine::PrefStore& p) {
     return "I reached level " + std::to_string(p.GetInt(keys::kLevel, keys::kLevelDefault)) +
@@ -260,33 +337,30 @@ void BuildMainMenu(Engine& e) {
                               {"OnexitMenuNOClick", "Stay", look::kInk,
                                Call(menu, &MainMenuScript::OnexitMenuNOClick)}}})
                       .root;
+}
 
-  // ---- Panel animation ---------------------------------------------------------------------
+/// The panel animator: the header drops in from the top, the rows that are shown slide in;
+/// the menu leaves as the game is asked for.
+void AnimateMenu(MenuParts& m) {
+  SceneObject& canvas = *m.canvas;
   auto& ui = canvas.AddComponent<UIController>();
-  ui.scoreIngame = &score;
-  ui.textBest = &best;
-  ui.textLast = &last;
-  ui.toAnimateFromTop = {title.transformAs<engine::RectTransform>(),
-                         tagline.transformAs<engine::RectTransform>(),
-                         emblem.transformAs<engine::RectTransform>()};
-  for (SceneObject* row : {&playRow, &row1, &row2, &row3, &social, &nameRow})
+  ui.scoreIngame = m.score;
+  ui.textBest = m.best;
+  ui.textLast = m.last;
+  ui.toAnimateFromTop = {m.title->transformAs<engine::RectTransform>(),
+                         m.tagline->transformAs<engine::RectTransform>(),
+                         m.emblem->transformAs<engine::RectTransform>()};
+  for (SceneObject* row : m.rows)
     if (row->parent()->activeSelf())
       ui.toAnimateHorizontaly.push_back(row->transformAs<engine::RectTransform>());
   canvas.AddComponent<ScoreTexts>().ui = &ui;
   canvas.AddComponent<EnableEvent>().onEnable.AddListener(Call(ui, &UIController::DOAnimIN));
-  // The menu leaves as the game is asked for.
-  Bind(play, Call(ui, &UIController::DOAnimOUT));
+  Bind(*m.play, Call(ui, &UIController::DOAnimOUT));
+}
 
-  // ---- The name entry, over everything -----------------------------------------------------
-  SceneObject& entryCanvas = ScreenCanvas(e, "NameEntryCanvas");
-  entryCanvas.GetComponent<engine::Canvas>()->sortingOrder = kNameEntryOrder;
-  SceneObject& nameEntry = FullRect(e, "nameEntry", entryCanvas);
-  AddImage(nameEntry, engine::Shape::Rectangle, look::kBackground);
-  AddText(Rect(e, "Title", nameEntry, kTop, {0.f, -420.f}, {1000.f, 140.f}), "What's your name?",
-          84, look::kInk, true);
-  AddText(Rect(e, "Hint", nameEntry, kTop, {0.f, -540.f}, {1000.f, 80.f}),
-          "3 to 6 letters, shown in capitals", 46, look::kMuted);
-
+/// The name field: at most six characters, all shown, in capitals; a character the rule
+/// refuses never enters it.
+engine::InputField& MakeNameField(Engine& e, SceneObject& nameEntry) {
   SceneObject& fieldObject = Rect(e, "editText", nameEntry, kCentre, {0.f, 180.f}, {860.f, 180.f});
   AddImage(fieldObject, engine::Shape::RoundedRectangle, look::kPaper).cornerRadius = 36.f;
   auto& field = fieldObject.AddComponent<engine::InputField>();
@@ -297,6 +371,23 @@ void BuildMainMenu(Engine& e) {
   field.textComponent->horizontalOverflow = engine::Text::Overflow::Overflow;
   field.placeholder =
       &AddText(FullRect(e, "Placeholder", fieldObject), "Tap here to type", 60, look::kMuted);
+  return field;
+}
+
+/// The name entry, over everything: its own canvas, the field, Done and its exit panel; shown
+/// while no name the rule takes is stored, and again from the name button.
+void MakeNameEntry(Engine& e, MenuParts& m) {
+  engine::PrefStore& prefs = e.prefs();
+  SceneObject& entryCanvas = ScreenCanvas(e, "NameEntryCanvas");
+  entryCanvas.GetComponent<engine::Canvas>()->sortingOrder = kNameEntryOrder;
+  SceneObject& nameEntry = FullRect(e, "nameEntry", entryCanvas);
+  AddImage(nameEntry, engine::Shape::Rectangle, look::kBackground);
+  AddText(Rect(e, "Title", nameEntry, kTop, {0.f, -420.f}, {1000.f, 140.f}), "What's your name?",
+          84, look::kInk, true);
+  AddText(Rect(e, "Hint", nameEntry, kTop, {0.f, -540.f}, {1000.f, 80.f}),
+          "3 to 6 letters, shown in capitals", 46, look::kMuted);
+
+  engine::InputField& field = MakeNameField(e, nameEntry);
 
   engine::Button& done = LabelButton(e, "nameDoneBtn", nameEntry, kCentre, {0.f, -80.f},
                                      {520.f, 170.f}, "Done", look::kSuccess);
@@ -316,7 +407,7 @@ void BuildMainMenu(Engine& e) {
   entry.nameEntry = &nameEntry;
   entry.editText = &field;
   entry.nameDoneBtn = &done;
-  entry.sound = &clickObject;
+  entry.sound = m.clickObject;
   field.onValueChanged.AddListener(
       [capitals = Call(entry, &PreloadScript::NameInCapital)](const std::string&) { capitals(); });
   Bind(done, Call(entry, &PreloadScript::onNextBtnNameClick));
@@ -324,8 +415,8 @@ void BuildMainMenu(Engine& e) {
   // Shown again from the name button, with the stored name in the field, ready to confirm.
   done.object().SetActive(false);
   field.SetText(prefs.GetString(keys::kPlayerName));
-  Bind(nameButton,
-       [menu = engine::Ref<MainMenuScript>(menu), click = engine::Ref<SceneObject>(clickObject),
+  Bind(*m.nameButton,
+       [menu = engine::Ref<MainMenuScript>(m.menu), click = engine::Ref<SceneObject>(m.clickObject),
         panel = engine::Ref<SceneObject>(nameEntry)] {
          Quorvel::ABC::ClickThen(*menu, *click, "waitForNameClick", 0.5f,
                                  [panel] { panel->SetActive(true); });
@@ -338,6 +429,19 @@ void BuildMainMenu(Engine& e) {
   auto& back = entryCanvas.AddComponent<NameEntryReturn>();
   back.nameEntry = &nameEntry;
   back.field = &field;
+}
+
+}  // namespace
+
+void BuildMainMenu(Engine& e) {
+  MenuParts m;
+  MakeMenuServices(e, m);
+  m.canvas = &ScreenCanvas(e, "MenuCanvas");
+  MakeMenuHeader(e, m);
+  MakeMenuRows(e, m);
+  MakeMenuPanels(e, m);
+  AnimateMenu(m);
+  MakeNameEntry(e, m);
 }
 
 }  // namespace vorlix

@@ -31,7 +31,6 @@ constexpr float kSlide = 0.3f;
 void CanvasManager::OnCreate() {
   engine().time().targetFrameRate = 60;
   Progress::Of(engine()).OpenLevelKeys();
-  RegisterRoutine("StartTheGameCorout", [this] { return StartTheGameCorout(); });
   SetButtons();
   IntroMenuGO->SetActive(true);
 }
@@ -46,10 +45,11 @@ void CanvasManager::OnDisable() {
 
 void CanvasManager::ListenToOutcomes(bool on) {
   using engine::Bind;
-  GameEvents::OnSuccessStart.SetSubscribed(Bind<&CanvasManager::OnSuccessStart>(this), on);
-  GameEvents::OnSuccessComplete.SetSubscribed(Bind<&CanvasManager::OnSuccessComplete>(this), on);
-  GameEvents::OnFailStart.SetSubscribed(Bind<&CanvasManager::OnFailStart>(this), on);
-  GameEvents::OnFailComplete.SetSubscribed(Bind<&CanvasManager::OnFailComplete>(this), on);
+  GameSession& session = GameSession::Of(engine());
+  session.OnSuccessStart.SetSubscribed(Bind<&CanvasManager::OnSuccessStart>(this), on);
+  session.OnSuccessComplete.SetSubscribed(Bind<&CanvasManager::OnSuccessComplete>(this), on);
+  session.OnFailStart.SetSubscribed(Bind<&CanvasManager::OnFailStart>(this), on);
+  session.OnFailComplete.SetSubscribed(Bind<&CanvasManager::OnFailComplete>(this), on);
 }
 
 engine::AudioSource* CanvasManager::music() {
@@ -77,10 +77,14 @@ int CanvasManager::lastLevel() const {
   return Progress::Of(object().engine()).levelPlayed();
 }
 
+int CanvasManager::levelInPlay() const {
+  return GameSession::Of(object().engine()).level();
+}
+
 // ---- Levels -------------------------------------------------------------------------------
 
 void CanvasManager::StartTheGame() {
-  StartRoutine("StartTheGameCorout");
+  StartRoutine(StartTheGameCorout());
 }
 
 engine::Routine CanvasManager::StartTheGameCorout() {
@@ -90,26 +94,23 @@ engine::Routine CanvasManager::StartTheGameCorout() {
 
 void CanvasManager::PlayLevel(int level) {
   SetLevelText(level);
-  Progress::Of(engine()).StartLevel(level);
-  GameEvents::CreateGame.RaiseIfSubscribed(level);
+  GameSession::Of(engine()).PlayLevel(level);
 }
 
 void CanvasManager::SetLevelText(int level) {
-  Progress progress = Progress::Of(engine());
-  progress.ShowLevel(level);
   // The run ends with the final panel after level 250, so that is the end the label shows;
   // " / 150" would read "151 / 150" a level after Achievement9.
   m_levelText->SetText("Level : " + std::to_string(level) + " / " +
                        std::to_string(kFinalLevelCount));
-  lifeCount->SetText("Life :  " + std::to_string(progress.lives()) + " / 3");
+  lifeCount->SetText("Life :  " + std::to_string(GameSession::Of(engine()).lives()) + " / 3");
 }
 
 void CanvasManager::OnFailComplete() {
-  ReplayCurrentLevel(lastLevel());
+  ReplayCurrentLevel(levelInPlay());
 }
 
 void CanvasManager::OnSuccessComplete() {
-  if (Progress::Of(engine()).levelCount() >= kFinalLevelCount) {
+  if (levelInPlay() >= kFinalLevelCount) {
     levelComplete->SetActive(true);
     return;
   }
@@ -118,7 +119,7 @@ void CanvasManager::OnSuccessComplete() {
 }
 
 void CanvasManager::AchieUnlock() {
-  Achie = Progress::Of(engine()).EarnLevelMark();
+  Achie = Progress::Of(engine()).EarnLevelMark(levelInPlay());
 }
 
 void CanvasManager::SlideToLevel(float out, float in, int level) {
@@ -141,11 +142,11 @@ void CanvasManager::SlideToLevel(float out, float in, int level) {
 
 void CanvasManager::PlayNextLevel() {
   // Saturating: the stored level comes from a file anyone can edit.
-  SlideToLevel(50.f, -50.f, engine::SaturatingAdd(lastLevel(), 1));
+  SlideToLevel(50.f, -50.f, engine::SaturatingAdd(levelInPlay(), 1));
 }
 
 void CanvasManager::OnClickedButtonPreviousLevel() {
-  int previous = engine::SaturatingSub(lastLevel(), 1);
+  int previous = engine::SaturatingSub(levelInPlay(), 1);
   if (previous <= 0) previous = 1;
   SlideToLevel(-50.f, 50.f, previous);
 }

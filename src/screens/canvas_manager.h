@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/game_events.h"
+#include "core/game_session.h"
 #include "core/scene_helper.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -21,7 +21,8 @@ class InputTouch;
 /// It starts the level last played one frame after play is pressed, turns each outcome of
 /// GameManager into the next level (with a sideways camera slide) or a replay, keeps the level
 /// and lives labels and the saved level keys, writes achievement marks at fixed level counts,
-/// and shows the final panel from level count 250 on. Levels are built by raising CreateGame.
+/// and shows the final panel from level count 250 on. Levels are started through the game's
+/// session (GameSession::PlayLevel), which saves them and raises CreateGame.
 class CanvasManager : public SceneHelper {
  public:
   /// The level count whose completion ends a run with the final panel: what a player gets of
@@ -29,12 +30,12 @@ class CanvasManager : public SceneHelper {
   static constexpr int kFinalLevelCount = 250;
 
   using CreateGame = GameEvents::CreateGameHandler;
-  // The event lives in core/game_events.h; these are its owner's operations.
-  static void SubscribeCreateGame(engine::Delegate<CreateGame> h) {
-    GameEvents::CreateGame.Subscribe(h);
+  // The event is a member of the engine's GameSession; these are its owner's operations.
+  static void SubscribeCreateGame(engine::Engine& e, engine::Delegate<CreateGame> h) {
+    GameSession::Of(e).CreateGame.Subscribe(h);
   }
-  static void UnsubscribeCreateGame(engine::Delegate<CreateGame> h) {
-    GameEvents::CreateGame.Unsubscribe(h);
+  static void UnsubscribeCreateGame(engine::Engine& e, engine::Delegate<CreateGame> h) {
+    GameSession::Of(e).CreateGame.Unsubscribe(h);
   }
 
   // Scene-set references.
@@ -48,7 +49,7 @@ class CanvasManager : public SceneHelper {
   engine::Ref<InputTouch> block;  // no code reads it
   engine::Ref<engine::Text> lifeCount;
 
-  /// Starts the routine "StartTheGameCorout": one frame later the level last played is built.
+  /// Starts the routine StartTheGameCorout: one frame later the level last played is built.
   void StartTheGame();
   /// Available to a leaderboard button of the scene; the game scene has nothing to show.
   void OnClickedOpenLeaderboard() {}
@@ -63,7 +64,10 @@ class CanvasManager : public SceneHelper {
   void ListenToOutcomes(bool on);
   engine::AudioSource* music();
   int maxLevel() const;
+  /// The level last played, as saved ("LEVEL_PLAYED"): where a game starts.
   int lastLevel() const;
+  /// The level in play, as the session holds it.
+  int levelInPlay() const;
 
   engine::Routine StartTheGameCorout();
   void PlayLevel(int level);

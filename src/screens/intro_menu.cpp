@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/game_session.h"
 #include "engine/core/engine.h"
 #include "engine/tween/tween_engine.h"
 #include "engine/ui/canvas.h"
@@ -18,6 +19,7 @@ void IntroMenu::OnCreate() {
   canvasGroup = GetComponent<engine::CanvasGroup>();
   panelHidder = object().FindChild("PanelHidder")->transformAs<engine::RectTransform>();
   container = object().FindChild("Container")->transformAs<engine::RectTransform>();
+  GameSession::Of(engine()).IntroMade(object());
 }
 
 float IntroMenu::HidderWidth() const {

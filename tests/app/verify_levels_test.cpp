@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -29,6 +30,20 @@ TEST(VerifyLevelsTest, CommandPrintsALinePerLevelAndASummary) {
   EXPECT_THAT(out.str(), ::testing::HasSubstr("level    4: won"));
   EXPECT_THAT(out.str(), ::testing::HasSubstr("2 of 2 levels won, 0 lost"));
   EXPECT_EQ(RunVerifyLevelsCommand(0, 3, out, err), 2);
+}
+
+// The workers are threads, each level in an engine of its own: what they print is what the
+// level gives when it is played alone, in order.
+TEST(VerifyLevelsTest, ThreadedWorkersPrintTheFiguresOfALoneAttempt) {
+  std::ostringstream out, err;
+  ASSERT_EQ(RunVerifyLevelsCommand(20, 31, out, err), 0) << err.str();
+  std::string expected;
+  for (int level = 20; level <= 31; ++level) {
+    const LevelVerdict v = VerifyLevel(level);
+    expected += fmt::format("level {:4}: {}, {:2} shots, clearance {:.3f}, {:.1f} s\n", v.level,
+                            v.won ? "won " : "LOST", v.shots, v.minClearance, v.seconds);
+  }
+  EXPECT_EQ(out.str().substr(0, expected.size()), expected);
 }
 
 // Pinned to one core (as `taskset -c N` does), the command starts one worker, not one per core

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/game_session.h"
 #include "core/object_pool.h"
 #include "support/engine_fixture.h"
 
@@ -39,7 +40,7 @@ class ObjectPoolTest : public vorlix_test::EngineFixture {
     return t;
   }
 
-  ObjectPoolingManager& registry = ObjectPoolingManager::Instance();
+  ObjectPoolingManager& registry = ObjectPoolingManager::Instance(engine);
 
  private:
   std::vector<std::string> made_;
@@ -224,13 +225,18 @@ TEST_F(ObjectPoolTest, FirstCopiesOutliveASceneLoadAndCopiesThatEndedAreSkipped)
   EXPECT_EQ(copies.size(), 2u);
 }
 
-TEST(ObjectPoolingManager, OneRegistryForEveryCallerAndThread) {
+// One registry per game: every caller and thread that asks an engine gets the same one, made
+// once under the lock, and another engine has its own.
+TEST(ObjectPoolingManager, OneRegistryPerEngineForEveryCallerAndThread) {
+  engine::Engine e, other;
+  GameSession::Of(e);  // the session is the main thread's to make; the registry is lazy in it
   std::vector<ObjectPoolingManager*> seen(8, nullptr);
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < seen.size(); ++i)
-    threads.emplace_back([&seen, i] { seen[i] = &ObjectPoolingManager::Instance(); });
+    threads.emplace_back([&seen, &e, i] { seen[i] = &ObjectPoolingManager::Instance(e); });
   for (auto& t : threads) t.join();
-  for (ObjectPoolingManager* p : seen) EXPECT_EQ(p, &ObjectPoolingManager::Instance());
+  for (ObjectPoolingManager* p : seen) EXPECT_EQ(p, &ObjectPoolingManager::Instance(e));
+  EXPECT_NE(&ObjectPoolingManager::Instance(other), &ObjectPoolingManager::Instance(e));
 }
 
 }  // namespace

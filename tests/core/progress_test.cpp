@@ -176,20 +176,24 @@ const MoveCase kMoves[] = {
     {"LevelCompletedOnAnEmptyStore", {}, Do<&Progress::LevelCompleted>, {{"videoCount", 1}}},
     {"TheFirstLevelEarnsMarkOne",
      {{"LevelCount", 1}},
-     [](Progress& p) { return p.EarnLevelMark(); },
+     [](Progress& p) { return p.EarnLevelMark(p.levelCount()); },
      {{"LevelCount", 1}, {"Achievement1", 1}},
      1},
     {"Level150EarnsMarkNineWhateverItHeld",
      {{"LevelCount", 150}, {"Achievement9", 5}},
-     [](Progress& p) { return p.EarnLevelMark(); },
+     [](Progress& p) { return p.EarnLevelMark(p.levelCount()); },
      {{"LevelCount", 150}, {"Achievement9", 1}},
      150},
     {"Level4EarnsNoMark",
      {{"LevelCount", 4}},
-     [](Progress& p) { return p.EarnLevelMark(); },
+     [](Progress& p) { return p.EarnLevelMark(p.levelCount()); },
      {{"LevelCount", 4}},
      4},
-    {"NoLevelCountEarnsTheContinuesMark", {}, [](Progress& p) { return p.EarnLevelMark(); }, {}, 0},
+    {"NoLevelCountEarnsTheContinuesMark",
+     {},
+     [](Progress& p) { return p.EarnLevelMark(p.levelCount()); },
+     {},
+     0},
     {"AnInterstitialIsDueAtThree",
      {{"videoCount", 3}},
      [](Progress& p) { return p.InterstitialDue() ? 1 : 0; },
@@ -271,7 +275,7 @@ TEST(Progress, EachThresholdEarnsItsOwnMark) {
     }
     engine::PrefStore store;
     store.SetInt("LevelCount", a.levelCount);
-    Progress(store).EarnLevelMark();
+    Progress(store).EarnLevelMark(a.levelCount);
     EXPECT_EQ(store.values(), (Values{{"LevelCount", a.levelCount}, {std::string(a.key), 1}}));
   }
 }

@@ -15,6 +15,7 @@
 
 #include "engine/backend/ui_locator.h"
 
+#include "core/game_session.h"
 #include "core/pref_keys.h"
 #include "engine/core/log.h"
 #include "engine/input/input_state.h"
@@ -446,21 +447,20 @@ TEST_F(GameDialogsTest, OnlyTheGameOverWayBackRecordsTheLeaving) {
   }
 }
 
-// The game-over share card reads "Playing Level N." with the level count, 0 when absent; the
-// final panel's button shows the other card.
+// The game-over share card reads "Playing Level N." with the level on screen (the session's);
+// the final panel's button shows the other card.
 TEST_F(GameDialogsTest, TheShareButtonsShowTheirCards) {
   StartPlaying();
   for (std::optional<int> count : {std::optional<int>{}, std::optional<int>{42}}) {
-    SCOPED_TRACE(count ? std::to_string(*count) : "absent");
-    prefs().DeleteKey(keys::kLevelCount);
-    if (count) prefs().SetInt(keys::kLevelCount, *count);
+    SCOPED_TRACE(count ? std::to_string(*count) : "the level started");
+    if (count) Quorvel::ABC::GameSession::Of(engine).ShowLevel(*count);
     ShowGameOver();
     Press("onshareGameOverClick");
     EXPECT_FALSE(Shown("sharegameOver"));
     StepSeconds(GameManager::kDialogWait);
     ASSERT_TRUE(Shown("sharegameOver"));
     EXPECT_EQ(Obj("sharegameOver").GetChild(1).GetComponent<engine::Text>()->text(),
-              count ? "Playing Level 42." : "Playing Level 0.");
+              count ? "Playing Level 42." : "Playing Level 1.");
     CloseShareSheet();
     Obj("sharegameOver").SetActive(false);
     Obj("gameOver").SetActive(false);

@@ -12,16 +12,21 @@
 namespace Quorvel::ABC {
 namespace {
 
-// Records every raise while it lives. The event is process-wide, so it always unsubscribes.
+// Records every raise of `e`'s game while it lives, and unsubscribes when it ends.
 class TouchLog {
  public:
-  TouchLog() { InputTouch::SubscribeOnTouchScreen(engine::Bind<&TouchLog::OnTouch>(this)); }
-  ~TouchLog() { InputTouch::UnsubscribeOnTouchScreen(engine::Bind<&TouchLog::OnTouch>(this)); }
+  explicit TouchLog(engine::Engine& e) : e_(e) {
+    InputTouch::SubscribeOnTouchScreen(e_, engine::Bind<&TouchLog::OnTouch>(this));
+  }
+  ~TouchLog() { InputTouch::UnsubscribeOnTouchScreen(e_, engine::Bind<&TouchLog::OnTouch>(this)); }
   TouchLog(const TouchLog&) = delete;
   TouchLog& operator=(const TouchLog&) = delete;
 
   void OnTouch(glm::vec2 position) { taps.push_back(position); }
   std::vector<glm::vec2> taps;
+
+ private:
+  engine::Engine& e_;
 };
 
 class InputTouchTest : public vorlix_test::EngineFixture {
@@ -29,7 +34,7 @@ class InputTouchTest : public vorlix_test::EngineFixture {
   engine::InputState& input() { return engine.input(); }
 
   InputTouch& touch = engine.CreateObject("inputTouch").AddComponent<InputTouch>();
-  TouchLog log;
+  TouchLog log{engine};
 };
 
 TEST_F(InputTouchTest, AClickRaisesOnceWhereThePointerIs) {
@@ -119,7 +124,7 @@ TEST_F(InputTouchTest, OnATouchScreenAFingerRaisesOnlyWhenItLands) {
 
 TEST_F(InputTouchTest, EveryHandlerHearsATapAndAnUnsubscribedOneNoLonger) {
   {
-    TouchLog second;
+    TouchLog second{engine};
     input().InjectTap({7.f, 7.f});
     Step(2);
     EXPECT_EQ(second.taps.size(), 1u);
@@ -137,7 +142,7 @@ TEST_F(InputTouchAloneTest, ATapWithoutSubscribersDoesNothing) {
   engine.CreateObject("inputTouch").AddComponent<InputTouch>();
   engine.input().InjectTap({1.f, 1.f});
   Step();
-  TouchLog late;
+  TouchLog late{engine};
   Step(2);
   EXPECT_TRUE(late.taps.empty());
 }

@@ -105,7 +105,8 @@ TEST_P(LevelBuildTest, RimAndColumnStandWhereTheLevelSays) {
     EXPECT_NEAR(p.y, -2.f - r - s * static_cast<float>(i + 2), 1e-4f);
   }
   // A level uses at most 15 pins: the 20 prepared copies suffice.
-  EXPECT_EQ(Quorvel::ABC::ObjectPoolingManager::Instance().GetObjects("DotTemplate").size(), 20u);
+  EXPECT_EQ(Quorvel::ABC::ObjectPoolingManager::Instance(engine).GetObjects("DotTemplate").size(),
+            20u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelBuildTest,

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/game_session.h"
 #include "core/pref_keys.h"
 #include "engine/input/input_state.h"
 #include "engine/physics/collider2d.h"
@@ -149,6 +150,23 @@ TEST_F(TapTest, TapsOnTheIntroOrOffTheScreenFireNothing) {
     EXPECT_EQ(gm.waitingDots().size(), 3u) << "a tap at " << off.x << ", " << off.y;
   }
   TapShot();
+  EXPECT_EQ(gm.waitingDots().size(), 2u);
+}
+
+// The tap's own position decides, not where the pointer is when the game hears it: a tap off
+// the screen fires nothing with the pointer on it, and one on the screen fires with the pointer
+// gone from it.
+TEST_F(TapTest, TheTapsOwnPositionDecidesWhetherItFires) {
+  StartPlaying();
+  auto& gm = game();
+  auto& tapped = Quorvel::ABC::GameSession::Of(engine).OnTouchScreen;
+  engine.input().InjectMouseMove({270.f, 480.f});
+  Step();
+  tapped.Raise({-1.f, 480.f});
+  EXPECT_EQ(gm.waitingDots().size(), 3u);
+  engine.input().InjectMouseMove({-1.f, -1.f});
+  Step();
+  tapped.Raise({270.f, 480.f});
   EXPECT_EQ(gm.waitingDots().size(), 2u);
 }
 

@@ -32,12 +32,17 @@ const char* Name(Pointer p) {
 // Counts the game's taps (raises of OnTouchScreen) while it lives.
 class TapCount {
  public:
-  TapCount() { InputTouch::SubscribeOnTouchScreen(engine::Bind<&TapCount::OnTouch>(this)); }
-  ~TapCount() { InputTouch::UnsubscribeOnTouchScreen(engine::Bind<&TapCount::OnTouch>(this)); }
+  explicit TapCount(engine::Engine& e) : e_(e) {
+    InputTouch::SubscribeOnTouchScreen(e_, engine::Bind<&TapCount::OnTouch>(this));
+  }
+  ~TapCount() { InputTouch::UnsubscribeOnTouchScreen(e_, engine::Bind<&TapCount::OnTouch>(this)); }
   TapCount(const TapCount&) = delete;
   TapCount& operator=(const TapCount&) = delete;
   void OnTouch(glm::vec2) { ++taps; }
   int taps = 0;
+
+ private:
+  engine::Engine& e_;
 };
 
 /// A game whose frames are drawn into an offscreen target of `width` x `height` pixels and
@@ -149,7 +154,7 @@ class PointerTest : public SdlInputGame, public ::testing::WithParamInterface<Po
 TEST_P(PointerTest, PlayAndShotsWorkByMouseOrFinger) {
   const PointerCase c = GetParam();
   engine.input().SetMobilePlatform(c.phone);
-  TapCount count;
+  TapCount count{engine};
   LoadGame();
   WaitForIntro();
   int clicks = 0;
@@ -232,7 +237,7 @@ class LetterboxBarTest : public SdlInputGame, public ::testing::WithParamInterfa
 // A pointer in a bar, on any side, is no tap: it presses no button and fires no pin.
 TEST_P(LetterboxBarTest, APointerInABarIsNoTap) {
   ASSERT_GT(size_.x * size_.y, static_cast<float>(area_.width * area_.height));
-  TapCount count;
+  TapCount count{engine};
   LoadGame();
   WaitForIntro();
   int clicks = 0;
@@ -283,7 +288,7 @@ class FireKeyTest : public SdlInputGame, public ::testing::WithParamInterface<Ke
 // Space and Enter fire a pin as a tap at the centre of the game area would, wherever the
 // mouse pointer rests (here in the left bar); held, they fire once.
 TEST_P(FireKeyTest, TheKeyFiresAPinAsATapAtTheCentre) {
-  TapCount count;
+  TapCount count{engine};
   PressPlay(Pointer::Mouse);
   MoveMouse({area_.x * 0.5f, WindowCentre().y});
   Step();

@@ -11,6 +11,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "core/game_session.h"
 #include "core/object_pooling_manager.h"
 #include "core/pref_keys.h"
 #include "engine/platform/house_ad_cards.h"
@@ -152,7 +153,8 @@ TEST_F(LevelFlowTest, TheNextLevelReusesThePool) {
   EXPECT_EQ(active.size(), 15u);
   EXPECT_EQ(RimPins().size(), 4u);
   EXPECT_EQ(gm.waitingDots().size(), 11u);
-  EXPECT_EQ(Quorvel::ABC::ObjectPoolingManager::Instance().GetObjects("DotTemplate").size(), 20u);
+  EXPECT_EQ(Quorvel::ABC::ObjectPoolingManager::Instance(engine).GetObjects("DotTemplate").size(),
+            20u);
   EXPECT_EQ(gm.CircleBorder->localScale(), glm::vec3(1.f)) << "the success growth is undone";
 }
 
@@ -251,15 +253,15 @@ std::string CountName(const ::testing::TestParamInfo<CountCase>& info) {
 
 class LevelCountTest : public GameFixture, public ::testing::WithParamInterface<CountCase> {};
 
-// Completing a level looks at "LevelCount" (the level on screen): below 250 it writes the mark
-// of that count, if it has one, and starts the next level; from 250 on it shows the final
-// panel, writes no mark and starts nothing.
+// Completing a level looks at the level on screen (the session's, saved as "LevelCount"):
+// below 250 it writes the mark of that count, if it has one, and starts the next level; from
+// 250 on it shows the final panel, writes no mark and starts nothing.
 TEST_P(LevelCountTest, ACompletedLevelWritesTheMarkOfItsCount) {
   const CountCase c = GetParam();
   StartPlaying();
   auto& gm = game();
   // The count of the level on screen, as if that level were being played.
-  prefs().SetInt(keys::kLevelCount, c.levelCount);
+  Quorvel::ABC::GameSession::Of(engine).ShowLevel(c.levelCount);
   ASSERT_TRUE(WinLevel());
   ASSERT_TRUE(StepUntil([&] { return !outcomes.successComplete.empty(); }, 60));
   StepSeconds(1.0);
@@ -275,9 +277,9 @@ TEST_P(LevelCountTest, ACompletedLevelWritesTheMarkOfItsCount) {
     EXPECT_EQ(prefs().GetInt(keys::kLevelPlayed), 1);
     EXPECT_EQ(camera().transform().position().x, 0.f);
   } else {
-    EXPECT_EQ(BuiltLevel(gm), 2);
+    EXPECT_EQ(BuiltLevel(gm), c.levelCount + 1);
     EXPECT_FALSE(gm.isGameOver);
-    EXPECT_EQ(prefs().GetInt(keys::kLevelPlayed), 2);
+    EXPECT_EQ(prefs().GetInt(keys::kLevelPlayed), c.levelCount + 1);
   }
 }
 

@@ -49,17 +49,19 @@ constexpr float kHitDistance = 0.1f;
 // ---- OutcomeLog ---------------------------------------------------------------------------
 
 OutcomeLog::OutcomeLog(engine::Engine& engine) : engine_(engine) {
-  GameManager::SubscribeSuccessStart(engine::Bind<&OutcomeLog::OnSuccessStart>(this));
-  GameManager::SubscribeSuccessComplete(engine::Bind<&OutcomeLog::OnSuccessComplete>(this));
-  GameManager::SubscribeFailStart(engine::Bind<&OutcomeLog::OnFailStart>(this));
-  GameManager::SubscribeFailComplete(engine::Bind<&OutcomeLog::OnFailComplete>(this));
+  GameManager::SubscribeSuccessStart(engine_, engine::Bind<&OutcomeLog::OnSuccessStart>(this));
+  GameManager::SubscribeSuccessComplete(engine_,
+                                        engine::Bind<&OutcomeLog::OnSuccessComplete>(this));
+  GameManager::SubscribeFailStart(engine_, engine::Bind<&OutcomeLog::OnFailStart>(this));
+  GameManager::SubscribeFailComplete(engine_, engine::Bind<&OutcomeLog::OnFailComplete>(this));
 }
 
 OutcomeLog::~OutcomeLog() {
-  GameManager::UnsubscribeSuccessStart(engine::Bind<&OutcomeLog::OnSuccessStart>(this));
-  GameManager::UnsubscribeSuccessComplete(engine::Bind<&OutcomeLog::OnSuccessComplete>(this));
-  GameManager::UnsubscribeFailStart(engine::Bind<&OutcomeLog::OnFailStart>(this));
-  GameManager::UnsubscribeFailComplete(engine::Bind<&OutcomeLog::OnFailComplete>(this));
+  GameManager::UnsubscribeSuccessStart(engine_, engine::Bind<&OutcomeLog::OnSuccessStart>(this));
+  GameManager::UnsubscribeSuccessComplete(engine_,
+                                          engine::Bind<&OutcomeLog::OnSuccessComplete>(this));
+  GameManager::UnsubscribeFailStart(engine_, engine::Bind<&OutcomeLog::OnFailStart>(this));
+  GameManager::UnsubscribeFailComplete(engine_, engine::Bind<&OutcomeLog::OnFailComplete>(this));
 }
 
 void OutcomeLog::Record(std::vector<OutcomeMoment>& moments) {

@@ -12,14 +12,12 @@ namespace engine {
 template <class Sig>
 class StaticEvent;
 
-/// A process-wide multicast event. The handler list is an immutable vector behind an atomic
-/// shared pointer; subscribing and unsubscribing build a new list and install it with a
-/// compare-and-swap loop, so they are safe from any thread and a raise walks a stable snapshot.
+/// A multicast event. The handler list is an immutable vector behind an atomic shared pointer;
+/// subscribing and unsubscribing build a new list and install it with a compare-and-swap loop,
+/// so they are safe from any thread and a raise walks a stable snapshot.
 ///
-/// Process-wide by the game's design, not the engine's: the game declares its events as
-/// static members of its classes (`GameManager.OnFailStart`), so that any object subscribes
-/// without holding the one that raises. Every engine of a process shares them, which is why
-/// engines that play at the same time run in processes of their own.
+/// An event lives where its owner puts it: the game keeps one set per running game, in an
+/// engine system of its own, so that engines playing at the same time hear only their own.
 template <class... Args>
 class StaticEvent<void(Args...)> {
  public:
