@@ -8,7 +8,6 @@
 #include <fmt/format.h>
 
 #include "app/engine_setup.h"
-#include "core/pref_keys.h"
 #include "engine/backend/ui_locator.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -16,6 +15,7 @@
 #include "engine/input/input_state.h"
 #include "engine/platform/application.h"
 #include "engine/prefs/pref_store.h"
+#include "save/pref_keys.h"
 #include "scenes/scene_list.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "app/engine_setup.h"
-#include "core/pref_keys.h"
 #include "engine/backend/presentation.h"
 #include "engine/backend/ui_locator.h"
 #include "engine/core/engine.h"
@@ -16,6 +15,7 @@
 #include "engine/input/input_state.h"
 #include "engine/prefs/pref_store.h"
 #include "play/game_manager.h"
+#include "save/pref_keys.h"
 #include "scenes/scene_list.h"
 
 namespace bench {

@@ -13,7 +13,7 @@ fi
 # Each rule: a folder under src/, then the include prefixes it must not use, then why, and
 # optionally the includes under those prefixes that it may use all the same.
 rules=(
-  "engine|core/ play/ screens/ audio/ services/ online/ scenes/ app/|the engine includes no game code"
+  "engine|base/ save/ dialogs/ audio/ ads/ share/ services/ online/ splash/ play/ menu/ scenes/ app/|the engine includes no game code"
   "engine/geometry|engine/core/ engine/input/ engine/prefs/ engine/platform/ engine/tween/ engine/physics/ engine/render/ engine/ui/ engine/audio/ engine/backend/|geometry/ is plain maths below every engine folder"
   "engine/os|engine/core/ engine/geometry/ engine/input/ engine/prefs/ engine/platform/ engine/tween/ engine/physics/ engine/render/ engine/ui/ engine/audio/ engine/backend/|os/ is what differs per operating system, below every engine folder"
   "engine/core|engine/input/ engine/prefs/ engine/platform/ engine/tween/ engine/physics/ engine/render/ engine/ui/ engine/audio/ engine/backend/|core/ is the ground floor: the folders above reach the engine through its forward declarations and systems"
@@ -25,12 +25,17 @@ rules=(
   "engine/tween|engine/backend/|only the runners and the backend itself know the SDL backend"
   "engine/physics|engine/backend/|only the runners and the backend itself know the SDL backend"
   "engine/platform|engine/backend/|only the runners and the backend itself know the SDL backend"
-  "core|play/ screens/ audio/ services/ online/ scenes/ app/|core/ is the lowest game folder"
-  "play|screens/ online/ scenes/ app/|play/ hears screens/ through the events of core/game_session.h"
-  "screens|play/ online/ scenes/ app/|screens/ hears play/ through the events of core/game_session.h"
-  "audio|play/ screens/ services/ online/ scenes/ app/|audio/ builds on core/ only"
-  "services|play/ screens/ online/ scenes/ app/|services/ builds on core/ and audio/ only"
-  "online|play/ screens/ audio/ services/ scenes/ app/|online/ (the board client) builds on core/ only"
+  "save|base/ dialogs/ audio/ ads/ share/ services/ online/ splash/ play/ menu/ scenes/ app/|save/ (the saved progress and its keys) is the lowest game folder"
+  "base|dialogs/ audio/ ads/ share/ services/ online/ splash/ play/ menu/ scenes/ app/|base/ (the game components' base, the palette, the scenes' names, the settings) builds on save/ only"
+  "dialogs|base/ audio/ ads/ share/ services/ online/ splash/ play/ menu/ scenes/ app/|dialogs/ builds on the engine only"
+  "audio|dialogs/ ads/ share/ services/ online/ splash/ play/ menu/ scenes/ app/|audio/ builds on base/ and save/ only"
+  "ads|save/ dialogs/ audio/ share/ services/ online/ splash/ play/ menu/ scenes/ app/|ads/ builds on base/ only"
+  "share|save/ dialogs/ audio/ ads/ services/ online/ splash/ play/ menu/ scenes/ app/|share/ builds on base/ only"
+  "services|base/ audio/ ads/ share/ online/ splash/ play/ menu/ scenes/ app/|services/ builds on dialogs/ and save/ only"
+  "online|base/ dialogs/ audio/ ads/ share/ services/ splash/ play/ menu/ scenes/ app/|online/ (the board client) builds on save/ only"
+  "splash|audio/ ads/ share/ services/ online/ play/ menu/ scenes/ app/|splash/ (the splash and the name entry) does not know the other screens"
+  "play|share/ services/ online/ splash/ menu/ scenes/ app/|play/ (the level in play) does not know the other screens: they meet through the events of base/game_session.h"
+  "menu|audio/ share/ online/ splash/ play/ scenes/ app/|menu/ does not know the level in play"
   "scenes|app/|nothing below app/ includes it"
 )
 

@@ -18,7 +18,7 @@
 #include "engine/ui/input_field.h"
 #include "play/dot_manager.h"
 #include "play/game_manager.h"
-#include "screens/intro_menu.h"
+#include "play/intro_menu.h"
 
 namespace vorlix {
 

@@ -1,6 +1,6 @@
 #include "app/level_in_play.h"
 
-#include "core/game_session.h"
+#include "base/game_session.h"
 #include "engine/core/engine.h"
 
 namespace vorlix {

@@ -8,7 +8,6 @@
 
 #include "app/run_options.h"
 #include "app/runner.h"
-#include "core/pref_keys.h"
 #include "engine/core/log_escape.h"
 #include "engine/platform/services_profile.h"
 #include "engine/platform/stand_ins.h"
@@ -20,6 +19,7 @@
 #include "online/device_transfer.h"
 #include "online/progress_copy.h"
 #include "online/progress_protocol.h"
+#include "save/pref_keys.h"
 
 namespace vorlix {
 

@@ -19,8 +19,7 @@
 
 #include "app/auto_player.h"
 #include "app/engine_setup.h"
-#include "core/pref_keys.h"
-#include "core/scene_names.h"
+#include "base/scene_names.h"
 #include "engine/core/delegate.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -28,6 +27,7 @@
 #include "engine/prefs/pref_store.h"
 #include "play/game_manager.h"
 #include "play/level.h"
+#include "save/pref_keys.h"
 #include "scenes/scene_list.h"
 
 namespace vorlix {

@@ -1,10 +1,10 @@
 #include "audio/sound_manager.h"
 
-#include "core/game_session.h"
-#include "core/pref_keys.h"
+#include "base/game_session.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/pref_store.h"
+#include "save/pref_keys.h"
 
 namespace Quorvel::ABC {
 
@@ -36,32 +36,4 @@ void SoundManager::UnmuteAllMusic() {
   fx->Play();
 }
 
-void DesactivateSound::OnCreate() {
-  aSource = GetComponent<engine::AudioSource>();
-}
-
-void DesactivateSound::OnEnable() {
-  aSource->Play();
-  StartRoutine(DesatcivateWhenFinishPlaying());
-}
-
-engine::Routine DesactivateSound::DesatcivateWhenFinishPlaying() {
-  co_await engine::NextFrame{};
-  while (aSource && aSource->isPlaying()) co_await engine::NextFrame{};
-  object().SetActive(false);
-}
-
 }  // namespace Quorvel::ABC
-
-engine::Ref<MusicPlayer> MusicPlayer::instance(engine::Engine& engine) {
-  return Quorvel::ABC::GameSession::Of(engine).keptMusic;
-}
-
-void MusicPlayer::OnCreate() {
-  if (instance(engine())) {
-    engine().Destroy(object());
-    return;
-  }
-  Quorvel::ABC::GameSession::Of(engine()).keptMusic = this;
-  engine().DontDestroyOnLoad(object());
-}

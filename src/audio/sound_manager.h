@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/scene_helper.h"
+#include "base/scene_helper.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/ref.h"
 
@@ -38,34 +38,6 @@ class SoundManager : public SceneHelper {
  private:
   void PlayMusic(const engine::ClipHandle& a);
   void playFX(const engine::ClipHandle& a);
-};
-
-}  // namespace Quorvel::ABC
-
-/// Keeps the first music object alive across scene loads; every later one removes itself.
-class MusicPlayer : public engine::Component {
- protected:
-  void OnCreate() override;
-
- private:
-  /// The kept MusicPlayer of `engine`'s game, or nothing: one per running game (the engine's
-  /// GameSession holds it), a handle, so it tests false once its engine has destroyed it.
-  static engine::Ref<MusicPlayer> instance(engine::Engine& engine);
-};
-
-namespace Quorvel::ABC {
-
-/// Turns its object into a one-shot sound: enabling plays its source, and the object
-/// deactivates itself once the sound has ended.
-class DesactivateSound : public engine::Component {
- protected:
-  void OnCreate() override;
-  void OnEnable() override;
-  void OnDisable() override { StopAllRoutines(); }
-
- private:
-  engine::Routine DesatcivateWhenFinishPlaying();
-  engine::Ref<engine::AudioSource> aSource;
 };
 
 }  // namespace Quorvel::ABC

@@ -4,11 +4,11 @@
 
 #include <fmt/format.h>
 
-#include "core/pref_keys.h"
 #include "engine/core/log.h"
 #include "engine/platform/services_profile.h"
 #include "engine/prefs/pref_store.h"
 #include "online/progress_copy.h"
+#include "save/pref_keys.h"
 
 namespace engine::device_transfer {
 

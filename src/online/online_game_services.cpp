@@ -8,7 +8,6 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "core/pref_keys.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/services_screens.h"
@@ -17,6 +16,7 @@
 #include "engine/ui/button.h"
 #include "online/board_url.h"
 #include "online/progress_protocol.h"
+#include "save/pref_keys.h"
 
 namespace engine {
 

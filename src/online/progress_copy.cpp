@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "core/pref_keys.h"
 #include "engine/prefs/pref_store.h"
+#include "save/pref_keys.h"
 
 namespace engine::progress_copy {
 

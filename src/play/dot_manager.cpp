@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/constant.h"
+#include "base/constant.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"

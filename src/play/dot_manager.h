@@ -2,7 +2,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "core/scene_helper.h"
+#include "base/scene_helper.h"
 #include "engine/core/ref.h"
 
 namespace engine {

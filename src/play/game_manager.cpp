@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "ads/facebook_ads.h"
+#include "ads/rewarded_video_ad_scene.h"
 #include "audio/sound_manager.h"
-#include "core/constant.h"
-#include "core/dialog_button.h"
-#include "core/game_session.h"
-#include "core/object_pooling_manager.h"
-#include "core/progress.h"
-#include "core/scene_names.h"
+#include "base/constant.h"
+#include "base/game_session.h"
+#include "base/object_pooling_manager.h"
+#include "base/scene_names.h"
+#include "dialogs/dialog_button.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/physics/collider2d.h"
@@ -22,8 +23,7 @@
 #include "play/input_touch.h"
 #include "play/level.h"
 #include "play/level_manager.h"
-#include "services/facebook_ads.h"
-#include "services/rewarded_video_ad_scene.h"
+#include "save/progress.h"
 
 namespace Quorvel::ABC {
 

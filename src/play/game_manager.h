@@ -5,9 +5,9 @@
 
 #include <glm/vec2.hpp>
 
-#include "core/dialog_button.h"
-#include "core/game_session.h"
-#include "core/scene_helper.h"
+#include "base/game_session.h"
+#include "base/scene_helper.h"
+#include "dialogs/dialog_button.h"
 #include "engine/core/ref.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/sequence.h"
@@ -51,7 +51,7 @@ class GameManager : public SceneHelper {
   using FailComplete = GameEvents::Outcome;
   using Handler = engine::Delegate<GameEvents::Outcome>;
 
-  // The four outcome events are members of the engine's GameSession (core/game_session.h);
+  // The four outcome events are members of the engine's GameSession (base/game_session.h);
   // these are their owner's operations.
   static void SubscribeSuccessStart(engine::Engine& e, Handler h) {
     GameSession::Of(e).OnSuccessStart.Subscribe(h);

@@ -2,7 +2,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "core/game_session.h"
+#include "base/game_session.h"
 #include "engine/core/component.h"
 #include "engine/core/delegate.h"
 

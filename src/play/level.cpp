@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "core/pref_keys.h"
 #include "engine/prefs/pref_store.h"
+#include "save/pref_keys.h"
 
 namespace Quorvel::ABC {
 namespace {

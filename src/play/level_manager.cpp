@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "core/progress.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/pref_store.h"
+#include "save/progress.h"
 
 namespace Quorvel::ABC {
 

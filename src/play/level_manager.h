@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/scene_helper.h"
+#include "base/scene_helper.h"
 #include "play/level.h"
 
 namespace Quorvel::ABC {

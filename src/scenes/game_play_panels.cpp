@@ -5,6 +5,8 @@
 
 #include <glm/trigonometric.hpp>
 
+#include "ads/facebook_ads.h"
+#include "ads/rewarded_video_ad_scene.h"
 #include "engine/audio/audio_clips.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -13,14 +15,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "play/canvas_manager.h"
 #include "play/game_manager.h"
 #include "scenes/fade_in.h"
 #include "scenes/look.h"
 #include "scenes/scene_kit.h"
-#include "screens/canvas_manager.h"
-#include "services/facebook_ads.h"
-#include "services/rewarded_video_ad_scene.h"
-#include "services/share_app.h"
+#include "share/share_app.h"
 
 namespace vorlix {
 

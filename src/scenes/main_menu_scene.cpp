@@ -6,8 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/dialog_button.h"
-#include "core/pref_keys.h"
+#include "ads/facebook_ads.h"
+#include "base/settings.h"
+#include "dialogs/dialog_button.h"
 #include "engine/audio/audio_clips.h"
 #include "engine/audio/audio_source.h"
 #include "engine/prefs/pref_store.h"
@@ -17,6 +18,9 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "menu/main_menu_script.h"
+#include "menu/ui_controller.h"
+#include "save/pref_keys.h"
 #include "scenes/enable_event.h"
 #include "scenes/line_labels.h"
 #include "scenes/look.h"
@@ -24,14 +28,10 @@
 #include "scenes/scene_kit.h"
 #include "scenes/score_texts.h"
 #include "scenes/stored_text.h"
-#include "screens/main_menu_script.h"
-#include "screens/name_rule.h"
-#include "screens/preload_script.h"
-#include "screens/ui_controller.h"
-#include "services/facebook_ads.h"
 #include "services/gpg_demo.h"
-#include "services/settings.h"
-#include "services/share_app.h"
+#include "share/share_app.h"
+#include "splash/name_rule.h"
+#include "splash/preload_script.h"
 
 namespace vorlix {
 

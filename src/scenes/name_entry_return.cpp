@@ -1,10 +1,10 @@
 #include "scenes/name_entry_return.h"
 
-#include "core/pref_keys.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/input_field.h"
+#include "save/pref_keys.h"
 
 namespace vorlix {
 

@@ -6,7 +6,7 @@
 
 #include <glm/trigonometric.hpp>
 
-#include "audio/sound_manager.h"
+#include "audio/music_player.h"
 #include "engine/audio/audio_clips.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"

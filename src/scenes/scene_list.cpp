@@ -1,6 +1,6 @@
 #include "scenes/scene_list.h"
 
-#include "core/scene_names.h"
+#include "base/scene_names.h"
 #include "scenes/game_play_scene.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/splash_scene.h"

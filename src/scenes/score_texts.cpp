@@ -1,9 +1,9 @@
 #include "scenes/score_texts.h"
 
-#include "core/pref_keys.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/pref_store.h"
-#include "screens/ui_controller.h"
+#include "menu/ui_controller.h"
+#include "save/pref_keys.h"
 
 namespace vorlix {
 

@@ -5,7 +5,7 @@
 #include "engine/ui/text.h"
 #include "scenes/look.h"
 #include "scenes/scene_kit.h"
-#include "screens/splash_script.h"
+#include "splash/splash_script.h"
 
 namespace vorlix {
 

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/achievements.h"
-#include "core/dialog_button.h"
-#include "core/progress.h"
+#include "dialogs/dialog_button.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/game_services.h"
 #include "engine/prefs/pref_store.h"
+#include "save/achievements.h"
+#include "save/progress.h"
 #include "services/gpgs_ids.h"
 
 engine::GameServices& GPGDemo::services() const {

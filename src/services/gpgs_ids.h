@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-#include "core/achievements.h"
+#include "save/achievements.h"
 
 /// The game-services console's identifiers of this game: its one leaderboard and its ten
 /// achievements, 18 characters each. The achievements' are those of the one table of the
-/// achievements (core/achievements.h), under the console's names; the services' catalogue
+/// achievements (save/achievements.h), under the console's names; the services' catalogue
 /// holds the same values.
 struct GPGSIds {
   static constexpr std::string_view leaderboard_level = "vorlix.board.level";

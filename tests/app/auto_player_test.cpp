@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "app/auto_player.h"
-#include "core/pref_keys.h"
 #include "engine/platform/ad_network.h"
 #include "engine/prefs/pref_store.h"
 #include "play/game_manager.h"
+#include "save/pref_keys.h"
 #include "support/cli_run.h"
 #include "support/game_fixture.h"
 #include "support/temp_folder.h"

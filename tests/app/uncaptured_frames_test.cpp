@@ -9,11 +9,11 @@
 
 #include "app/auto_player.h"
 #include "app/engine_setup.h"
-#include "core/pref_keys.h"
 #include "engine/backend/presentation.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
+#include "save/pref_keys.h"
 #include "scenes/scene_list.h"
 
 namespace vorlix {

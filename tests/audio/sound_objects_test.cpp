@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/desactivate_sound.h"
 #include "audio/sound_manager.h"
-#include "core/pref_keys.h"
 #include "engine/audio/audio_clips.h"
 #include "engine/audio/audio_source.h"
+#include "save/pref_keys.h"
 #include "support/game_fixture.h"
 
 namespace vorlix_test {

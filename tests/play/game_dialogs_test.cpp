@@ -15,8 +15,9 @@
 
 #include "engine/backend/ui_locator.h"
 
-#include "core/game_session.h"
-#include "core/pref_keys.h"
+#include "ads/facebook_ads.h"
+#include "ads/rewarded_video_ad_scene.h"
+#include "base/game_session.h"
 #include "engine/core/log.h"
 #include "engine/input/input_state.h"
 #include "engine/platform/ad_network.h"
@@ -28,9 +29,8 @@
 #include "play/game_manager.h"
 #include "play/input_touch.h"
 #include "play/level.h"
-#include "services/facebook_ads.h"
-#include "services/rewarded_video_ad_scene.h"
-#include "services/share_app.h"
+#include "save/pref_keys.h"
+#include "share/share_app.h"
 #include "support/game_fixture.h"
 #include "support/png_file.h"
 

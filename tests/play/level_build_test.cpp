@@ -8,14 +8,14 @@
 #include <gtest/gtest.h>
 #include <glm/trigonometric.hpp>
 
-#include "core/object_pooling_manager.h"
-#include "core/pref_keys.h"
+#include "base/object_pooling_manager.h"
 #include "engine/physics/collider2d.h"
 #include "engine/tween/tween_engine.h"
 #include "engine/ui/text.h"
 #include "play/dot_manager.h"
 #include "play/game_manager.h"
 #include "play/level.h"
+#include "save/pref_keys.h"
 #include "scenes/look.h"
 #include "support/game_fixture.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/pref_keys.h"
+#include "save/pref_keys.h"
 #include "support/engine_fixture.h"
 
 namespace Quorvel::ABC {

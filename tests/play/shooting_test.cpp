@@ -9,8 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/game_session.h"
-#include "core/pref_keys.h"
+#include "base/game_session.h"
 #include "engine/input/input_state.h"
 #include "engine/physics/collider2d.h"
 #include "engine/prefs/pref_store.h"
@@ -21,6 +20,7 @@
 #include "play/game_manager.h"
 #include "play/input_touch.h"
 #include "play/level.h"
+#include "save/pref_keys.h"
 #include "support/game_fixture.h"
 
 namespace vorlix_test {

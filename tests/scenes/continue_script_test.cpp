@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/pref_keys.h"
 #include "engine/backend/ui_locator.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -17,6 +16,7 @@
 #include "engine/platform/ad_network.h"
 #include "engine/platform/application.h"
 #include "play/game_manager.h"
+#include "save/pref_keys.h"
 #include "support/game_fixture.h"
 
 namespace vorlix_test {

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/pref_keys.h"
 #include "engine/backend/presentation.h"
 #include "engine/backend/ui_locator.h"
 #include "engine/platform/share_sheet.h"
@@ -22,6 +21,7 @@
 #include "engine/ui/image.h"
 #include "play/game_manager.h"
 #include "play/input_touch.h"
+#include "save/pref_keys.h"
 #include "support/game_fixture.h"
 
 namespace vorlix_test {

@@ -10,7 +10,6 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "core/pref_keys.h"
 #include "engine/backend/offscreen_frame.h"
 #include "engine/backend/presentation.h"
 #include "engine/render/camera.h"
@@ -18,6 +17,7 @@
 #include "engine/tween/tween_engine.h"
 #include "play/dot_manager.h"
 #include "play/game_manager.h"
+#include "save/pref_keys.h"
 #include "support/game_fixture.h"
 
 namespace vorlix_test {

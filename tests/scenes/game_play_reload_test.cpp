@@ -7,11 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/music_player.h"
 #include "audio/sound_manager.h"
-#include "core/pref_keys.h"
 #include "engine/audio/audio_source.h"
 #include "play/game_manager.h"
 #include "play/level.h"
+#include "save/pref_keys.h"
 #include "support/game_fixture.h"
 
 namespace vorlix_test {

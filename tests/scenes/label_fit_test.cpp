@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 #include <glm/vec2.hpp>
 
-#include "core/pref_keys.h"
 #include "engine/backend/presentation.h"
 #include "engine/platform/ad_network.h"
 #include "engine/platform/interstitial_ad.h"
@@ -28,6 +27,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tree.h"
+#include "save/pref_keys.h"
 #include "support/game_fixture.h"
 
 namespace vorlix_test {

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/pref_keys.h"
 #include "engine/core/engine.h"
 #include "engine/platform/ad.h"
 #include "engine/platform/application.h"
@@ -17,9 +16,10 @@
 #include "engine/platform/share_sheet.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_event_system.h"
+#include "menu/menu_fixture.h"
+#include "play/canvas_manager.h"
 #include "play/game_manager.h"
-#include "screens/canvas_manager.h"
-#include "screens/menu_fixture.h"
+#include "save/pref_keys.h"
 
 namespace vorlix_test {
 namespace {

@@ -5,18 +5,18 @@ check="$1"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-mkdir -p "$tmp/src/play" "$tmp/src/screens" "$tmp/src/core" "$tmp/src/engine/core" \
+mkdir -p "$tmp/src/play" "$tmp/src/menu" "$tmp/src/save" "$tmp/src/engine/core" \
   "$tmp/src/engine/input" "$tmp/src/engine/ui"
-echo '#include "core/game_events.h"' >"$tmp/src/play/game_manager.cpp"
-echo '#include "engine/core/engine.h"' >"$tmp/src/core/game_events.h"
+echo '#include "save/progress.h"' >"$tmp/src/play/game_manager.cpp"
+echo '#include "engine/core/engine.h"' >"$tmp/src/save/progress.h"
 echo '#include <vector>' >"$tmp/src/engine/core/engine.h"
 # The one platform header the input script may use.
 echo '#include "engine/platform/application.h"' >"$tmp/src/engine/input/input_script.cpp"
 echo '#include "engine/input/input_state.h"' >"$tmp/src/engine/ui/ui_event_system.cpp"
 "$check" "$tmp/src" >/dev/null || { echo "FAIL: a tree that follows the layout was refused"; exit 1; }
 
-echo '  #include "screens/intro_menu.h"' >>"$tmp/src/play/game_manager.cpp"
-echo '#include "core/constant.h"' >>"$tmp/src/engine/core/engine.h"
+echo '  #include "menu/main_menu_script.h"' >>"$tmp/src/play/game_manager.cpp"
+echo '#include "base/constant.h"' >>"$tmp/src/engine/core/engine.h"
 # The ground floor reaches none of the engine's other folders.
 echo '#include "engine/input/input_state.h"' >>"$tmp/src/engine/core/engine.h"
 echo '#include "engine/prefs/pref_store.h"' >>"$tmp/src/engine/core/engine.h"

@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/pref_keys.h"
 #include "engine/audio/audio_clips.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/platform/local_game_services.h"
 #include "engine/platform/services_catalogue.h"
 #include "engine/prefs/pref_store.h"
+#include "save/pref_keys.h"
 #include "services/gpgs_ids.h"
 #include "services/services_fixture.h"
 

@@ -33,7 +33,6 @@
 
 #include "app/engine_setup.h"
 #include "app/number_args.h"
-#include "core/pref_keys.h"
 #include "engine/backend/ui_locator.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -44,6 +43,7 @@
 #include "engine/platform/stand_ins.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"
+#include "save/pref_keys.h"
 #include "scenes/scene_list.h"
 
 namespace {

@@ -23,10 +23,10 @@
 #include "engine/tween/tween_engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "play/canvas_manager.h"
 #include "play/dot_manager.h"
 #include "play/game_manager.h"
 #include "scenes/scene_list.h"
-#include "screens/canvas_manager.h"
 
 namespace vorlix_test {
 

@@ -10,7 +10,6 @@
 
 #include "app/engine_setup.h"
 #include "app/web/persistent_folder.h"
-#include "core/pref_keys.h"
 #include "engine/backend/ui_locator.h"
 #include "engine/core/log.h"
 #include "engine/input/input_state.h"
@@ -20,6 +19,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/ui_event_system.h"
 #include "online/board_url.h"
+#include "save/pref_keys.h"
 #include "scenes/scene_list.h"
 
 namespace vorlix::web {
