@@ -5,7 +5,7 @@ import { checkName } from '../src/name_rule.js';
 import { RULE_FILE, currentText } from '../scripts/name-rule.js';
 import { startBoard } from './board_fixture.js';
 
-// The table the game's tests run too (tests/screens/name_rule_test.cpp).
+// The table the game's tests run too (tests/splash/name_rule_test.cpp).
 const { cases } = JSON.parse(readFileSync(new URL('./name_rule_cases.json', import.meta.url), 'utf8'));
 
 // The text of a case as the service gets it: a JSON body's bytes are decoded with U+FFFD in
