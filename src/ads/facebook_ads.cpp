@@ -23,7 +23,7 @@ void facebookAds::OnDestroy() {
 void facebookAds::LoadBanner() {
   if (adView) adView->Dispose();
   engine::Ref<engine::BannerView> banner = engine::AdNetwork::Of(engine()).CreateBanner(
-      std::string(Settings::kBannerPlacementId), kBannerSize);
+      std::string(vorlix::Settings::kBannerPlacementId), kBannerSize);
   adView = banner;
   banner->RegisterObject(object());
   banner->onLoaded = [banner] {
@@ -44,7 +44,7 @@ void facebookAds::LoadInterstitial() {
   FullScreenAdSlot<engine::InterstitialAd>::LetGo(interstitialAd);
   isLoaded = false;
   engine::Ref<engine::InterstitialAd> ad = engine::AdNetwork::Of(engine()).CreateInterstitial(
-      std::string(Settings::kInterstitialPlacementId));
+      std::string(vorlix::Settings::kInterstitialPlacementId));
   interstitialAd = ad;
   ad->RegisterObject(object());
   ad->onLoaded = [this] {

@@ -24,7 +24,7 @@ void RewardedVideoAdScene::LoadRewardedVideo() {
   FullScreenAdSlot<engine::RewardedVideoAd>::LetGo(rewardedVideoAd);
   isLoaded = false;
   engine::Ref<engine::RewardedVideoAd> ad = engine::AdNetwork::Of(engine()).CreateRewardedVideo(
-      std::string(Settings::kRewardedVideoPlacementId));
+      std::string(vorlix::Settings::kRewardedVideoPlacementId));
   rewardedVideoAd = ad;
   ad->RegisterObject(object());
   ad->onLoaded = [this] {

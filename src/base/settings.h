@@ -6,7 +6,7 @@
 /// address of the game's page in the app store and the main menu's other link addresses.
 /// They are the game's own values, not configuration: there is no configuration file, and
 /// changing one is a release of the game.
-namespace Settings {
+namespace vorlix::Settings {
 
 /// The application's number at the ad network: the first half of every placement id.
 inline constexpr std::string_view kAdApplicationNumber = "482915730618274";
@@ -36,4 +36,4 @@ inline constexpr std::string_view kInstagramUrl = "";
 /// that starts the share chooser.
 inline constexpr std::string_view kAndroidPlayerClass = "com.quorvel.vorlix.GameActivity";
 
-}  // namespace Settings
+}  // namespace vorlix::Settings

@@ -70,22 +70,22 @@ void MainMenuScript::OnexitMenuNOClick() {
 
 void MainMenuScript::Twitter() {
   ClickThen(*this, *btnClickSound, "waitForTwitter", kWait,
-            [this] { OpenLink("Twitter", Settings::kTwitterUrl); });
+            [this] { OpenLink("Twitter", vorlix::Settings::kTwitterUrl); });
 }
 
 void MainMenuScript::GooglePlus() {
   ClickThen(*this, *btnClickSound, "waitForGooglePlus", kWait,
-            [this] { OpenLink("GooglePlus", Settings::kGooglePlusUrl); });
+            [this] { OpenLink("GooglePlus", vorlix::Settings::kGooglePlusUrl); });
 }
 
 void MainMenuScript::facebook() {
   ClickThen(*this, *btnClickSound, "waitForfacebook", kWait,
-            [this] { OpenLink("facebook", Settings::kFacebookUrl); });
+            [this] { OpenLink("facebook", vorlix::Settings::kFacebookUrl); });
 }
 
 void MainMenuScript::MoreGames() {
   ClickThen(*this, *btnClickSound, "waitForMoreGames", kWait,
-            [this] { OpenLink("MoreGames", Settings::kMoreGamesUrl); });
+            [this] { OpenLink("MoreGames", vorlix::Settings::kMoreGamesUrl); });
 }
 
 void MainMenuScript::OnResartClick() {
@@ -108,7 +108,7 @@ void MainMenuScript::OnRestartMenuNOClick() {
 
 void MainMenuScript::OnRateClick() {
   ClickThen(*this, *btnClickSound, "waitForRate", kWait,
-            [this] { OpenLink("OnRateClick", Settings::kStorePageUrl); });
+            [this] { OpenLink("OnRateClick", vorlix::Settings::kStorePageUrl); });
 }
 
 void MainMenuScript::shareClick() {
@@ -118,7 +118,7 @@ void MainMenuScript::shareClick() {
 
 void MainMenuScript::instagramClick() {
   ClickThen(*this, *btnClickSound, "waitForinstagramClick", kWait,
-            [this] { OpenLink("instagramClick", Settings::kInstagramUrl); });
+            [this] { OpenLink("instagramClick", vorlix::Settings::kInstagramUrl); });
 }
 
 void MainMenuScript::InternetOkClick() {

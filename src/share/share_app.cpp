@@ -16,7 +16,7 @@
 using engine::Log;
 
 std::string shareApp::ShareMessage() {
-  return "\nDownload the app 'Vorlix' on play store at \n" + std::string(Settings::kStorePageUrl);
+  return "\nDownload the app 'Vorlix' on play store at \n" + std::string(vorlix::Settings::kStorePageUrl);
 }
 
 void shareApp::OnEnable() {
@@ -102,7 +102,7 @@ void shareApp::SendIntent(const std::string& path) {
   intentObject.Call("putExtra", {intentClass.GetStatic("EXTRA_SUBJECT"), shareSubject});
   intentObject.Call("putExtra", {intentClass.GetStatic("EXTRA_TEXT"), shareMessage});
   const engine::AndroidJavaObject player =
-      android.FindClass(std::string(Settings::kAndroidPlayerClass));
+      android.FindClass(std::string(vorlix::Settings::kAndroidPlayerClass));
   const engine::AndroidJavaObject currentActivity = player.GetStatic("currentActivity").object();
   const engine::AndroidJavaObject chooser =
       intentClass.CallStatic("createChooser", {intentObject, kChooserTitle}).object();

@@ -5,7 +5,7 @@
 
 #include "name_rule_data.h"
 
-namespace NameRule {
+namespace vorlix::NameRule {
 
 namespace {
 
@@ -161,4 +161,4 @@ std::string_view RefusalName(Refusal refusal) {
   return "";
 }
 
-}  // namespace NameRule
+}  // namespace vorlix::NameRule

@@ -11,7 +11,7 @@
 /// game's font draws and of no refused kind (controls, format characters such as direction
 /// overrides and zero-width spaces, line and paragraph separators, private-use and unassigned
 /// characters), 3 to 6 UTF-16 code units, not only spaces, valid UTF-8.
-namespace NameRule {
+namespace vorlix::NameRule {
 
 /// Why a text is no name, the first that applies in this order; the shared cases
 /// (server/test/name_rule_cases.json) name them so.
@@ -48,4 +48,4 @@ std::string FieldText(std::string_view typed, std::size_t most);
 /// name entry's Done both ask it.
 Refusal Check(std::string_view text);
 
-}  // namespace NameRule
+}  // namespace vorlix::NameRule

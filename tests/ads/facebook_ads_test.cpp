@@ -53,8 +53,8 @@ TEST_F(FacebookAdsTest, CreationLoadsTheBannerThenTheInterstitial) {
   ASSERT_EQ(live.size(), 2u);
   EXPECT_EQ(live[0].get(), fb.adView.get());
   EXPECT_EQ(live[1].get(), fb.interstitialAd.get());
-  EXPECT_EQ(fb.adView->placementId(), Settings::kBannerPlacementId);
-  EXPECT_EQ(fb.interstitialAd->placementId(), Settings::kInterstitialPlacementId);
+  EXPECT_EQ(fb.adView->placementId(), vorlix::Settings::kBannerPlacementId);
+  EXPECT_EQ(fb.interstitialAd->placementId(), vorlix::Settings::kInterstitialPlacementId);
   EXPECT_EQ(fb.adView->state(), AdState::Loading);
   EXPECT_EQ(fb.interstitialAd->state(), AdState::Loading);
   EXPECT_FALSE(fb.isLoaded);
@@ -71,16 +71,16 @@ TEST_F(FacebookAdsTest, CreationLoadsTheBannerThenTheInterstitial) {
 
 // The placement ids: two numbers of 15 digits joined by an underscore, the first shared.
 TEST_F(FacebookAdsTest, PlacementIdsShareTheApplicationNumber) {
-  for (std::string_view id : {Settings::kBannerPlacementId, Settings::kInterstitialPlacementId,
-                              Settings::kRewardedVideoPlacementId}) {
+  for (std::string_view id : {vorlix::Settings::kBannerPlacementId, vorlix::Settings::kInterstitialPlacementId,
+                              vorlix::Settings::kRewardedVideoPlacementId}) {
     SCOPED_TRACE(std::string(id));
     ASSERT_EQ(id.size(), 31u);
     EXPECT_EQ(id[15], '_');
     EXPECT_TRUE(std::all_of(id.begin(), id.begin() + 15, ::isdigit));
     EXPECT_TRUE(std::all_of(id.begin() + 16, id.end(), ::isdigit));
-    EXPECT_EQ(id.substr(0, 15), Settings::kAdApplicationNumber);
+    EXPECT_EQ(id.substr(0, 15), vorlix::Settings::kAdApplicationNumber);
   }
-  EXPECT_NE(Settings::kBannerPlacementId, Settings::kInterstitialPlacementId);
+  EXPECT_NE(vorlix::Settings::kBannerPlacementId, vorlix::Settings::kInterstitialPlacementId);
 }
 
 // A request before the first fill shows nothing, says so and starts another load; the

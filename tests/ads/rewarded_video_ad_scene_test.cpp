@@ -52,7 +52,7 @@ TEST_F(RewardedVideoAdSceneTest, AWatchedVideoIsClosedAndEarnsTheRewardPanel) {
   engine::Log::Capture log;
   RewardedVideoAdScene& r = Make();
   ASSERT_TRUE(r.rewardedVideoAd);
-  EXPECT_EQ(r.rewardedVideoAd->placementId(), Settings::kRewardedVideoPlacementId);
+  EXPECT_EQ(r.rewardedVideoAd->placementId(), vorlix::Settings::kRewardedVideoPlacementId);
   EXPECT_TRUE(log.Contains("house ads: initialised"));
   ASSERT_TRUE(StepUntil([&] { return r.isLoaded; }));
   EXPECT_TRUE(log.Contains("RewardedVideo ad loaded."));

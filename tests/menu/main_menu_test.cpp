@@ -350,8 +350,8 @@ TEST_F(MainMenuTest, LinksOpenTheirAddressAndButtonsWithoutOneAreNotShown) {
   EXPECT_TRUE(engine.app().openedUrls().empty()) << "after the wait";
   StepSeconds(0.15);
   EXPECT_EQ(engine.app().openedUrls(),
-            (std::vector<std::string>{std::string(Settings::kStorePageUrl),
-                                      std::string(Settings::kMoreGamesUrl)}));
+            (std::vector<std::string>{std::string(vorlix::Settings::kStorePageUrl),
+                                      std::string(vorlix::Settings::kMoreGamesUrl)}));
   for (const char* social : {"Twitter", "GooglePlus", "facebook", "instagramClick"})
     EXPECT_EQ(engine.Find(social), nullptr) << social << ": this build has no address for it";
   menu().Twitter();
@@ -382,7 +382,7 @@ TEST_F(MainMenuTest, ALinkThatCannotBeOpenedIsLogged) {
   Press("MoreGames");
   StepSeconds(0.55);
   EXPECT_EQ(Count("could not be opened"), 2);
-  EXPECT_TRUE(log.Contains(std::string(Settings::kStorePageUrl)));
+  EXPECT_TRUE(log.Contains(std::string(vorlix::Settings::kStorePageUrl)));
 }
 
 // Offline the no-internet panel comes back every frame; the exit panel and the restart
@@ -489,8 +489,8 @@ TEST_F(MainMenuTest, EveryButtonIsNamedForItsOperationAndDoesIt) {
   } cases[] = {
       {nullptr, "OnResartClick", [&] { return Shown("restartMenu"); }},
       {nullptr, "shareClick", [&] { return Shown("shareImage"); }},
-      {nullptr, "OnRateClick", [&] { return opened(Settings::kStorePageUrl); }},
-      {nullptr, "MoreGames", [&] { return opened(Settings::kMoreGamesUrl); }},
+      {nullptr, "OnRateClick", [&] { return opened(vorlix::Settings::kStorePageUrl); }},
+      {nullptr, "MoreGames", [&] { return opened(vorlix::Settings::kMoreGamesUrl); }},
       {nullptr, "playerNameButton", [&] { return Shown("nameEntry"); }},
       {"restartMenu", "OnRestartMenuNOClick", [&] { return !Shown("restartMenu"); }},
       {"restartMenu", "OnRestartMenuYESClick",

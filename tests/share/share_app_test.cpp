@@ -63,7 +63,7 @@ TEST_F(ShareAppTest, ShowingTheObjectSharesTheFrameItShowsIn) {
   EXPECT_TRUE(share->isProcessing);
   EXPECT_EQ(share->shareSubject, "Vorlix (Android Game)");
   EXPECT_EQ(share->shareMessage, std::string("\nDownload the app 'Vorlix' on play store at \n") +
-                                     std::string(Settings::kStorePageUrl));
+                                     std::string(vorlix::Settings::kStorePageUrl));
   EXPECT_FALSE(std::filesystem::exists(File())) << "the capture waits for the end of the frame";
   Step();
 

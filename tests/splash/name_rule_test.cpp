@@ -33,17 +33,17 @@ TEST(NameRule, TheCasesSharedWithTheBoard) {
     if (c.contains("utf16")) continue;  // the game gets UTF-8: the page makes it so
     const std::string text = Bytes(c);
     SCOPED_TRACE(c.dump());
-    const NameRule::Refusal refusal = NameRule::Check(text);
+    const vorlix::NameRule::Refusal refusal = vorlix::NameRule::Check(text);
     if (c.contains("name")) {
-      EXPECT_EQ(refusal, NameRule::Refusal::None) << NameRule::RefusalName(refusal);
-      EXPECT_EQ(NameRule::UpperCase(text), c["name"].get<std::string>());
+      EXPECT_EQ(refusal, vorlix::NameRule::Refusal::None) << vorlix::NameRule::RefusalName(refusal);
+      EXPECT_EQ(vorlix::NameRule::UpperCase(text), c["name"].get<std::string>());
     } else {
-      EXPECT_EQ(NameRule::RefusalName(refusal), c["refused"].get<std::string>());
+      EXPECT_EQ(vorlix::NameRule::RefusalName(refusal), c["refused"].get<std::string>());
     }
     if (c.contains("field")) {
-      const std::string kept = NameRule::FieldText(text);
+      const std::string kept = vorlix::NameRule::FieldText(text);
       EXPECT_EQ(kept, c["field"].get<std::string>());
-      EXPECT_EQ(NameRule::FieldText(kept), kept) << "what the field keeps, it keeps again";
+      EXPECT_EQ(vorlix::NameRule::FieldText(kept), kept) << "what the field keeps, it keeps again";
     }
     ++run;
   }
@@ -66,15 +66,15 @@ TEST(NameRule, CapitalsForEveryLetterThatHasOneTheFontDraws) {
       {"\xF0\x90\x90\xA8", "\xF0\x90\x90\xA8"},  // 𐐨: not a letter of the font
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(NameRule::UpperCase(c.in), c.out) << c.in;
+  for (const Case& c : cases) EXPECT_EQ(vorlix::NameRule::UpperCase(c.in), c.out) << c.in;
 }
 
 TEST(NameRule, BytesThatAreNotUtf8AreNeverAName) {
   const std::string broken = std::string("a\xFF") + "b\xC3" + "\xE2\x82";
-  EXPECT_EQ(NameRule::UpperCase(broken), std::string("A\xFF") + "B\xC3" + "\xE2\x82");
-  EXPECT_EQ(NameRule::Utf16Length(broken), 6u) << "one unit for each stray byte";
-  EXPECT_EQ(NameRule::FieldText(broken), "AB");
-  EXPECT_EQ(NameRule::Check("AB\xED\xA0\x80"), NameRule::Refusal::Encoding) << "a surrogate";
+  EXPECT_EQ(vorlix::NameRule::UpperCase(broken), std::string("A\xFF") + "B\xC3" + "\xE2\x82");
+  EXPECT_EQ(vorlix::NameRule::Utf16Length(broken), 6u) << "one unit for each stray byte";
+  EXPECT_EQ(vorlix::NameRule::FieldText(broken), "AB");
+  EXPECT_EQ(vorlix::NameRule::Check("AB\xED\xA0\x80"), vorlix::NameRule::Refusal::Encoding) << "a surrogate";
 }
 
 TEST(NameRule, LengthCountsUtf16CodeUnits) {
@@ -88,18 +88,18 @@ TEST(NameRule, LengthCountsUtf16CodeUnits) {
       {"😀A", 3},     {"😀😀😀", 6},
       {"日本語", 3}, {"\xF0\x90\x90\x80", 2},
   };
-  for (const Case& c : cases) EXPECT_EQ(NameRule::Utf16Length(c.text), c.units) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(vorlix::NameRule::Utf16Length(c.text), c.units) << c.text;
 }
 
 TEST(NameRule, AnyLengthOfText) {
   std::string pasted;
   for (int i = 0; i < 20000; ++i) pasted += "é😀\u202e";
-  const std::string kept = NameRule::FieldText(pasted);
-  EXPECT_EQ(NameRule::Utf16Length(kept), 20000u);
+  const std::string kept = vorlix::NameRule::FieldText(pasted);
+  EXPECT_EQ(vorlix::NameRule::Utf16Length(kept), 20000u);
   EXPECT_EQ(kept.substr(0, 4), "ÉÉ");
-  EXPECT_EQ(NameRule::Check(pasted), NameRule::Refusal::Character);
-  EXPECT_EQ(NameRule::Check(kept), NameRule::Refusal::Length);
-  EXPECT_EQ(NameRule::FieldText(pasted, 3), "ÉÉÉ") << "the first three that are kept";
+  EXPECT_EQ(vorlix::NameRule::Check(pasted), vorlix::NameRule::Refusal::Character);
+  EXPECT_EQ(vorlix::NameRule::Check(kept), vorlix::NameRule::Refusal::Length);
+  EXPECT_EQ(vorlix::NameRule::FieldText(pasted, 3), "ÉÉÉ") << "the first three that are kept";
 }
 
 }  // namespace
