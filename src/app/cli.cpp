@@ -171,8 +171,8 @@ std::optional<std::string> Validate(RunOptions& o, const NumberTexts& numbers,
   }
   // An empty --prefs is a mistake, not a request for the per-user store.
   if (prefsGiven) {
-    if (auto why = engine::PrefStore::CheckUsable(o.prefsFile))
-      return fmt::format("--prefs cannot be used: {}", *why);
+    if (auto usable = engine::PrefStore::CheckUsable(o.prefsFile); !usable)
+      return fmt::format("--prefs cannot be used: {}", usable.error());
     // A profile goes beside its store under its own name: one file cannot be both.
     if (engine::NamedAsServicesFile(o.prefsFile))
       return fmt::format("--prefs '{}' names a services profile, which is kept beside its store",
@@ -188,8 +188,8 @@ std::optional<std::string> Validate(RunOptions& o, const NumberTexts& numbers,
   if (auto kept = KeptFileNamed(logFile, store))
     return fmt::format("--log '{}' would write over {}", logFile, *kept);
   if (cacheGiven)
-    if (auto why = engine::CheckCacheFolder(o.platform.cacheFolder))
-      return fmt::format("--cache cannot be used: {}", *why);
+    if (auto usable = engine::CheckCacheFolder(o.platform.cacheFolder); !usable)
+      return fmt::format("--cache cannot be used: {}", usable.error());
   bool quits = false;
   if (inputGiven) {
     if (o.inputScript.empty()) return "--input needs a file name";
@@ -344,10 +344,9 @@ int RunCli(int argc, char** argv) {
     o.afterStoreSave = [&lock] { lock->Follow(); };
   }
   if (!logFile.empty()) {
-    std::string why;
-    if (!engine::Log::OpenFile(logFile, &why)) {
+    if (auto opened = engine::Log::OpenFile(logFile); !opened) {
       if (lock) lock->Undo();
-      return BadInput(fmt::format("--log '{}' cannot be written: {}", logFile, why));
+      return BadInput(fmt::format("--log '{}' cannot be written: {}", logFile, opened.error()));
     }
   }
   engine::Log::SetTracing(trace);

@@ -81,8 +81,8 @@ int RunTransferCommand(const TransferOptions& o, std::ostream& out, std::ostream
   run.prefsFile = o.prefs;
   const std::filesystem::path file = StoreFileOf(run);
   if (file.empty()) return fail(kRefused, "no folder for the preferences: name one with --prefs");
-  if (auto problem = engine::PrefStore::CheckUsable(file))
-    return fail(kRefused, fmt::format("--prefs '{}': {}", file.string(), *problem));
+  if (auto usable = engine::PrefStore::CheckUsable(file); !usable)
+    return fail(kRefused, fmt::format("--prefs '{}': {}", file.string(), usable.error()));
   auto lock = engine::StoreLock::Take(file, &why);
   if (!lock) return fail(kRefused, why);
 

@@ -98,7 +98,7 @@ void OnlineGameServices::SetProfile(ServicesProfile profile) {
       account = std::move(*read);
     } else {
       // This entry alone goes: the achievements and the other boards' entries stay.
-      Log::Info(
+      Log::Warn(
           "game services: the profile's entry for the board {} is damaged ({}); it is set aside "
           "and this device registers anew. The entry was: {}",
           ShortBoardUrl(board_), why, EntryForTheLog(it->second));
@@ -229,7 +229,7 @@ void OnlineGameServices::SignedInNow(const std::string& why) {
 
 void OnlineGameServices::Authenticate(ServicesResult done, Ref<Object> owner) {
   if (!settings_.enabled) {
-    Log::Info("game services: sign-in failed: not signed in (services are off)");
+    Log::Warn("game services: sign-in failed: not signed in (services are off)");
     Answer("sign-in", false, std::move(done), std::move(owner), [this] {
       signedIn_ = false;
       player_.clear();
@@ -261,7 +261,7 @@ void OnlineGameServices::ReportProgress(std::string_view id, double percent, Ser
                                         Ref<Object> owner) {
   const std::string what = fmt::format("progress {:.1f} % of \"{}\"", percent, id);
   auto refuse = [&](std::string_view why) {
-    Log::Info("game services: {} refused: {}", what, why);
+    Log::Warn("game services: {} refused: {}", what, why);
     Answer(what, false, std::move(done), std::move(owner));
   };
   if (const std::string_view why = catalogue_->ProgressRefusal(settings_.enabled, id); !why.empty())
@@ -297,7 +297,7 @@ void OnlineGameServices::ReportScore(std::int64_t score, std::string_view board,
                                      ServicesResult done, Ref<Object> owner) {
   const std::string what = fmt::format("score {} on \"{}\"", score, board);
   auto refuse = [&](std::string_view why) {
-    Log::Info("game services: {} refused: {}", what, why);
+    Log::Warn("game services: {} refused: {}", what, why);
     Answer(what, false, std::move(done), std::move(owner));
   };
   if (!settings_.enabled) return refuse("services are off");
@@ -371,7 +371,7 @@ void OnlineGameServices::Sent(const BoardSender::Send& send, const HttpAnswer& a
     const bool ok = registered;
     auto waiting = std::exchange(waitingSignIn_, {});
     if (!ok && !waiting.empty())
-      Log::Info("game services: sign-in failed: the board cannot be reached ({})", outcome.what);
+      Log::Warn("game services: sign-in failed: the board cannot be reached ({})", outcome.what);
     for (auto& [done, owner] : waiting) Answer("sign-in", ok, std::move(done), std::move(owner));
   }});
 }
@@ -409,7 +409,7 @@ void OnlineGameServices::ShowRead(const BoardRead::Asked& read, const BoardRead:
     Log::Info("game services: the board answered for the {} screen",
               read.screen == Screen::Leaderboard ? "leaderboard" : "achievements");
   else
-    Log::Info("game services: the board cannot be reached for the {} screen: {}",
+    Log::Warn("game services: the board cannot be reached for the {} screen: {}",
               read.screen == Screen::Leaderboard ? "leaderboard" : "achievements", result.problem);
   BuildScreen(read.screen, &result);
 }

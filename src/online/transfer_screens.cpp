@@ -183,7 +183,7 @@ void OnlineGameServices::TransferAnswered(const BoardRead::Asked& asked,
                          std::max(1, answer.retryAfter));
     } else {
       note = away;
-      Log::Info("game services: no transfer code: {}",
+      Log::Warn("game services: no transfer code: {}",
                 result.reached ? board_protocol::ReadError(answer) : result.problem);
     }
     BuildTransferPage("Move to another device", big, note, false);
@@ -217,7 +217,7 @@ void OnlineGameServices::TransferAnswered(const BoardRead::Asked& asked,
           false);
       return;
     }
-    Log::Info("game services: the board's answer to a transfer code is unreadable: {}", why);
+    Log::Warn("game services: the board's answer to a transfer code is unreadable: {}", why);
     transferNote_ = away;
   } else if (answer.status == 404) {
     transferNote_ = "That code is wrong, was used already or has expired.";
@@ -227,7 +227,7 @@ void OnlineGameServices::TransferAnswered(const BoardRead::Asked& asked,
   } else {
     transferNote_ = away;
   }
-  Log::Info("game services: the transfer code was not taken ({})",
+  Log::Warn("game services: the transfer code was not taken ({})",
             result.reached ? board_protocol::ReadError(answer) : result.problem);
   BuildTransferPage("I have a code", FieldText(typedCode_), transferNote_, true);
 }

@@ -76,7 +76,7 @@ engine::StandInOptions PlatformOptions() {
     options.board = *url;
   } else {
     // Only what the rule found, not the text: the address is anyone's to write.
-    engine::Log::Info(
+    engine::Log::Warn(
         "page: the board in the page's address is not a board address ({}); the "
         "game services are the local profile",
         why);

@@ -368,7 +368,7 @@ void PresentationSystem::SetFullscreen(bool on) {
   // The place to come back to, and to remember: a maximised window has none of its own.
   if (on) windowed_ = placement();
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    Log::Info("the window cannot {} full screen: {}", on ? "go" : "leave", SDL_GetError());
+    Log::Warn("the window cannot {} full screen: {}", on ? "go" : "leave", SDL_GetError());
     return;
   }
   // Back where it stood, also where the system would not put it back by itself.
@@ -410,7 +410,7 @@ std::optional<RgbImage> PresentationSystem::Capture(std::string* error) const {
 PresentationSystem& InstallPresentation(Engine& engine, const PresentationOptions& options) {
   engine.headless = options.headless;
   auto& p = engine.AddSystem(std::make_unique<PresentationSystem>(engine, options));
-  if (!p.ok() && options.headless) Log::Info("the game runs without pictures: {}", p.error());
+  if (!p.ok() && options.headless) Log::Warn("the game runs without pictures: {}", p.error());
   engine.AddSystem(std::make_unique<UIEventSystem>(MainCameraWorldToGame));
   return p;
 }

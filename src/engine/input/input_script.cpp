@@ -175,7 +175,7 @@ void InputScriptPlayer::PollEvents(Engine& engine) {
         if (at)
           in.InjectTap(*at);
         else
-          Log::Info("input script line {}: no active UI object named '{}' to press", e.line,
+          Log::Warn("input script line {}: no active UI object named '{}' to press", e.line,
                     e.name);
         break;
       }

@@ -28,7 +28,7 @@ constexpr glm::vec2 kPictureBox{420.f, 640.f};
 bool SdlClipboard(std::string_view text) {
   const std::string t(text);
   if (SDL_SetClipboardText(t.c_str()) == 0) return true;
-  Log::Info("share sheet: SDL could not take the text: {}", SDL_GetError());
+  Log::Warn("share sheet: SDL could not take the text: {}", SDL_GetError());
   return false;
 }
 
@@ -131,7 +131,7 @@ void DesktopShareSheet::Build() {
     raw.SetPixels(std::move(pixels));
     raw.raycastTarget = false;
   } else {
-    Log::Info("share sheet: no picture to show: {}", error);
+    Log::Warn("share sheet: no picture to show: {}", error);
     AddLabel(FullRect(*engine_, "NoPicture", frame), "no picture", 44, kMuted);
   }
 

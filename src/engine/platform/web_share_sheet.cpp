@@ -169,9 +169,9 @@ void WebShareSheet::Launch(const ShareRequest& request) {
       engine()->app().Post(Application::Notice::Pause);
       return;
     }
-    Log::Info("share sheet: the browser cannot share the picture; the in-game sheet opens");
+    Log::Warn("share sheet: the browser cannot share the picture; the in-game sheet opens");
   } else {
-    Log::Info("share sheet: the picture '{}' {}; the in-game sheet opens", request.file().string(),
+    Log::Warn("share sheet: the picture '{}' {}; the in-game sheet opens", request.file().string(),
               error);
   }
   DesktopShareSheet::Launch(request);
@@ -192,7 +192,7 @@ void WebShareSheet::Finish(int outcome) {
     Log::Info("share sheet: the player cancelled the browser's sheet");
     Post(ShareEvent::Cancelled);
   } else {
-    Log::Info("share sheet: the browser refused the share; the in-game sheet opens");
+    Log::Warn("share sheet: the browser refused the share; the in-game sheet opens");
     Post(ShareEvent::Refused);
   }
 }
@@ -236,7 +236,7 @@ void WebShareSheet::OpenPicture() {
   const bool saved = !bytes.empty() && DownloadPicture(bytes.data(), static_cast<int>(bytes.size()),
                                                        name.c_str()) != 0;
   if (bytes.empty())
-    Log::Info("share sheet: the picture '{}' {}", request().file().string(), error);
+    Log::Warn("share sheet: the picture '{}' {}", request().file().string(), error);
   Log::Info("share sheet: picture '{}' {}", request().file().string(),
             saved ? "handed to the browser as a download" : "not saved");
   Say(saved ? "The picture is saved to your downloads." : "The picture could not be saved.");

@@ -59,7 +59,7 @@ std::optional<StoreLock> StoreLock::Take(const fs::path& store, std::string* why
       if (lock.made) state->made = file;
       break;
     case FileLock::Outcome::Failed:
-      Log::Info("preferences '{}' are not locked against a second game: '{}' cannot be used: {}",
+      Log::Warn("preferences '{}' are not locked against a second game: '{}' cannot be used: {}",
                 store.string(), file.string(), std::strerror(lock.error));
       break;
     case FileLock::Outcome::Refused:
@@ -90,7 +90,7 @@ std::optional<StoreLock> StoreLock::Take(const fs::path& store, std::string* why
       // No file yet (the first save makes it, and Follow locks it), or one the store's own
       // checks refuse; a file system without locks has been said already.
       if (own.error != ENOENT && own.error != EINVAL && taken.state_->name >= 0)
-        Log::Info("preferences '{}' are not locked against a second game under another name: {}",
+        Log::Warn("preferences '{}' are not locked against a second game under another name: {}",
                   store.string(), std::strerror(own.error));
       break;
   }

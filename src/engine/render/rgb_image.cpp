@@ -69,9 +69,8 @@ std::optional<std::string> EncodePng(const RgbImage& image, std::string* error) 
 bool SavePng(const RgbImage& image, const std::filesystem::path& file, std::string* error) {
   std::optional<std::string> png = EncodePng(image, error);
   if (!png) return false;
-  std::string why;
-  if (!WriteWholeFile(file, *png, &why)) {
-    if (error) *error = "cannot write '" + file.string() + "': " + why;
+  if (Result<void> written = WriteWholeFile(file, *png); !written) {
+    if (error) *error = "cannot write '" + file.string() + "': " + written.error();
     return false;
   }
   return true;

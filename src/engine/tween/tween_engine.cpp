@@ -242,7 +242,7 @@ Tween TweenEngine::DelayedCall(float delay, std::function<void()> call, bool rea
 
 bool TweenEngine::CanAppendTo(const Node& sequence) const {
   if (sequence.begun || sequence.cursor > 0.0) {
-    Log::Info("Sequence: parts can only be added before the sequence starts; ignored");
+    Log::Warn("Sequence: parts can only be added before the sequence starts; ignored");
     return false;
   }
   return true;
@@ -251,11 +251,11 @@ bool TweenEngine::CanAppendTo(const Node& sequence) const {
 void TweenEngine::Append(Node& sequence, Node& part) {
   if (!CanAppendTo(sequence)) return;
   if (part.parent || part.isSequence) {
-    Log::Info("Sequence.Append: the tween is already part of a sequence; ignored");
+    Log::Warn("Sequence.Append: the tween is already part of a sequence; ignored");
     return;
   }
   if (part.begun || part.cursor > 0.0) {
-    Log::Info("Sequence.Append: the tween has already started; it plays on its own");
+    Log::Warn("Sequence.Append: the tween has already started; it plays on its own");
     return;
   }
   part.parent = &sequence;
