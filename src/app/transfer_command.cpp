@@ -115,8 +115,7 @@ int RunTransferCommand(const TransferOptions& o, std::ostream& out, std::ostream
     const engine::device_transfer::TakenOver result = engine::device_transfer::TakeOver(
         store, profile, *board, *taken, engine::device_transfer::Stamp());
     // The merged progress goes to the board now if it can; else it waits for the next run.
-    std::string left;
-    if (auto account = engine::BoardAccount::FromJson(profile.boards()[*board], &left)) {
+    if (auto account = engine::BoardAccount::FromJson(profile.boards()[*board])) {
       rules.account() = std::move(*account);
       if (auto problem = SendAll(rules, *client, save))
         err << "vorlix: " << engine::EscapeForLog(*problem) << "; it is sent on the next run\n";
@@ -127,7 +126,7 @@ int RunTransferCommand(const TransferOptions& o, std::ostream& out, std::ostream
   }
 
   if (auto it = profile.boards().find(*board); it != profile.boards().end())
-    if (auto account = engine::BoardAccount::FromJson(it->second, &why))
+    if (auto account = engine::BoardAccount::FromJson(it->second))
       rules.account() = std::move(*account);
   engine::BoardAccount& account = rules.account();
   if (const std::string name = store.GetString(Quorvel::ABC::PrefKeys::kPlayerName); !name.empty())

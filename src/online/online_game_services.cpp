@@ -93,15 +93,14 @@ void OnlineGameServices::SetProfile(ServicesProfile profile) {
   profile_ = std::move(profile);
   BoardAccount account;
   if (auto it = profile_.boards().find(board_); it != profile_.boards().end()) {
-    std::string why;
-    if (auto read = BoardAccount::FromJson(it->second, &why)) {
+    if (auto read = BoardAccount::FromJson(it->second)) {
       account = std::move(*read);
     } else {
       // This entry alone goes: the achievements and the other boards' entries stay.
       Log::Warn(
           "game services: the profile's entry for the board {} is damaged ({}); it is set aside "
           "and this device registers anew. The entry was: {}",
-          ShortBoardUrl(board_), why, EntryForTheLog(it->second));
+          ShortBoardUrl(board_), read.error(), EntryForTheLog(it->second));
     }
   }
   rules_.account() = std::move(account);

@@ -198,7 +198,7 @@ void OnlineGameServices::TransferAnswered(const BoardRead::Asked& asked,
         std::lock_guard lock(mutex_);
         moved = device_transfer::TakeOver(engine_->prefs(), profile_, board_, *taken,
                                           device_transfer::Stamp());
-        if (auto account = BoardAccount::FromJson(profile_.boards()[board_], &why))
+        if (auto account = BoardAccount::FromJson(profile_.boards()[board_]))
           rules_.account() = std::move(*account);
       }
       restoreHold_ = false;

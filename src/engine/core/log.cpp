@@ -15,9 +15,8 @@
 namespace engine {
 
 namespace {
-// Every member can be made at compile time, so the state exists before any code runs and is
-// destroyed after every static made at run time: a line may be written from anywhere, any
-// thread, at any time of the process, with no first-use race to guard.
+// One per process, behind one mutex; made at the first line (the language makes that once,
+// whichever threads ask at the same time), so no static is ever read before it exists.
 struct LogState {
   std::mutex mutex;
   std::FILE* file = nullptr;
@@ -33,10 +32,9 @@ struct LogState {
   Log::Capture* capture = nullptr;
 };
 
-constinit LogState g_state;
-
 LogState& State() {
-  return g_state;
+  static LogState state;
+  return state;
 }
 
 // The clocks attached on this thread, oldest first; the last one stamps this thread's lines.

@@ -30,8 +30,8 @@ enum class LogLevel { Trace, Info, Warn, Error };
 ///
 /// Process-wide on purpose: stderr, the `--log` file and a test's capture are one per process,
 /// and every part of the program writes to them without being handed anything. Its state is
-/// made before anything runs (constant initialisation) and outlives every other static, so any
-/// thread may write at any time, engines of several threads at once. What belongs to an engine,
+/// made at the first line, once, and every call takes its one mutex, so any thread may write at
+/// any time, engines of several threads at once. What belongs to an engine,
 /// its clock, is only lent: each engine attaches its clock while it lives, on its own thread; a
 /// line is stamped with the newest clock attached on the thread that writes it, else (a thread
 /// without an engine) the newest attached anywhere.
