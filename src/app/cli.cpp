@@ -330,8 +330,8 @@ int RunCli(int argc, char** argv) {
   // Decided before any file is touched: no store moved aside, no log made, for a run that
   // cannot show its window.
   if (!o.headless)
-    if (auto why = engine::NoDisplayReason()) {
-      std::cerr << "vorlix: " << *why << "\n";
+    if (auto shows = engine::CheckDisplay(); !shows) {
+      std::cerr << "vorlix: " << shows.error() << "\n";
       return kBadInput;
     }
   // One running game per store: a second would put its progress over the first one's.

@@ -50,11 +50,10 @@ class ScreenshotTaker : public engine::EngineSystem {
   void EndOfFrame(engine::Engine& e) override {
     while (next_ < shots_.size() && shots_[next_].at <= e.time().realtimeSinceStartup + 1e-9) {
       const ScreenshotRequest& shot = shots_[next_++];
-      std::string error;
-      if (engine::SaveScreenshot(e, shot.file, &error))
+      if (engine::Result<void> saved = engine::SaveScreenshot(e, shot.file); saved)
         engine::Log::Info("screenshot of {:.3f} s written to '{}'", shot.at, shot.file.string());
       else
-        engine::Log::Error("screenshot '{}' not written: {}", shot.file.string(), error);
+        engine::Log::Error("screenshot '{}' not written: {}", shot.file.string(), saved.error());
     }
   }
   /// Says which screenshots were never taken.

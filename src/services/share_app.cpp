@@ -76,19 +76,17 @@ bool shareApp::WritePicture(const std::string& path) {
     Log::Error("shareApp: no screenshot written: there is no cache folder to put it in");
     return false;
   }
-  std::string error;
-  std::optional<engine::RgbImage> screen = engine::CaptureFrame(engine(), &error);
-  std::optional<std::string> png = screen ? engine::EncodePng(*screen, &error) : std::nullopt;
-  screen.reset();
   // Written as the store is, through a private temporary and a rename; a link at the name is
   // replaced, never followed.
-  if (png) {
-    if (auto written = engine::WriteFileAtomically(path, *png, engine::LinkAtFile::Replace);
-        !written)
-      error = written.error();
-  }
-  if (!png || !error.empty()) {
-    Log::Error("shareApp: no screenshot written to '{}': {}", path, error);
+  engine::Result<void> written = engine::Ok();
+  if (engine::Result<engine::RgbImage> screen = engine::CaptureFrame(engine()); !screen)
+    written = screen.failure();
+  else if (engine::Result<std::string> png = engine::EncodePng(*screen); !png)
+    written = png.failure();
+  else
+    written = engine::WriteFileAtomically(path, *png, engine::LinkAtFile::Replace);
+  if (!written) {
+    Log::Error("shareApp: no screenshot written to '{}': {}", path, written.error());
     return false;
   }
   return true;

@@ -444,11 +444,8 @@ std::size_t OffscreenFrame::DropUnusedRasters() {
   return scene_ ? scene_->DropUnusedRasters() : 0;
 }
 
-std::optional<RgbImage> OffscreenFrame::Capture(std::string* error) {
-  if (!recorded()) {
-    if (error) *error = "no frame has been drawn yet";
-    return std::nullopt;
-  }
+Result<RgbImage> OffscreenFrame::Capture() {
+  if (!recorded()) return Fail("no frame has been drawn yet");
   Rasterise();
   RgbImage img;
   img.width = pixels_->w;
@@ -456,10 +453,8 @@ std::optional<RgbImage> OffscreenFrame::Capture(std::string* error) {
   img.pixels.resize(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 3);
   if (SDL_ConvertPixels(img.width, img.height, pixels_->format->format, pixels_->pixels,
                         pixels_->pitch, SDL_PIXELFORMAT_RGB24, img.pixels.data(),
-                        img.width * 3) != 0) {
-    if (error) *error = std::string("cannot read the frame: ") + SDL_GetError();
-    return std::nullopt;
-  }
+                        img.width * 3) != 0)
+    return Fail(std::string("cannot read the frame: ") + SDL_GetError());
   return img;
 }
 

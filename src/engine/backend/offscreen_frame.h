@@ -83,7 +83,7 @@ class OffscreenFrame {
   /// Show puts the pictures on the window's own surface, not on a renderer.
   bool onWindowSurface() const { return window_ != nullptr; }
   /// Rasterise, then the pixels as 24-bit RGB.
-  std::optional<RgbImage> Capture(std::string* error);
+  Result<RgbImage> Capture();
   /// Frees the scene's cached rasters and pictures that its frames do not use (see
   /// SceneRenderer::DropUnusedRasters); returns how many.
   std::size_t DropUnusedRasters();

@@ -108,23 +108,24 @@ bool SurfaceShowsAll(SDL_Window* window, WindowPictures wanted) {
 
 }  // namespace
 
-std::optional<std::string> NoDisplayReason() {
+Result<void> CheckDisplay() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (NoSessionNamed()) return "no display: set DISPLAY or WAYLAND_DISPLAY, or run with --headless";
+  if (NoSessionNamed())
+    return Fail("no display: set DISPLAY or WAYLAND_DISPLAY, or run with --headless");
   bool ready = false;
   {
     QuietStderr quiet;
     ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
-  std::optional<std::string> why;
+  Result<void> shows = Ok();
   if (!ready)
-    why = std::string("no window (SDL video does not start: ") + SDL_GetError() +
-          "); run with --headless";
+    shows = Fail(std::string("no window (SDL video does not start: ") + SDL_GetError() +
+                 "); run with --headless");
   else if (ShowsNothing(SDL_GetCurrentVideoDriver()) && !DriverNamed())
-    why = std::string("no display (SDL would use its '") + SDL_GetCurrentVideoDriver() +
-          "' driver); run with --headless";
+    shows = Fail(std::string("no display (SDL would use its '") + SDL_GetCurrentVideoDriver() +
+                 "' driver); run with --headless");
   if (ready) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return why;
+  return shows;
 }
 
 PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions& options)
@@ -399,12 +400,9 @@ std::size_t PresentationSystem::UnloadUnusedAssets(Engine&) {
   return frame_ ? frame_->DropUnusedRasters() : 0;
 }
 
-std::optional<RgbImage> PresentationSystem::Capture(std::string* error) const {
-  if (!ok()) {
-    if (error) *error = error_.empty() ? "there is no renderer" : error_;
-    return std::nullopt;
-  }
-  return frame_->Capture(error);
+Result<RgbImage> PresentationSystem::Capture() const {
+  if (!ok()) return Fail(error_.empty() ? "there is no renderer" : error_);
+  return frame_->Capture();
 }
 
 PresentationSystem& InstallPresentation(Engine& engine, const PresentationOptions& options) {
@@ -415,18 +413,16 @@ PresentationSystem& InstallPresentation(Engine& engine, const PresentationOption
   return p;
 }
 
-std::optional<RgbImage> CaptureFrame(Engine& engine, std::string* error) {
+Result<RgbImage> CaptureFrame(Engine& engine) {
   auto* p = engine.GetSystem<PresentationSystem>();
-  if (!p) {
-    if (error) *error = "the engine has no presentation";
-    return std::nullopt;
-  }
-  return p->Capture(error);
+  if (!p) return Fail("the engine has no presentation");
+  return p->Capture();
 }
 
-bool SaveScreenshot(Engine& engine, const std::filesystem::path& file, std::string* error) {
-  auto img = CaptureFrame(engine, error);
-  return img && SavePng(*img, file, error);
+Result<void> SaveScreenshot(Engine& engine, const std::filesystem::path& file) {
+  Result<RgbImage> img = CaptureFrame(engine);
+  if (!img) return img.failure();
+  return SavePng(*img, file);
 }
 
 }  // namespace engine

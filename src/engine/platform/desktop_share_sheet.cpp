@@ -108,8 +108,7 @@ void DesktopShareSheet::Build() {
            request_.subject().empty() ? "(no subject)" : request_.subject(), 44, kMuted, true);
 
   // The picture, small, at its own proportions in a thin frame.
-  std::string error;
-  std::optional<RgbImage> picture = LoadPicture(request_.file(), &error);
+  Result<RgbImage> picture = LoadPicture(request_.file());
   const bool shown = picture && picture->width > 0 && picture->height > 0;
   glm::vec2 size = kPictureBox;
   if (shown) {
@@ -131,7 +130,7 @@ void DesktopShareSheet::Build() {
     raw.SetPixels(std::move(pixels));
     raw.raycastTarget = false;
   } else {
-    Log::Warn("share sheet: no picture to show: {}", error);
+    Log::Warn("share sheet: no picture to show: {}", picture ? std::string() : picture.error());
     AddLabel(FullRect(*engine_, "NoPicture", frame), "no picture", 44, kMuted);
   }
 
