@@ -321,9 +321,9 @@ int RunCli(int argc, char** argv) {
                               cache->count() > 0, logFile))
     return BadInput(*problem);
   if (boardOption->count() > 0) {
-    std::string why;
-    auto url = engine::CheckBoardUrl(board, &why);
-    if (!url) return BadInput(fmt::format("--board '{}' is not a board address: {}", board, why));
+    auto url = engine::CheckBoardUrl(board);
+    if (!url)
+      return BadInput(fmt::format("--board '{}' is not a board address: {}", board, url.error()));
     o.platform.board = *url;
   }
   if (log->count() > 0 && logFile.empty()) return BadInput("--log needs a file name");
@@ -337,9 +337,9 @@ int RunCli(int argc, char** argv) {
   // One running game per store: a second would put its progress over the first one's.
   std::optional<engine::StoreLock> lock;
   if (const std::filesystem::path store = StoreFileOf(o); !store.empty()) {
-    std::string why;
-    lock = engine::StoreLock::Take(store, &why);
-    if (!lock) return BadInput(why);
+    engine::Result<engine::StoreLock> taken = engine::StoreLock::Take(store);
+    if (!taken) return BadInput(taken.error());
+    lock = std::move(*taken);
     // A save writes a new file: the lock goes with it.
     o.afterStoreSave = [&lock] { lock->Follow(); };
   }

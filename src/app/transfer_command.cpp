@@ -66,10 +66,10 @@ int RunTransferCommand(const TransferOptions& o, std::ostream& out, std::ostream
     err << "vorlix: " << engine::EscapeForLog(line) << "\n";
     return status;
   };
-  std::string why;
-  const auto board = engine::CheckBoardUrl(o.board, &why);
+  const auto board = engine::CheckBoardUrl(o.board);
   if (!board)
-    return fail(kRefused, fmt::format("--board '{}' is not a board address: {}", o.board, why));
+    return fail(kRefused,
+                fmt::format("--board '{}' is not a board address: {}", o.board, board.error()));
   std::optional<std::string> plain;
   if (o.code) {
     plain = pp::PlainCode(*o.code);
@@ -83,8 +83,8 @@ int RunTransferCommand(const TransferOptions& o, std::ostream& out, std::ostream
   if (file.empty()) return fail(kRefused, "no folder for the preferences: name one with --prefs");
   if (auto usable = engine::PrefStore::CheckUsable(file); !usable)
     return fail(kRefused, fmt::format("--prefs '{}': {}", file.string(), usable.error()));
-  auto lock = engine::StoreLock::Take(file, &why);
-  if (!lock) return fail(kRefused, why);
+  auto lock = engine::StoreLock::Take(file);
+  if (!lock) return fail(kRefused, lock.error());
 
   engine::PrefStore store(file);
   engine::ServicesProfile profile(engine::ServicesFileBeside(file));
@@ -110,8 +110,9 @@ int RunTransferCommand(const TransferOptions& o, std::ostream& out, std::ostream
     if (answer.status != 200)
       return fail(kUnreachable, fmt::format("the board at {} cannot be reached ({})", where,
                                             engine::board_protocol::ReadError(answer)));
-    auto taken = pp::ReadTaken(answer.body, &why);
-    if (!taken) return fail(kUnreachable, fmt::format("the board at {} answered: {}", where, why));
+    auto taken = pp::ReadTaken(answer.body);
+    if (!taken)
+      return fail(kUnreachable, fmt::format("the board at {} answered: {}", where, taken.error()));
     const engine::device_transfer::TakenOver result = engine::device_transfer::TakeOver(
         store, profile, *board, *taken, engine::device_transfer::Stamp());
     // The merged progress goes to the board now if it can; else it waits for the next run.

@@ -193,9 +193,8 @@ Result<void> ReadRegistration(const json& doc, BoardAccount& a) {
 
 Result<void> ReadProgress(const json& doc, BoardAccount& a) {
   if (!doc.contains("progress")) return Ok();
-  std::string bad;
-  if (!progress_copy::Valid(doc["progress"], &bad))
-    return Fail("\"progress\" is not a copy of the progress ({})", bad);
+  if (Result<void> valid = progress_copy::Valid(doc["progress"]); !valid)
+    return Fail("\"progress\" is not a copy of the progress ({})", valid.error());
   if (!doc.contains("progressVersion") || !progress_copy::IsVersion(doc["progressVersion"]))
     return Fail("\"progressVersion\" is not a version");
   a.progress = doc["progress"].dump();
@@ -218,9 +217,8 @@ Result<BoardAccount::Job> ReadJob(const json& j) {
       job.ids.push_back(id.get<std::string>());
     }
   } else if (j.contains("progress")) {
-    std::string bad;
-    if (!progress_copy::Valid(j["progress"], &bad))
-      return Fail("a progress job is not a copy of the progress ({})", bad);
+    if (Result<void> valid = progress_copy::Valid(j["progress"]); !valid)
+      return Fail("a progress job is not a copy of the progress ({})", valid.error());
     job.kind = Job::Kind::Progress;
     job.copy = j["progress"].dump();
   } else if (j.contains("fetch") && j["fetch"] == "progress") {

@@ -205,10 +205,12 @@ BoardSender::Outcome BoardSender::Taken(BoardAccount& account, const Send& sent,
     copy = progress_protocol::ReadCopy(answer.body);
     if (!copy) return Retry(answer, what, "the board's copy of the progress is unreadable");
   }
-  std::string why;
-  auto reg = sent.step == Step::Register ? bp::ReadRegistration(answer.body, &why) : std::nullopt;
-  if (sent.step == Step::Register && !reg)
-    return Retry(answer, what, fmt::format("refused: {}", why));
+  std::optional<bp::Registration> reg;
+  if (sent.step == Step::Register) {
+    Result<bp::Registration> read = bp::ReadRegistration(answer.body);
+    if (!read) return Retry(answer, what, fmt::format("refused: {}", read.error()));
+    reg = std::move(*read);
+  }
   if (sent.step != Step::Register || !afterForget_) failures_ = 0;
   if (sent.step != Step::Register) afterForget_ = false;
   switch (sent.step) {

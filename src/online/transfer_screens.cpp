@@ -191,8 +191,8 @@ void OnlineGameServices::TransferAnswered(const BoardRead::Asked& asked,
   }
 
   if (answer.status == 200) {
-    std::string why;
-    if (auto taken = pp::ReadTaken(answer.body, &why)) {
+    auto taken = pp::ReadTaken(answer.body);
+    if (taken) {
       device_transfer::TakenOver moved;
       {
         std::lock_guard lock(mutex_);
@@ -217,7 +217,8 @@ void OnlineGameServices::TransferAnswered(const BoardRead::Asked& asked,
           false);
       return;
     }
-    Log::Warn("game services: the board's answer to a transfer code is unreadable: {}", why);
+    Log::Warn("game services: the board's answer to a transfer code is unreadable: {}",
+              taken.error());
     transferNote_ = away;
   } else if (answer.status == 404) {
     transferNote_ = "That code is wrong, was used already or has expired.";

@@ -52,14 +52,13 @@ TEST(BoardUrlTest, TakesHttpAndHttpsAddressesOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    std::string why;
-    auto url = CheckBoardUrl(c.text, &why);
+    auto url = CheckBoardUrl(c.text);
     if (c.url) {
-      ASSERT_TRUE(url) << why;
+      ASSERT_TRUE(url) << url.error();
       EXPECT_EQ(*url, c.url);
     } else {
-      EXPECT_FALSE(url);
-      EXPECT_FALSE(why.empty());
+      ASSERT_FALSE(url);
+      EXPECT_FALSE(url.error().empty());
     }
   }
 }

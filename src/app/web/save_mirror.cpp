@@ -113,16 +113,16 @@ std::optional<SaveMirror::Copy> SaveMirror::Decode(std::string_view text,
   for (const auto& [name, value] : files->items()) {
     if (!value.is_string()) return damaged(fmt::format("'{}' is not a text", name));
     const std::string& file = value.get_ref<const std::string&>();
-    std::string why;
     if (name == storeName_) {
-      if (file.size() > engine::PrefStore::kMaxFileBytes || !engine::PrefStore::Parse(file, &why))
-        return damaged(
-            fmt::format("its store is not a store ({})", why.empty() ? "too large" : why));
+      if (file.size() > engine::PrefStore::kMaxFileBytes)
+        return damaged("its store is not a store (too large)");
+      if (auto parsed = engine::PrefStore::Parse(file); !parsed)
+        return damaged(fmt::format("its store is not a store ({})", parsed.error()));
     } else if (name == profileName_) {
-      if (file.size() > engine::ServicesProfile::kMaxFileBytes ||
-          !engine::ServicesProfile::Parse(file, &why))
-        return damaged(
-            fmt::format("its profile is not a profile ({})", why.empty() ? "too large" : why));
+      if (file.size() > engine::ServicesProfile::kMaxFileBytes)
+        return damaged("its profile is not a profile (too large)");
+      if (auto parsed = engine::ServicesProfile::Parse(file); !parsed)
+        return damaged(fmt::format("its profile is not a profile ({})", parsed.error()));
     } else {
       return damaged(fmt::format("it holds '{}', which is not a kept file", name));
     }

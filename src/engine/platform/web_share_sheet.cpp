@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/result.h"
 #include "engine/platform/application.h"
 
 namespace engine {
@@ -111,24 +112,15 @@ void CopiedFromScript(unsigned token, int taken) {
   WebShareSheet::Copied(token, taken);
 }
 
-std::vector<unsigned char> ReadPicture(const std::filesystem::path& file, std::string* error) {
+Result<std::vector<unsigned char>> ReadPicture(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    *error = "cannot be read";
-    return {};
-  }
+  if (!in) return Fail("cannot be read");
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
-  if (size <= 0 || size > kLargestPicture) {
-    *error = size <= 0 ? "is empty" : "is too large";
-    return {};
-  }
+  if (size <= 0 || size > kLargestPicture) return Fail(size <= 0 ? "is empty" : "is too large");
   in.seekg(0);
   std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    *error = "cannot be read";
-    return {};
-  }
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return Fail("cannot be read");
   return bytes;
 }
 
@@ -153,9 +145,9 @@ void WebShareSheet::Launch(const ShareRequest& request) {
               request.file().string());
     return;
   }
-  std::string error;
-  const std::vector<unsigned char> bytes = ReadPicture(request.file(), &error);
-  if (!bytes.empty()) {
+  const Result<std::vector<unsigned char>> picture = ReadPicture(request.file());
+  if (picture) {
+    const std::vector<unsigned char>& bytes = *picture;
     const std::string name = request.file().filename().string();
     const unsigned token = ++token_;
     if (StartBrowserShare(bytes.data(), static_cast<int>(bytes.size()), name.c_str(),
@@ -172,7 +164,7 @@ void WebShareSheet::Launch(const ShareRequest& request) {
     Log::Warn("share sheet: the browser cannot share the picture; the in-game sheet opens");
   } else {
     Log::Warn("share sheet: the picture '{}' {}; the in-game sheet opens", request.file().string(),
-              error);
+              picture.error());
   }
   DesktopShareSheet::Launch(request);
 }
@@ -230,13 +222,12 @@ void WebShareSheet::Deliver(Engine& engine, const ShareEvent& event) {
 }
 
 void WebShareSheet::OpenPicture() {
-  std::string error;
-  const std::vector<unsigned char> bytes = ReadPicture(request().file(), &error);
+  const Result<std::vector<unsigned char>> picture = ReadPicture(request().file());
   const std::string name = request().file().filename().string();
-  const bool saved = !bytes.empty() && DownloadPicture(bytes.data(), static_cast<int>(bytes.size()),
-                                                       name.c_str()) != 0;
-  if (bytes.empty())
-    Log::Warn("share sheet: the picture '{}' {}", request().file().string(), error);
+  const bool saved = picture && DownloadPicture(picture->data(), static_cast<int>(picture->size()),
+                                                name.c_str()) != 0;
+  if (!picture)
+    Log::Warn("share sheet: the picture '{}' {}", request().file().string(), picture.error());
   Log::Info("share sheet: picture '{}' {}", request().file().string(),
             saved ? "handed to the browser as a download" : "not saved");
   Say(saved ? "The picture is saved to your downloads." : "The picture could not be saved.");

@@ -62,13 +62,10 @@ Result<void> PrefStore::CheckUsable(const fs::path& file) {
   return Os().checkReplaceableFile(file, kMaxFileBytes, "a store");
 }
 
-std::optional<PrefStore::Values> PrefStore::Parse(std::string_view text, std::string* problem) {
+Result<PrefStore::Values> PrefStore::Parse(std::string_view text) {
   json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
   std::string why = doc.is_discarded() ? "it is not valid JSON" : ShapeProblem(doc);
-  if (!why.empty()) {
-    if (problem) *problem = std::move(why);
-    return std::nullopt;
-  }
+  if (!why.empty()) return Fail(std::move(why));
   Values values;
   for (auto& [key, v] : doc["values"].items()) {
     if (v.is_string())
@@ -117,11 +114,10 @@ void PrefStore::Load() {
     case FileRead::Status::Ok:
       break;
   }
-  std::string problem;
-  if (auto parsed = Parse(read.text, &problem))
+  if (Result<Values> parsed = Parse(read.text))
     values_ = std::move(*parsed);
   else
-    SetAside(problem);
+    SetAside(parsed.error());
 }
 
 void PrefStore::SetAside(const std::string& problem) {

@@ -59,9 +59,9 @@ class PrefStore : public EngineSystem {
   /// folders are a reason, not something to create. Leaves nothing behind.
   static Result<void> CheckUsable(const std::filesystem::path& file);
 
-  /// The values of a store file's text; nothing, with the reason in `problem` when given, when
-  /// it is not a store file. Integers must fit 32 signed bits.
-  static std::optional<Values> Parse(std::string_view text, std::string* problem = nullptr);
+  /// The values of a store file's text; a failure with the reason when it is not a store file.
+  /// Integers must fit 32 signed bits.
+  static Result<Values> Parse(std::string_view text);
   /// The text a save writes for `values`; Parse gives them back.
   static std::string Serialize(const Values& values);
 
