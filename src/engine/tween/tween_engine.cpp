@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/core/wiring_error.h"
 #include "engine/tween/transform_drivers.h"
 #include "engine/tween/tween_node.h"
 
@@ -72,10 +71,8 @@ TweenEngine::~TweenEngine() {
 
 TweenEngine& TweenEngine::Of(Engine& engine) {
   TweenEngine* tweens = engine.GetSystem<TweenEngine>();
-  if (!tweens) {
-    std::fputs("TweenEngine::Of: no TweenEngine was added to this engine (AddSystem)\n", stderr);
-    std::abort();
-  }
+  if (!tweens)
+    throw WiringError("TweenEngine::Of: no TweenEngine was added to this engine (AddSystem)");
   return *tweens;
 }
 

@@ -1,5 +1,10 @@
 #include "engine/core/result.h"
 
+#include "engine/core/engine.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/wiring_error.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -50,6 +55,20 @@ TEST(ResultTest, CarriesAFailureTypeOfTheCallers) {
   ASSERT_FALSE(busy.ok());
   EXPECT_EQ(busy.failure().kind, Refusal::Kind::Busy);
   EXPECT_EQ(busy.error(), "held by 42");
+}
+
+// A part the program relies on and nobody installed is the programmer's mistake: thrown, with
+// what is missing, never answered as a failure nor skipped.
+TEST(WiringErrorTest, AMissingRequiredPartIsThrownWithWhatIsMissing) {
+  struct Absent : Component {};
+  Engine engine;
+  SceneObject& o = engine.CreateObject("lonely");
+  try {
+    (void)Required(o.GetComponent<Absent>());
+    FAIL() << "a missing component was taken";
+  } catch (const WiringError& e) {
+    EXPECT_NE(std::string(e.what()).find("the scene does not provide"), std::string::npos);
+  }
 }
 
 }  // namespace
