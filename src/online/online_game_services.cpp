@@ -429,50 +429,62 @@ void OnlineGameServices::BuildScreen(Screen kind, const BoardRead::Result* resul
   } else if (!result->reached) {
     source.note = "The board cannot be reached: showing what this device knows.";
   }
-  Button* close = nullptr;
-  if (kind == Screen::Leaderboard) {
-    std::vector<services_screens::BoardRow> rows;
-    std::string empty = "No scores on the board yet.";
-    if (result && result->reached) {
-      for (const board_protocol::Entry& en : result->top)
-        rows.push_back({en.rank, en.name.empty() ? "-" : en.name, std::to_string(en.best), en.date,
-                        en.rank == result->ownRank});
-      if (result->ownRank > static_cast<int>(result->top.size()) && !rows.empty())
-        source.note = fmt::format("You are #{} on the board.", result->ownRank);
-    } else {
-      const Job* queued = account.Queued(Job::Kind::Best);
-      const std::int64_t best = std::max(account.best, queued ? queued->best : 0);
-      empty = result ? "The board cannot be reached." : "Asking the board...";
-      if (best > 0)
-        empty =
-            fmt::format("Your best here: level {}{}", best, queued ? " (waiting to be sent)" : "");
-    }
-    close = &services_screens::BuildLeaderboardPage(*engine_, *root, catalogue_->leaderboardTitle,
-                                                    rows, empty, source, viewer);
-    AddTransferButtons(*root);
+  Button& close = kind == Screen::Leaderboard
+                      ? BuildLeaderboardPage(*root, account, result, source, viewer)
+                      : BuildAchievementsPage(*root, account, result, source, viewer);
+  close.onClick.AddListener([this] { CloseScreen(); });
+}
+
+Button& OnlineGameServices::BuildLeaderboardPage(SceneObject& root, const BoardAccount& account,
+                                                 const BoardRead::Result* result,
+                                                 services_screens::PageSource& source,
+                                                 const services_screens::Viewer& viewer) {
+  std::vector<services_screens::BoardRow> rows;
+  std::string empty = "No scores on the board yet.";
+  if (result && result->reached) {
+    for (const board_protocol::Entry& en : result->top)
+      rows.push_back({en.rank, en.name.empty() ? "-" : en.name, std::to_string(en.best), en.date,
+                      en.rank == result->ownRank});
+    if (result->ownRank > static_cast<int>(result->top.size()) && !rows.empty())
+      source.note = fmt::format("You are #{} on the board.", result->ownRank);
   } else {
-    const Job* queued = account.Queued(Job::Kind::Achievements);
-    std::vector<services_screens::AchievementRow> rows;
-    int reached = 0;
-    for (const ServicesCatalogue::Achievement& a : catalogue_->achievements) {
-      const bool onBoard = result && result->reached ? result->unlocked.contains(a.id)
-                                                     : account.unlocked.contains(a.id);
-      const bool waiting =
-          queued && std::find(queued->ids.begin(), queued->ids.end(), a.id) != queued->ids.end();
-      if (onBoard) ++reached;
-      rows.push_back({a.title, a.description, onBoard,
-                      onBoard   ? "On the board"
-                      : waiting ? "Reached\nsent soon"
-                                : "Not yet"});
-    }
-    if (result && !result->reached && !account.registered())
-      source.note = "Not registered on the board yet.";
-    close = &services_screens::BuildAchievementsPage(
-        *engine_, *root,
-        fmt::format("{} of {} on the board", reached, catalogue_->achievements.size()), rows,
-        source, viewer);
+    const Job* queued = account.Queued(Job::Kind::Best);
+    const std::int64_t best = std::max(account.best, queued ? queued->best : 0);
+    empty = result ? "The board cannot be reached." : "Asking the board...";
+    if (best > 0)
+      empty =
+          fmt::format("Your best here: level {}{}", best, queued ? " (waiting to be sent)" : "");
   }
-  close->onClick.AddListener([this] { CloseScreen(); });
+  Button& close = services_screens::BuildLeaderboardPage(
+      *engine_, root, catalogue_->leaderboardTitle, rows, empty, source, viewer);
+  AddTransferButtons(root);
+  return close;
+}
+
+Button& OnlineGameServices::BuildAchievementsPage(SceneObject& root, const BoardAccount& account,
+                                                  const BoardRead::Result* result,
+                                                  services_screens::PageSource& source,
+                                                  const services_screens::Viewer& viewer) {
+  const Job* queued = account.Queued(Job::Kind::Achievements);
+  std::vector<services_screens::AchievementRow> rows;
+  int reached = 0;
+  for (const ServicesCatalogue::Achievement& a : catalogue_->achievements) {
+    const bool onBoard = result && result->reached ? result->unlocked.contains(a.id)
+                                                   : account.unlocked.contains(a.id);
+    const bool waiting =
+        queued && std::find(queued->ids.begin(), queued->ids.end(), a.id) != queued->ids.end();
+    if (onBoard) ++reached;
+    rows.push_back({a.title, a.description, onBoard,
+                    onBoard   ? "On the board"
+                    : waiting ? "Reached\nsent soon"
+                              : "Not yet"});
+  }
+  if (result && !result->reached && !account.registered())
+    source.note = "Not registered on the board yet.";
+  return services_screens::BuildAchievementsPage(
+      *engine_, root,
+      fmt::format("{} of {} on the board", reached, catalogue_->achievements.size()), rows, source,
+      viewer);
 }
 
 void OnlineGameServices::ShowLeaderboardUI(std::string_view board) {

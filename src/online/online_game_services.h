@@ -16,6 +16,7 @@
 #include "engine/platform/platform_service.h"
 #include "engine/platform/services_catalogue.h"
 #include "engine/platform/services_profile.h"
+#include "engine/platform/services_screens.h"
 #include "engine/platform/stand_ins.h"
 #include "online/board_protocol.h"
 #include "online/board_rules.h"
@@ -160,6 +161,15 @@ class OnlineGameServices : public PlatformService<OnlineNotice>,
   void ShowRead(const BoardRead::Asked& asked, const BoardRead::Result& result);
   void OpenScreen(Screen screen);
   void BuildScreen(Screen screen, const BoardRead::Result* result);
+  // BuildScreen's two pages; each returns its close button.
+  Button& BuildLeaderboardPage(SceneObject& root, const BoardAccount& account,
+                               const BoardRead::Result* result,
+                               services_screens::PageSource& source,
+                               const services_screens::Viewer& viewer);
+  Button& BuildAchievementsPage(SceneObject& root, const BoardAccount& account,
+                                const BoardRead::Result* result,
+                                services_screens::PageSource& source,
+                                const services_screens::Viewer& viewer);
   void SignedInNow(const std::string& why);
   /// The store's best ("LevelCount"), queued for a registration just made.
   void QueueStoredBest();
