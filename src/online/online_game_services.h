@@ -23,6 +23,7 @@
 #include "online/board_sender.h"
 #include "online/board_transport.h"
 #include "online/http_client.h"
+#include "online/progress_protocol.h"
 
 namespace engine {
 
@@ -183,6 +184,10 @@ class OnlineGameServices : public PlatformService<OnlineNotice>,
   // Moving to another device (transfer_screens.cpp), on the main thread.
   void AddTransferButtons(SceneObject& root);
   void TransferAnswered(const BoardRead::Asked& asked, const BoardRead::Result& result);
+  // TransferAnswered's steps: a code asked for, a code typed, and the move it makes.
+  void NewCodeAnswered(const BoardRead::Result& result);
+  void TakenCodeAnswered(const BoardRead::Result& result);
+  void MovedHere(const progress_protocol::Taken& taken);
   void BuildTransferPage(const std::string& title, const std::string& big, const std::string& note,
                          bool keypad);
   void TransferKeys();
