@@ -196,10 +196,10 @@ std::optional<std::string> Validate(RunOptions& o, const NumberTexts& numbers,
     engine::FileRead read = engine::ReadRegularFile(o.inputScript, engine::kMaxScriptBytes);
     if (read.status != engine::FileRead::Status::Ok)
       return fmt::format("--input cannot be used: {}", read.problem);
-    engine::ScriptError error;
-    auto events = engine::ParseInputScript(read.text, &error);
+    auto events = engine::ParseInputScript(read.text);
     if (!events)
-      return fmt::format("input script '{}', {}", o.inputScript.string(), error.ToString());
+      return fmt::format("input script '{}', {}", o.inputScript.string(),
+                         events.failure().ToString());
     o.inputEvents = std::move(*events);
     quits = std::any_of(o.inputEvents.begin(), o.inputEvents.end(),
                         [](const auto& e) { return e.kind == engine::ScriptEvent::Kind::Quit; });

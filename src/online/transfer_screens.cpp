@@ -188,8 +188,8 @@ void OnlineGameServices::NewCodeAnswered(const BoardRead::Result& result) {
     Log::Info("game services: a transfer code for this player is shown; it lasts {} minutes",
               code->seconds / 60);
   } else if (answer.status == 429) {
-    note = fmt::format("Too many codes asked for: try again in {} s.",
-                       std::max(1, answer.retryAfter));
+    note =
+        fmt::format("Too many codes asked for: try again in {} s.", std::max(1, answer.retryAfter));
   } else {
     note = kTransferAway;
     Log::Warn("game services: no transfer code: {}",

@@ -75,10 +75,10 @@ inline std::optional<std::string> CheckWindowFileText(std::string_view text) {
 /// The script's parser: a refusal names a line of the text; what it accepts is in time order,
 /// within the ranges, and plays into an engine for the frames it spans without a fault.
 inline std::optional<std::string> CheckInputScriptText(std::string_view text) {
-  engine::ScriptError error;
-  auto events = engine::ParseInputScript(text, &error);
+  auto events = engine::ParseInputScript(text);
   if (!events) {
-    if (error.line < 1 || error.message.empty()) return "refused without a line or a reason";
+    if (events.failure().line < 1 || events.error().empty())
+      return "refused without a line or a reason";
     return std::nullopt;
   }
   double last = 0;
