@@ -128,37 +128,33 @@ Result<void> CheckDisplay() {
   return shows;
 }
 
+namespace {
+
+// The window's icon; SDL copies the pixels and never writes through this pointer.
+void SetIcon(SDL_Window* window, const RgbaImage& image) {
+  if (!image.valid()) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height, 32,
+      image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  }
+}
+
+// A renderer that waits for the display, on the GPU when there is one; nullptr when none.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  SDL_Renderer* r =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+  return r;
+}
+
+}  // namespace
+
 PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions& options)
     : headless_(options.headless) {
-  // Signals are the runner's to handle (it turns them into a clean quit).
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (headless_) {
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  }
-  if (!headless_ && NoSessionNamed()) {
-    noDisplay_ = true;
-    error_ = "no display";
-    return;
-  }
-  {
-    // Probing drivers that are not there prints the display libraries' complaints.
-    QuietStderr quiet;
-    videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  }
-  if (videoReady_ && (!headless_ || options.controllersWhenHeadless))
-    controllers_ = std::make_unique<GameControllers>();
-  if (!videoReady_) {
-    error_ = std::string("SDL video does not start: ") + SDL_GetError();
-    if (!headless_) return;
-  }
-  if (!headless_ && ShowsNothing(SDL_GetCurrentVideoDriver()) && !DriverNamed()) {
-    noDisplay_ = true;
-    error_ =
-        std::string("no display (SDL would use its '") + SDL_GetCurrentVideoDriver() + "' driver)";
-    return;
-  }
+  if (!StartVideo(options)) return;
   const int w = options.width > 0 ? options.width : 540;
   const int h = options.height > 0 ? options.height : 960;
   if (headless_) {
@@ -168,59 +164,8 @@ PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions
     error_.clear();
     UpdateArea(engine);
     return;
-  } else {
-    const WindowPlacement at = OnADisplay(options.placement.value_or(
-        WindowPlacement{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h}));
-    window_ = SDL_CreateWindow(options.title, at.x, at.y, at.width, at.height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
-    if (!window_) {
-      error_ = std::string("no window: ") + SDL_GetError();
-      return;
-    }
-    if (options.icon.valid()) {
-      // SDL copies the pixels; it never writes through this pointer.
-      SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-          const_cast<std::uint8_t*>(options.icon.pixels.data()), options.icon.width,
-          options.icon.height, 32, options.icon.width * 4, SDL_PIXELFORMAT_RGBA32);
-      if (icon) {
-        SDL_SetWindowIcon(window_, icon);
-        SDL_FreeSurface(icon);
-      }
-    }
-    onSurface_ = SurfaceShowsAll(window_, options.pictures);
-#ifdef __EMSCRIPTEN__
-    if (options.pictures == WindowPictures::kCanvas || options.pictures == WindowPictures::kAuto) {
-      int pw = 0, ph = 0;
-      PixelSize(window_, &pw, &ph);
-      std::string why;
-      bool canvas = true;
-      if (options.pictures == WindowPictures::kAuto)
-        canvas = PagePicturesOnCanvas(pw, ph, &why);
-      else
-        why = "asked for";
-      Log::Info("page: pictures through {}: {}", canvas ? "a 2D canvas" : "WebGL", why);
-      if (canvas) canvas_ = std::make_unique<CanvasDisplay>();
-    }
-#endif
-    if (!onSurface_ && !canvas_) {
-      renderer_ =
-          SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-      if (!renderer_)
-        renderer_ =
-            SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
-    }
-    // After the renderer: making one may recreate the window (for OpenGL), which forgets it.
-    SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
-    SDL_RendererInfo info;
-    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
-      vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    if (options.placement && !at.fullscreen) openedAt_ = SDL_Point{at.x, at.y};
-    if ((renderer_ || onSurface_) && at.fullscreen) {
-      windowed_ = at;
-      windowed_->fullscreen = false;
-      SetFullscreen(true);
-    }
   }
+  if (!OpenWindow(options, w, h)) return;
   if (!renderer_ && !onSurface_ && !canvas_) {
     error_ = std::string("no renderer: ") + SDL_GetError();
     return;
@@ -233,6 +178,79 @@ PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions
   else
     frame_ = std::make_unique<OffscreenFrame>(renderer_);
   UpdateArea(engine);
+}
+
+bool PresentationSystem::StartVideo(const PresentationOptions& options) {
+  // Signals are the runner's to handle (it turns them into a clean quit).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (headless_) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  }
+  if (!headless_ && NoSessionNamed()) {
+    noDisplay_ = true;
+    error_ = "no display";
+    return false;
+  }
+  {
+    // Probing drivers that are not there prints the display libraries' complaints.
+    QuietStderr quiet;
+    videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  if (videoReady_ && (!headless_ || options.controllersWhenHeadless))
+    controllers_ = std::make_unique<GameControllers>();
+  if (!videoReady_) {
+    error_ = std::string("SDL video does not start: ") + SDL_GetError();
+    if (!headless_) return false;
+  }
+  if (!headless_ && ShowsNothing(SDL_GetCurrentVideoDriver()) && !DriverNamed()) {
+    noDisplay_ = true;
+    error_ =
+        std::string("no display (SDL would use its '") + SDL_GetCurrentVideoDriver() + "' driver)";
+    return false;
+  }
+  return true;
+}
+
+bool PresentationSystem::OpenWindow(const PresentationOptions& options, int w, int h) {
+  const WindowPlacement at = OnADisplay(options.placement.value_or(
+      WindowPlacement{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h}));
+  window_ = SDL_CreateWindow(options.title, at.x, at.y, at.width, at.height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+  if (!window_) {
+    error_ = std::string("no window: ") + SDL_GetError();
+    return false;
+  }
+  SetIcon(window_, options.icon);
+  onSurface_ = SurfaceShowsAll(window_, options.pictures);
+#ifdef __EMSCRIPTEN__
+  if (options.pictures == WindowPictures::kCanvas || options.pictures == WindowPictures::kAuto) {
+    int pw = 0, ph = 0;
+    PixelSize(window_, &pw, &ph);
+    std::string why;
+    bool canvas = true;
+    if (options.pictures == WindowPictures::kAuto)
+      canvas = PagePicturesOnCanvas(pw, ph, &why);
+    else
+      why = "asked for";
+    Log::Info("page: pictures through {}: {}", canvas ? "a 2D canvas" : "WebGL", why);
+    if (canvas) canvas_ = std::make_unique<CanvasDisplay>();
+  }
+#endif
+  if (!onSurface_ && !canvas_) renderer_ = CreateRenderer(window_);
+  // After the renderer: making one may recreate the window (for OpenGL), which forgets it.
+  SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
+  SDL_RendererInfo info;
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  if (options.placement && !at.fullscreen) openedAt_ = SDL_Point{at.x, at.y};
+  if ((renderer_ || onSurface_) && at.fullscreen) {
+    windowed_ = at;
+    windowed_->fullscreen = false;
+    SetFullscreen(true);
+  }
+  return true;
 }
 
 PresentationSystem::~PresentationSystem() {

@@ -146,6 +146,10 @@ class PresentationSystem : public EngineSystem {
   const GameControllers* controllers() const { return controllers_.get(); }
 
  private:
+  // The constructor's steps: SDL's video (false: the system stops here, error_ says why), and
+  // the window with what shows its pictures (false: no window).
+  bool StartVideo(const PresentationOptions& options);
+  bool OpenWindow(const PresentationOptions& options, int w, int h);
   void UpdateArea(Engine& engine);
   /// Notes the window events after which the window must be given its picture again.
   void NoteDisplayEvent(const SDL_Event& e);
