@@ -107,7 +107,24 @@ void DesktopShareSheet::Build() {
   AddLabel(Rect(*engine_, "Subject", sheet, {0.5f, 1.f}, {0.f, -160.f}, {960.f, 60.f}),
            request_.subject().empty() ? "(no subject)" : request_.subject(), 44, kMuted, true);
 
-  // The picture, small, at its own proportions in a thin frame.
+  AddPicture(sheet);
+
+  SceneObject& textBox = Rect(*engine_, "TextBox", sheet, {0.5f, 1.f},
+                              {0.f, -220.f - kPictureBox.y - 160.f}, {960.f, 230.f});
+  AddFill(textBox, Shape::RoundedRectangle, kMist).cornerRadius = 24.f;
+  SceneObject& textArea =
+      Rect(*engine_, "shareText", textBox, {0.5f, 0.5f}, {0.f, 0.f}, {900.f, 200.f});
+  Text& text = AddLabel(textArea, request_.text(), 38, kInk);
+  text.alignment = TextAnchor::MiddleLeft;
+
+  status_ = &AddLabel(Rect(*engine_, "Status", sheet, {0.5f, 0.f}, {0.f, 270.f}, {960.f, 60.f}), "",
+                      40, kAccent, true);
+
+  AddChoices(sheet);
+}
+
+// The picture, small, at its own proportions in a thin frame; a note when there is none.
+void DesktopShareSheet::AddPicture(SceneObject& sheet) {
   Result<RgbImage> picture = LoadPicture(request_.file());
   const bool shown = picture && picture->width > 0 && picture->height > 0;
   glm::vec2 size = kPictureBox;
@@ -133,18 +150,10 @@ void DesktopShareSheet::Build() {
     Log::Warn("share sheet: no picture to show: {}", picture ? std::string() : picture.error());
     AddLabel(FullRect(*engine_, "NoPicture", frame), "no picture", 44, kMuted);
   }
+}
 
-  SceneObject& textBox = Rect(*engine_, "TextBox", sheet, {0.5f, 1.f},
-                              {0.f, -220.f - kPictureBox.y - 160.f}, {960.f, 230.f});
-  AddFill(textBox, Shape::RoundedRectangle, kMist).cornerRadius = 24.f;
-  SceneObject& textArea =
-      Rect(*engine_, "shareText", textBox, {0.5f, 0.5f}, {0.f, 0.f}, {900.f, 200.f});
-  Text& text = AddLabel(textArea, request_.text(), 38, kInk);
-  text.alignment = TextAnchor::MiddleLeft;
-
-  status_ = &AddLabel(Rect(*engine_, "Status", sheet, {0.5f, 0.f}, {0.f, 270.f}, {960.f, 60.f}), "",
-                      40, kAccent, true);
-
+// The three buttons along the bottom: copy the text, the picture's own, close.
+void DesktopShareSheet::AddChoices(SceneObject& sheet) {
   const float gap = 24.f, width = (960.f - 2.f * gap) / 3.f;
   struct Choice {
     const char* name;
