@@ -661,52 +661,67 @@ void DrawList::SubmitDirect(SDL_Renderer* renderer, const SDL_Rect* clip) const 
   // What lies under the last opaque fill of the whole viewport does not show.
   const std::size_t backdrop = Backdrop({0, 0, viewport.w, viewport.h});
   const std::size_t first = backdrop == kNone ? 0 : backdrop;
-  // A large part the list draws all by itself goes in bands of a few rows, each band drawn
-  // by every draw over it while it is in the cache; each pixel is written by the same draws in
-  // the same order as in one pass. Only a picture far larger than the cache gains from being
-  // drawn side by side on several threads (its drawing waits on memory, theirs too); below
-  // that their wake-up and their fetches cost more than they save.
+  // Bands only pay where the part is large (DrawOwnInBands).
   constexpr std::int64_t kBandedPixels = 1 << 17;
-  constexpr std::int64_t kSharedPixels = 1 << 20;
-  constexpr int kBandBytes = 64 << 10;
-  const std::int64_t pixels = static_cast<std::int64_t>(t.clip.w) * t.clip.h;
-  if (bands_ && pixels >= kBandedPixels && AllOwn(first)) {
+  const SDL_Point origin{viewport.x, viewport.y};
+  if (bands_ && static_cast<std::int64_t>(t.clip.w) * t.clip.h >= kBandedPixels && AllOwn(first)) {
     own();
-    const SDL_Point origin{viewport.x, viewport.y};
-    const int rows = std::max(8, kBandBytes / (4 * t.clip.w));
-    bands_->Run(
-        t.clip.y, t.clip.y + t.clip.h, rows,
-        [&](int top, int bottom) {
-          PixelTarget band = t;
-          band.clip.y = top;
-          band.clip.h = bottom - top;
-          DrawOwn(band, first, origin);
-        },
-        pixels >= kSharedPixels);
+    DrawOwnInBands(t, first, origin);
   } else {
-    for (std::size_t i = first; i < commands_.size(); ++i) {
-      const Command& c = commands_[i];
-      SDL_Rect where;
-      if (DrawnDirectly(c, &where)) {
-        if (where.w <= 0 || where.h <= 0) continue;
-        own();
-        BlendRect(t, place(where), c.color, CoverageOf(c));
-        continue;
-      }
-      if (c.kind == Kind::Triangles) {
-        SubmitTriangles(renderer, c);
-        queued = true;
-        continue;
-      }
-      // Pictures, and text the list cannot blend itself (turned, scaled or without its
-      // coverage).
-      SubmitCopy(renderer, c);
-      queued = true;
-    }
+    SubmitInTurn(renderer, t, first, origin, queued);
   }
   if (clipRenderer) {
     SDL_RenderFlush(renderer);
     SDL_RenderSetClipRect(renderer, nullptr);
+  }
+}
+
+// A large part the list draws all by itself goes in bands of a few rows, each band drawn by
+// every draw over it while it is in the cache; each pixel is written by the same draws in the
+// same order as in one pass. Only a picture far larger than the cache gains from being drawn
+// side by side on several threads (its drawing waits on memory, theirs too); below that their
+// wake-up and their fetches cost more than they save.
+void DrawList::DrawOwnInBands(const PixelTarget& t, std::size_t first,
+                              const SDL_Point& origin) const {
+  constexpr std::int64_t kSharedPixels = 1 << 20;
+  constexpr int kBandBytes = 64 << 10;
+  const std::int64_t pixels = static_cast<std::int64_t>(t.clip.w) * t.clip.h;
+  const int rows = std::max(8, kBandBytes / (4 * t.clip.w));
+  bands_->Run(
+      t.clip.y, t.clip.y + t.clip.h, rows,
+      [&](int top, int bottom) {
+        PixelTarget band = t;
+        band.clip.y = top;
+        band.clip.h = bottom - top;
+        DrawOwn(band, first, origin);
+      },
+      pixels >= kSharedPixels);
+}
+
+// The commands one after the other: what the list blends itself straight into the pixels
+// (after the renderer's queue has landed), the rest through the renderer.
+void DrawList::SubmitInTurn(SDL_Renderer* renderer, const PixelTarget& t, std::size_t first,
+                            const SDL_Point& origin, bool& queued) const {
+  for (std::size_t i = first; i < commands_.size(); ++i) {
+    const Command& c = commands_[i];
+    SDL_Rect where;
+    if (DrawnDirectly(c, &where)) {
+      if (where.w <= 0 || where.h <= 0) continue;
+      if (queued) SDL_RenderFlush(renderer);
+      queued = false;
+      where.x += origin.x;
+      where.y += origin.y;
+      BlendRect(t, where, c.color, CoverageOf(c));
+      continue;
+    }
+    if (c.kind == Kind::Triangles) {
+      SubmitTriangles(renderer, c);
+      queued = true;
+      continue;
+    }
+    // Pictures, and text the list cannot blend itself (turned, scaled or without its coverage).
+    SubmitCopy(renderer, c);
+    queued = true;
   }
 }
 

@@ -179,6 +179,10 @@ class DrawList {
   /// clip), the viewport's origin at `origin` of the target. Touches nothing but `t`'s pixels
   /// within its clip, so it is safe on any thread.
   void DrawOwn(const PixelTarget& t, std::size_t first, SDL_Point origin) const;
+  // SubmitDirect's two ways: the list's own draws in bands, or every command in turn.
+  void DrawOwnInBands(const PixelTarget& t, std::size_t first, const SDL_Point& origin) const;
+  void SubmitInTurn(SDL_Renderer* renderer, const PixelTarget& t, std::size_t first,
+                    const SDL_Point& origin, bool& queued) const;
   /// Places a prepared text's raster: fills the command's texture, destination and turn.
   static void PlaceText(Command& c, const TextEntry& t, const TextCache::Raster& r);
   /// A texture copy as the renderer makes it (text or picture), to `c.dst` turned by `c.angle`.
