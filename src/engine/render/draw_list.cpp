@@ -228,15 +228,20 @@ bool DrawList::AddAligned(Shape shape, glm::vec2 lo, glm::vec2 size, const Affin
     return true;
   }
   if (shape == Shape::RoundedRectangle && !sameScale) return false;  // corners would be oval
+  return AddRaster(shape, boxLo, half, color, ringThickness, cornerRadius * sx);
+}
 
+// An upright shape of half extent `half` from `boxLo`, from the shape cache at its quarter- or
+// half-pixel phase; false when the cache has no raster for it (the general path draws it).
+bool DrawList::AddRaster(Shape shape, glm::vec2 boxLo, glm::vec2 half, SDL_Color color,
+                         float ringThickness, float cornerPixels) {
   ShapeCache::Key key;
   key.shape = shape;
   key.width8 = static_cast<int>(FastRound(2.f * half.x * 8.f));
   key.height8 = static_cast<int>(FastRound(2.f * half.y * 8.f));
   if (key.width8 <= 0 || key.height8 <= 0) return true;  // less than a sixteenth of a pixel
   if (shape == Shape::Ring) key.param = static_cast<int>(FastRound(ringThickness * 1024.f));
-  if (shape == Shape::RoundedRectangle)
-    key.param = static_cast<int>(FastRound(cornerRadius * sx * 8.f));
+  if (shape == Shape::RoundedRectangle) key.param = static_cast<int>(FastRound(cornerPixels * 8.f));
   // Small shapes keep quarter-pixel placement, so moving ones glide; large ones half-pixel
   // placement (a raster per phase costs memory, and a quarter pixel does not show on them).
   const int steps = std::max(key.width8, key.height8) <= 128 * 8 ? 4 : 2;

@@ -165,6 +165,9 @@ class DrawList {
   /// The pixel box [lo, hi] filled, its partly covered rows and columns with the alpha of
   /// their coverage.
   void FillBox(glm::vec2 lo, glm::vec2 hi, SDL_Color color);
+  /// An upright shape from the shape cache (AddAligned's last step); false when it has none.
+  bool AddRaster(Shape shape, glm::vec2 boxLo, glm::vec2 half, SDL_Color color, float ringThickness,
+                 float cornerPixels);
   /// A shape turned on the grid, rasterised now into turned_: `centre` in pixels, `u` and `v`
   /// its unit axes, `half` its half extents and `param` as ShapeCache::Coverage takes them.
   /// False when it is too large.
