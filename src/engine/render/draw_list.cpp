@@ -829,7 +829,6 @@ void DrawList::Damage(const DrawList& before, const DrawList& now, const SDL_Rec
   const SDL_Rect whole{0, 0, viewport.w, viewport.h};
   auto everything = [&] { parts->Add(whole); };
   if (!before.target_ || !now.target_ || !before.prepared_ || !now.prepared_) return everything();
-  const auto& b = before.commands_;
   const auto& n = now.commands_;
   // A pixel's final value depends only on the draws that touch it once the first draw
   // overwrites it.
@@ -837,56 +836,58 @@ void DrawList::Damage(const DrawList& before, const DrawList& now, const SDL_Rec
   SDL_Rect where;
   for (const Command& c : n)
     if (!now.Bounds(c, &where)) return everything();
+  const bool found = before.commands_.size() == n.size()
+                         ? DamageInPlace(before, now, whole, parts)
+                         : DamageBetweenEnds(before, now, whole, parts);
+  if (!found) return everything();
+  GrowOverPictures(now, whole, parts);
+}
 
-  auto add = [&](const DrawList& list, const Command& c) {
-    SDL_Rect r, in;
-    if (!list.Bounds(c, &r)) return false;
-    if (SDL_IntersectRect(&r, &whole, &in)) parts->Add(in);
-    return true;
+bool DrawList::AddBoundsTo(const DrawList& list, const Command& c, const SDL_Rect& whole,
+                           RectSet* parts) {
+  SDL_Rect r, in;
+  if (!list.Bounds(c, &r)) return false;
+  if (SDL_IntersectRect(&r, &whole, &in)) parts->Add(in);
+  return true;
+}
+
+// The lists draw the same commands in the same places but for some: those changed, unless an
+// opaque draw that is the same in both lists lies over them (a turning circle under a panel
+// leaves the pixels as they are). False when a change has no bounds.
+bool DrawList::DamageInPlace(const DrawList& before, const DrawList& now, const SDL_Rect& whole,
+                             RectSet* parts) {
+  const auto& b = before.commands_;
+  const auto& n = now.commands_;
+  std::vector<bool> same(n.size());
+  struct Cover {
+    std::size_t index;
+    SDL_Rect core;
   };
-  // The parts to redraw, within the viewport, each with every picture it touches whole: a
-  // part grown over a picture, or two joined, may reach another.
-  auto finished = [&] {
-    for (bool grew = !parts->empty(); grew;) {
-      grew = false;
-      RectSet next;
-      for (SDL_Rect r : parts->rects()) {
-        const SDL_Rect was = r;
-        now.CoverPictures(r);
-        grew = grew || !SDL_RectEquals(&r, &was);
-        next.Add(r);
-      }
-      grew = grew || next.rects().size() != parts->rects().size();
-      *parts = next;
-    }
-    parts->Clip(whole);  // the parts lay in it before they grew
-  };
-  if (b.size() == n.size()) {
-    // A change under an opaque draw that is the same in both lists does not show: a turning
-    // circle under a panel leaves the pixels as they are.
-    std::vector<bool> same(n.size());
-    struct Cover {
-      std::size_t index;
-      SDL_Rect core;
-    };
-    std::vector<Cover> covers;
-    for (std::size_t i = 0; i < n.size(); ++i) {
-      same[i] = Same(before, b[i], now, n[i]);
-      SDL_Rect core;
-      if (same[i] && now.OpaqueCore(n[i], &core)) covers.push_back({i, core});
-    }
-    auto hidden = [&](std::size_t i) {
-      SDL_Rect was, is;
-      if (!before.Bounds(b[i], &was) || !now.Bounds(n[i], &is)) return false;
-      for (const Cover& c : covers)
-        if (c.index > i && Contains(c.core, was) && Contains(c.core, is)) return true;
-      return false;
-    };
-    for (std::size_t i = 0; i < n.size(); ++i)
-      if (!same[i] && !hidden(i) && (!add(before, b[i]) || !add(now, n[i]))) return everything();
-    return finished();
+  std::vector<Cover> covers;
+  for (std::size_t i = 0; i < n.size(); ++i) {
+    same[i] = Same(before, b[i], now, n[i]);
+    SDL_Rect core;
+    if (same[i] && now.OpaqueCore(n[i], &core)) covers.push_back({i, core});
   }
-  // Something came or went: what lies between the common start and the common end changed.
+  auto hidden = [&](std::size_t i) {
+    SDL_Rect was, is;
+    if (!before.Bounds(b[i], &was) || !now.Bounds(n[i], &is)) return false;
+    for (const Cover& c : covers)
+      if (c.index > i && Contains(c.core, was) && Contains(c.core, is)) return true;
+    return false;
+  };
+  for (std::size_t i = 0; i < n.size(); ++i)
+    if (!same[i] && !hidden(i) &&
+        (!AddBoundsTo(before, b[i], whole, parts) || !AddBoundsTo(now, n[i], whole, parts)))
+      return false;
+  return true;
+}
+
+// Something came or went: what lies between the common start and the common end changed.
+bool DrawList::DamageBetweenEnds(const DrawList& before, const DrawList& now, const SDL_Rect& whole,
+                                 RectSet* parts) {
+  const auto& b = before.commands_;
+  const auto& n = now.commands_;
   const std::size_t shorter = std::min(b.size(), n.size());
   std::size_t head = 0;
   while (head < shorter && Same(before, b[head], now, n[head])) ++head;
@@ -894,10 +895,28 @@ void DrawList::Damage(const DrawList& before, const DrawList& now, const SDL_Rec
   while (tail < shorter - head && Same(before, b[b.size() - 1 - tail], now, n[n.size() - 1 - tail]))
     ++tail;
   for (std::size_t i = head; i < b.size() - tail; ++i)
-    if (!add(before, b[i])) return everything();
+    if (!AddBoundsTo(before, b[i], whole, parts)) return false;
   for (std::size_t i = head; i < n.size() - tail; ++i)
-    if (!add(now, n[i])) return everything();
-  return finished();
+    if (!AddBoundsTo(now, n[i], whole, parts)) return false;
+  return true;
+}
+
+// The parts to redraw, within the viewport, each with every picture it touches whole: a part
+// grown over a picture, or two joined, may reach another.
+void DrawList::GrowOverPictures(const DrawList& now, const SDL_Rect& whole, RectSet* parts) {
+  for (bool grew = !parts->empty(); grew;) {
+    grew = false;
+    RectSet next;
+    for (SDL_Rect r : parts->rects()) {
+      const SDL_Rect was = r;
+      now.CoverPictures(r);
+      grew = grew || !SDL_RectEquals(&r, &was);
+      next.Add(r);
+    }
+    grew = grew || next.rects().size() != parts->rects().size();
+    *parts = next;
+  }
+  parts->Clip(whole);  // the parts lay in it before they grew
 }
 
 bool DrawList::OpaqueCore(const Command& c, SDL_Rect* core) const {

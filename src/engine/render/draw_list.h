@@ -203,6 +203,16 @@ class DrawList {
   std::size_t Backdrop(const SDL_Rect& viewport) const;
   /// The same pixels from `a` of list `la` as from `b` of list `lb`.
   static bool Same(const DrawList& la, const Command& a, const DrawList& lb, const Command& b);
+  // Damage's steps: the bounds of one command added; the changes of two lists of one length, or
+  // of lists where commands came or went (false: a change without bounds); the parts grown
+  // over the pictures they touch.
+  static bool AddBoundsTo(const DrawList& list, const Command& c, const SDL_Rect& whole,
+                          RectSet* parts);
+  static bool DamageInPlace(const DrawList& before, const DrawList& now, const SDL_Rect& whole,
+                            RectSet* parts);
+  static bool DamageBetweenEnds(const DrawList& before, const DrawList& now, const SDL_Rect& whole,
+                                RectSet* parts);
+  static void GrowOverPictures(const DrawList& now, const SDL_Rect& whole, RectSet* parts);
   /// `damage` grown over the whole of every picture it touches: a picture's scaled copy is
   /// the same only when no clip cuts through it.
   void CoverPictures(SDL_Rect& damage) const;
