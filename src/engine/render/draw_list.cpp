@@ -316,6 +316,48 @@ void DrawList::FillBox(glm::vec2 lo, glm::vec2 hi, SDL_Color color) {
   }
 }
 
+namespace {
+
+// The coverage of a turned shape into `out`, the `box.w` x `box.h` bytes of the pixel box
+// `box`: `centre` in pixels, `u` and `v` its unit axes, `half` its half extents, `reach` the
+// half size of its box with the soft edge.
+void RasteriseTurned(Shape shape, glm::vec2 centre, glm::vec2 u, glm::vec2 v, glm::vec2 half,
+                     float param, const SDL_Rect& box, glm::vec2 reach, Uint8* out) {
+  const int x0 = box.x, y0 = box.y, w = box.w, h = box.h;
+  const glm::vec2 edge = half + glm::vec2{0.5f};  // coverage ends half a pixel outside
+  for (int j = 0; j < h; ++j) {
+    const float dy = static_cast<float>(y0 + j) + 0.5f - centre.y;
+    // Along the row, where the centre of a pixel is inside the box grown by the soft edge:
+    // |(dx, dy) . axis| <= edge for both axes.
+    float lo = -reach.x - 1.f, hi = reach.x + 1.f;
+    auto clip = [&](glm::vec2 axis, float limit) {
+      const float k = dy * axis.y;
+      if (std::abs(axis.x) < 1e-6f) {
+        if (std::abs(k) > limit) hi = lo - 1.f;
+        return;
+      }
+      float a = (-limit - k) / axis.x, b = (limit - k) / axis.x;
+      if (a > b) std::swap(a, b);
+      lo = std::max(lo, a);
+      hi = std::min(hi, b);
+    };
+    clip(u, edge.x);
+    clip(v, edge.y);
+    if (hi < lo) continue;
+    const float fx = static_cast<float>(x0) + 0.5f - centre.x;  // dx of column 0
+    const int first = std::max(0, static_cast<int>(std::floor(lo - fx)));
+    const int last = std::min(w - 1, static_cast<int>(std::ceil(hi - fx)));
+    Uint8* row = out + static_cast<std::size_t>(j) * static_cast<std::size_t>(w);
+    for (int i = first; i <= last; ++i) {
+      const glm::vec2 d{fx + static_cast<float>(i), dy};
+      const float c = ShapeCache::Coverage(shape, {glm::dot(d, u), glm::dot(d, v)}, half, param);
+      row[i] = static_cast<Uint8>(FastRound(c * 255.f));
+    }
+  }
+}
+
+}  // namespace
+
 bool DrawList::AddTurned(Shape shape, glm::vec2 centre, glm::vec2 u, glm::vec2 v, glm::vec2 half,
                          float param, SDL_Color color) {
   // The box around the shape and its soft edge.
@@ -347,36 +389,7 @@ bool DrawList::AddTurned(Shape shape, glm::vec2 centre, glm::vec2 u, glm::vec2 v
   }
   turned_.resize(offset + size, 0);
   Uint8* out = turned_.data() + offset;
-  const glm::vec2 edge = half + glm::vec2{0.5f};  // coverage ends half a pixel outside
-  for (int j = 0; j < h; ++j) {
-    const float dy = static_cast<float>(y0 + j) + 0.5f - centre.y;
-    // Along the row, where the centre of a pixel is inside the box grown by the soft edge:
-    // |(dx, dy) . axis| <= edge for both axes.
-    float lo = -reach.x - 1.f, hi = reach.x + 1.f;
-    auto clip = [&](glm::vec2 axis, float limit) {
-      const float k = dy * axis.y;
-      if (std::abs(axis.x) < 1e-6f) {
-        if (std::abs(k) > limit) hi = lo - 1.f;
-        return;
-      }
-      float a = (-limit - k) / axis.x, b = (limit - k) / axis.x;
-      if (a > b) std::swap(a, b);
-      lo = std::max(lo, a);
-      hi = std::min(hi, b);
-    };
-    clip(u, edge.x);
-    clip(v, edge.y);
-    if (hi < lo) continue;
-    const float fx = static_cast<float>(x0) + 0.5f - centre.x;  // dx of column 0
-    const int first = std::max(0, static_cast<int>(std::floor(lo - fx)));
-    const int last = std::min(w - 1, static_cast<int>(std::ceil(hi - fx)));
-    Uint8* row = out + static_cast<std::size_t>(j) * static_cast<std::size_t>(w);
-    for (int i = first; i <= last; ++i) {
-      const glm::vec2 d{fx + static_cast<float>(i), dy};
-      const float c = ShapeCache::Coverage(shape, {glm::dot(d, u), glm::dot(d, v)}, half, param);
-      row[i] = static_cast<Uint8>(FastRound(c * 255.f));
-    }
-  }
+  RasteriseTurned(shape, centre, u, v, half, param, {x0, y0, w, h}, reach, out);
   turnedShapes_.push_back(turned);
   commands_.push_back(cmd);
   return true;
