@@ -73,7 +73,8 @@ void DesktopShareSheet::Say(std::string line) {
 
 void DesktopShareSheet::CopyText() {
   const bool ok = clipboard_ && clipboard_(request_.text());
-  Log::Info("share sheet: text {}", ok ? "copied to the clipboard" : "not copied");
+  Log::Write(fmt::format("share sheet: text {}", ok ? "copied to the clipboard" : "not copied"),
+             ok ? LogLevel::Info : LogLevel::Warn);
   Say(ok ? "The text is on the clipboard." : "The clipboard did not take the text.");
   if (ok) Post(ShareEvent::Copied);
 }
@@ -87,8 +88,10 @@ void DesktopShareSheet::OpenPicture() {
   std::error_code ec;
   const std::filesystem::path full = std::filesystem::absolute(request_.file(), ec);
   const bool tried = engine_->app().OpenURL("file://" + (ec ? request_.file() : full).string());
-  Log::Info("share sheet: picture '{}' {}", request_.file().string(),
-            tried ? "handed to the desktop's viewer" : "could not be handed to a viewer");
+  Log::Write(
+      fmt::format("share sheet: picture '{}' {}", request_.file().string(),
+                  tried ? "handed to the desktop's viewer" : "could not be handed to a viewer"),
+      tried ? LogLevel::Info : LogLevel::Warn);
   // Only handed on: whether a viewer opens it is the desktop's to tell (a launcher that gives
   // up on it is said in the log, Application::OpenURL).
   Say(tried ? "The picture was handed to your viewer." : "No viewer took the picture.");

@@ -352,8 +352,9 @@ void HouseAdNetwork::Advance(Engine& engine) {
   for (Impl::Entry& e : impl_->entries) {
     if (!e.loading || now < e.due - kSlack) continue;
     e.loading = false;
-    Log::Info("house ads: {} #{} {}", KindName(*e.ad), e.ad->id(),
-              e.fills ? "filled" : "failed to load: " + e.error);
+    Log::Write(fmt::format("house ads: {} #{} {}", KindName(*e.ad), e.ad->id(),
+                           e.fills ? "filled" : "failed to load: " + e.error),
+               e.fills ? LogLevel::Info : LogLevel::Warn);
     Post({e.ad->id(), e.fills ? AdEvent::Loaded : AdEvent::FailedToLoad, e.error});
   }
   UpdateCard();

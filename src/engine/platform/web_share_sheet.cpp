@@ -198,7 +198,9 @@ void WebShareSheet::CopyText() {
     Say("Copying the text...");
     return;
   }
-  Log::Info("share sheet: text {}", how == 1 ? "copied to the clipboard" : "not copied");
+  Log::Write(
+      fmt::format("share sheet: text {}", how == 1 ? "copied to the clipboard" : "not copied"),
+      how == 1 ? LogLevel::Info : LogLevel::Warn);
   Say(how == 1 ? "The text is on the clipboard." : "The clipboard did not take the text.");
   if (how == 1) Post(ShareEvent::Copied);
 }
@@ -213,8 +215,9 @@ void WebShareSheet::Deliver(Engine& engine, const ShareEvent& event) {
   // The panel is built on the main thread's frame, not inside the browser's answer.
   if (event == ShareEvent::Refused) DesktopShareSheet::Launch(browserRequest_);
   if (event == ShareEvent::Copied || event == ShareEvent::NotCopied) {
-    Log::Info("share sheet: the browser's clipboard {} the text",
-              event == ShareEvent::Copied ? "took" : "refused");
+    Log::Write(fmt::format("share sheet: the browser's clipboard {} the text",
+                           event == ShareEvent::Copied ? "took" : "refused"),
+               event == ShareEvent::Copied ? LogLevel::Info : LogLevel::Warn);
     Say(event == ShareEvent::Copied ? "The text is on the clipboard."
                                     : "The browser refused the clipboard: the text is not copied.");
   }
@@ -228,8 +231,9 @@ void WebShareSheet::OpenPicture() {
                                                 name.c_str()) != 0;
   if (!picture)
     Log::Warn("share sheet: the picture '{}' {}", request().file().string(), picture.error());
-  Log::Info("share sheet: picture '{}' {}", request().file().string(),
-            saved ? "handed to the browser as a download" : "not saved");
+  Log::Write(fmt::format("share sheet: picture '{}' {}", request().file().string(),
+                         saved ? "handed to the browser as a download" : "not saved"),
+             saved ? LogLevel::Info : LogLevel::Warn);
   Say(saved ? "The picture is saved to your downloads." : "The picture could not be saved.");
   if (saved) Post(ShareEvent::SavedPicture);
 }
