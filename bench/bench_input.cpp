@@ -35,9 +35,8 @@ std::string MillionTapScript() {
 void BM_ParseMillionTapScript(benchmark::State& state) {
   const std::string text = MillionTapScript();
   for (auto _ : state) {
-    engine::ScriptError error;
-    auto events = engine::ParseInputScript(text, &error);
-    if (!events) state.SkipWithError(error.ToString().c_str());
+    auto events = engine::ParseInputScript(text);
+    if (!events) state.SkipWithError(events.failure().ToString().c_str());
     benchmark::DoNotOptimize(events);
   }
   state.SetItemsProcessed(state.iterations() * kTaps);
@@ -47,10 +46,9 @@ BENCHMARK(BM_ParseMillionTapScript)->Unit(benchmark::kMillisecond);
 // The whole run of the script in the game scene: 600 frames while the backlog grows to
 // nearly a million taps.
 void BM_PlayMillionTapScript(benchmark::State& state) {
-  engine::ScriptError error;
-  auto events = engine::ParseInputScript(MillionTapScript(), &error);
+  auto events = engine::ParseInputScript(MillionTapScript());
   if (!events) {
-    state.SkipWithError(error.ToString().c_str());
+    state.SkipWithError(events.failure().ToString().c_str());
     return;
   }
   engine::Log::SetStderr(false);

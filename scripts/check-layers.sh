@@ -15,7 +15,7 @@ fi
 rules=(
   "engine|base/ save/ dialogs/ audio/ ads/ share/ services/ online/ splash/ play/ menu/ scenes/ app/|the engine includes no game code"
   "engine/geometry|engine/core/ engine/input/ engine/prefs/ engine/platform/ engine/tween/ engine/physics/ engine/render/ engine/ui/ engine/audio/ engine/backend/|geometry/ is plain maths below every engine folder"
-  "engine/os|engine/core/ engine/geometry/ engine/input/ engine/prefs/ engine/platform/ engine/tween/ engine/physics/ engine/render/ engine/ui/ engine/audio/ engine/backend/|os/ is what differs per operating system, below every engine folder"
+  "engine/os|engine/core/ engine/geometry/ engine/input/ engine/prefs/ engine/platform/ engine/tween/ engine/physics/ engine/render/ engine/ui/ engine/audio/ engine/backend/|os/ is what differs per operating system, below every engine folder|engine/core/result.h"
   "engine/core|engine/input/ engine/prefs/ engine/platform/ engine/tween/ engine/physics/ engine/render/ engine/ui/ engine/audio/ engine/backend/|core/ is the ground floor: the folders above reach the engine through its forward declarations and systems"
   "engine/input|engine/prefs/ engine/platform/ engine/tween/ engine/physics/ engine/render/ engine/ui/ engine/audio/ engine/backend/|input/ builds on core/ and the application services only|engine/platform/application.h"
   "engine/prefs|engine/input/ engine/platform/ engine/tween/ engine/physics/ engine/render/ engine/ui/ engine/audio/ engine/backend/|prefs/ builds on os/ and core/ only"

@@ -275,8 +275,8 @@ std::optional<std::string> CheckFiles(const GameFlags& f) {
   const RunOptions& o = f.o;
   // An empty --prefs is a mistake, not a request for the per-user store.
   if (Given(f.flag.prefs)) {
-    if (auto why = engine::PrefStore::CheckUsable(o.prefsFile))
-      return fmt::format("--prefs cannot be used: {}", *why);
+    if (auto usable = engine::PrefStore::CheckUsable(o.prefsFile); !usable)
+      return fmt::format("--prefs cannot be used: {}", usable.error());
     // A profile goes beside its store under its own name: one file cannot be both.
     if (engine::NamedAsServicesFile(o.prefsFile))
       return fmt::format("--prefs '{}' names a services profile, which is kept beside its store",
@@ -292,8 +292,8 @@ std::optional<std::string> CheckFiles(const GameFlags& f) {
   if (auto kept = KeptFileNamed(f.logFile, store))
     return fmt::format("--log '{}' would write over {}", f.logFile, *kept);
   if (Given(f.flag.cache))
-    if (auto why = engine::CheckCacheFolder(o.platform.cacheFolder))
-      return fmt::format("--cache cannot be used: {}", *why);
+    if (auto usable = engine::CheckCacheFolder(o.platform.cacheFolder); !usable)
+      return fmt::format("--cache cannot be used: {}", usable.error());
   return std::nullopt;
 }
 
@@ -305,10 +305,10 @@ std::optional<std::string> ReadInputScript(GameFlags& f) {
   engine::FileRead read = engine::ReadRegularFile(o.inputScript, engine::kMaxScriptBytes);
   if (read.status != engine::FileRead::Status::Ok)
     return fmt::format("--input cannot be used: {}", read.problem);
-  engine::ScriptError error;
-  auto events = engine::ParseInputScript(read.text, &error);
+  auto events = engine::ParseInputScript(read.text);
   if (!events)
-    return fmt::format("input script '{}', {}", o.inputScript.string(), error.ToString());
+    return fmt::format("input script '{}', {}", o.inputScript.string(),
+                       events.failure().ToString());
   o.inputEvents = std::move(*events);
   return std::nullopt;
 }
@@ -341,9 +341,9 @@ std::optional<std::string> CheckGameFlags(GameFlags& f) {
   if (auto problem = ReadInputScript(f)) return problem;
   if (auto problem = CheckHeadlessEnd(o)) return problem;
   if (Given(f.flag.board)) {
-    std::string why;
-    auto url = engine::CheckBoardUrl(f.board, &why);
-    if (!url) return fmt::format("--board '{}' is not a board address: {}", f.board, why);
+    auto url = engine::CheckBoardUrl(f.board);
+    if (!url)
+      return fmt::format("--board '{}' is not a board address: {}", f.board, url.error());
     o.platform.board = *url;
   }
   if (Given(f.flag.log) && f.logFile.empty()) return "--log needs a file name";
@@ -354,9 +354,9 @@ std::optional<std::string> CheckGameFlags(GameFlags& f) {
 std::optional<std::string> TakeStoreLock(RunOptions& o, std::optional<engine::StoreLock>& lock) {
   const std::filesystem::path store = StoreFileOf(o);
   if (store.empty()) return std::nullopt;
-  std::string why;
-  lock = engine::StoreLock::Take(store, &why);
-  if (!lock) return why;
+  engine::Result<engine::StoreLock> taken = engine::StoreLock::Take(store);
+  if (!taken) return taken.error();
+  lock = std::move(*taken);
   // A save writes a new file: the lock goes with it.
   o.afterStoreSave = [&lock] { lock->Follow(); };
   return std::nullopt;
@@ -368,17 +368,16 @@ int PlayGame(GameFlags& f) {
   // Decided before any file is touched: no store moved aside, no log made, for a run that
   // cannot show its window.
   if (!o.headless)
-    if (auto why = engine::NoDisplayReason()) {
-      std::cerr << "vorlix: " << *why << "\n";
+    if (auto shows = engine::CheckDisplay(); !shows) {
+      std::cerr << "vorlix: " << shows.error() << "\n";
       return kBadInput;
     }
   std::optional<engine::StoreLock> lock;
   if (auto problem = TakeStoreLock(o, lock)) return BadInput(*problem);
   if (!f.logFile.empty()) {
-    std::string why;
-    if (!engine::Log::OpenFile(f.logFile, &why)) {
+    if (auto opened = engine::Log::OpenFile(f.logFile); !opened) {
       if (lock) lock->Undo();
-      return BadInput(fmt::format("--log '{}' cannot be written: {}", f.logFile, why));
+      return BadInput(fmt::format("--log '{}' cannot be written: {}", f.logFile, opened.error()));
     }
   }
   engine::Log::SetTracing(f.trace);

@@ -22,9 +22,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const vorlix::IconForm form = maskable ? vorlix::IconForm::Maskable : vorlix::IconForm::Rounded;
-  std::string error;
-  if (!engine::SavePng(vorlix::GameIcon(size, form), argv[first + 1], &error)) {
-    std::cerr << "vorlix-icon: " << error << "\n";
+  if (auto saved = engine::SavePng(vorlix::GameIcon(size, form), argv[first + 1]); !saved) {
+    std::cerr << "vorlix-icon: " << saved.error() << "\n";
     return 1;
   }
   return 0;

@@ -119,15 +119,14 @@ int Transfer::TakeCode(const std::string& plain) {
     return Fail(err_, kUnreachable,
                 fmt::format("the board at {} cannot be reached ({})", where_,
                             engine::board_protocol::ReadError(answer)));
-  std::string why;
-  auto taken = pp::ReadTaken(answer.body, &why);
+  auto taken = pp::ReadTaken(answer.body);
   if (!taken)
-    return Fail(err_, kUnreachable, fmt::format("the board at {} answered: {}", where_, why));
+    return Fail(err_, kUnreachable,
+                fmt::format("the board at {} answered: {}", where_, taken.error()));
   const engine::device_transfer::TakenOver result = engine::device_transfer::TakeOver(
       store_, profile_, board_, *taken, engine::device_transfer::Stamp());
   // The merged progress goes to the board now if it can; else it waits for the next run.
-  std::string left;
-  if (auto account = engine::BoardAccount::FromJson(profile_.boards()[board_], &left)) {
+  if (auto account = engine::BoardAccount::FromJson(profile_.boards()[board_])) {
     rules_.account() = std::move(*account);
     if (auto problem = SendAll())
       err_ << "vorlix: " << engine::EscapeForLog(*problem) << "; it is sent on the next run\n";
@@ -138,9 +137,8 @@ int Transfer::TakeCode(const std::string& plain) {
 }
 
 void Transfer::LoadAccount() {
-  std::string why;
   if (auto it = profile_.boards().find(board_); it != profile_.boards().end())
-    if (auto account = engine::BoardAccount::FromJson(it->second, &why))
+    if (auto account = engine::BoardAccount::FromJson(it->second))
       rules_.account() = std::move(*account);
 }
 
@@ -186,11 +184,10 @@ int Transfer::GiveCode() {
 
 int RunTransferCommand(const TransferOptions& o, std::ostream& out, std::ostream& err,
                        std::unique_ptr<engine::HttpClient> client) {
-  std::string why;
-  const auto board = engine::CheckBoardUrl(o.board, &why);
+  const auto board = engine::CheckBoardUrl(o.board);
   if (!board)
     return Fail(err, kRefused,
-                fmt::format("--board '{}' is not a board address: {}", o.board, why));
+                fmt::format("--board '{}' is not a board address: {}", o.board, board.error()));
   std::optional<std::string> plain;
   if (o.code) {
     plain = pp::PlainCode(*o.code);
@@ -203,10 +200,10 @@ int RunTransferCommand(const TransferOptions& o, std::ostream& out, std::ostream
   const std::filesystem::path file = StoreFileOf(run);
   if (file.empty())
     return Fail(err, kRefused, "no folder for the preferences: name one with --prefs");
-  if (auto problem = engine::PrefStore::CheckUsable(file))
-    return Fail(err, kRefused, fmt::format("--prefs '{}': {}", file.string(), *problem));
-  auto lock = engine::StoreLock::Take(file, &why);
-  if (!lock) return Fail(err, kRefused, why);
+  if (auto usable = engine::PrefStore::CheckUsable(file); !usable)
+    return Fail(err, kRefused, fmt::format("--prefs '{}': {}", file.string(), usable.error()));
+  auto lock = engine::StoreLock::Take(file);
+  if (!lock) return Fail(err, kRefused, lock.error());
 
   Transfer transfer(*board, file, std::move(client), out, err);
   return plain ? transfer.TakeCode(*plain) : transfer.GiveCode();

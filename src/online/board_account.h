@@ -8,6 +8,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/result.h"
+
 namespace engine {
 
 /// The player's registration on one online board and the reports that wait to be sent to it,
@@ -74,10 +76,10 @@ struct BoardAccount {
   void ForgetRegistration();
 
   nlohmann::json ToJson() const;
-  /// Reads what ToJson wrote; nothing, with the reason in `why`, when `doc` has another shape
-  /// or a value out of its range (board_protocol.h: an id, a token, a best), so that what the
-  /// services send or show from it is always what the board could have given.
-  static std::optional<BoardAccount> FromJson(const nlohmann::json& doc, std::string* why);
+  /// Reads what ToJson wrote; a failure with the reason when `doc` has another shape or a value
+  /// out of its range (board_protocol.h: an id, a token, a best), so that what the services
+  /// send or show from it is always what the board could have given.
+  static Result<BoardAccount> FromJson(const nlohmann::json& doc);
 
   bool operator==(const BoardAccount&) const = default;
 };

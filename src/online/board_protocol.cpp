@@ -103,11 +103,8 @@ HttpRequest Achievements(std::string_view base, std::string_view token) {
   return {"GET", Url(base, "/v1/players/me/achievements"), std::string(token), {}, {}};
 }
 
-std::optional<Registration> ReadRegistration(std::string_view body, std::string* why) {
-  auto refuse = [why](const char* reason) -> std::optional<Registration> {
-    if (why) *why = reason;
-    return std::nullopt;
-  };
+Result<Registration> ReadRegistration(std::string_view body) {
+  auto refuse = [](const char* reason) -> Result<Registration> { return Fail(reason); };
   const json doc = Parse(body);
   if (!IsText(doc, "id") || !IsText(doc, "token") || !IsText(doc, "name"))
     return refuse("the board's answer is unreadable");

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/result.h"
 #include "online/http_client.h"
 
 namespace engine {
@@ -55,10 +56,10 @@ HttpRequest Top(std::string_view base, int limit);
 HttpRequest Around(std::string_view base, std::string_view id, int limit);
 HttpRequest Achievements(std::string_view base, std::string_view token);
 
-/// Nothing, with the reason in `why`, when the answer has another shape or its id or token is
-/// out of range (a token with a line break in it would put a header of the board's into
-/// every later request).
-std::optional<Registration> ReadRegistration(std::string_view body, std::string* why = nullptr);
+/// A failure with the reason when the answer has another shape or its id or token is out of
+/// range (a token with a line break in it would put a header of the board's into every later
+/// request).
+Result<Registration> ReadRegistration(std::string_view body);
 /// The name as the board stored it.
 std::optional<std::string> ReadName(std::string_view body);
 /// The player's best on the board after a report.

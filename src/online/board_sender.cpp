@@ -91,31 +91,7 @@ BoardSender::Outcome BoardSender::Apply(BoardAccount& account, const Send& sent,
                            : sent.step == Step::Name ? fmt::format("name \"{}\"", sent.name)
                                                      : std::string(StepName(sent.step));
   const int status = answer.status;
-  auto retry = [&](std::string why) {
-    const Duration wait = Backoff(answer.retryAfter);
-    return Outcome{Outcome::Kind::Retry,
-                   fmt::format("{}: {}; try {} again in {:.1f} s", what, why, failures_,
-                               wait.count() / 1000.0),
-                   wait};
-  };
-  if (status == 409 && sent.step == Step::Progress) {
-    // The board holds a newer copy (another device of the player's): merged, it goes again.
-    auto held = progress_protocol::ReadCopy(answer.body);
-    if (!held || !held->progress.is_object())
-      return retry(fmt::format("{}, not an answer this game knows", bp::ReadError(answer)));
-    account.progressVersion = held->version;
-    account.progress = held->progress.dump();
-    if (const Job* j = account.Queued(Job::Kind::Progress)) {
-      const nlohmann::json mine = nlohmann::json::parse(j->copy, nullptr, false);
-      account.QueueProgress(progress_copy::Merge(mine, held->progress).dump());
-    }
-    failures_ = 0;
-    return {Outcome::Kind::Done,
-            fmt::format("progress copy: the board holds a newer one (version {}); merged with "
-                        "this device's, it goes again",
-                        held->version),
-            Duration(0)};
-  }
+  if (status == 409 && sent.step == Step::Progress) return MergeNewerCopy(account, answer);
   if (status == 404 && (sent.step == Step::Progress || sent.step == Step::Fetch)) {
     // A board without the cloud copy's routes: the copy is not for it, and the reports behind
     // it go on. A later change of the progress tries again.
@@ -130,132 +106,185 @@ BoardSender::Outcome BoardSender::Apply(BoardAccount& account, const Send& sent,
     // 404, 413, 431, a registration's 401) is not this report's fault either, and may pass
     // (a proxy, a board being set up): said, and tried again with the same back-off.
     const bool away = status == 0 || status == 408 || status == 429 || status >= 500;
-    return retry(away ? bp::ReadError(answer)
+    return Retry(answer, what,
+                 away ? bp::ReadError(answer)
                       : fmt::format("{}, not an answer this game knows", bp::ReadError(answer)));
   }
-  if (status == 401) {
-    // The board no longer knows the token. It is forgotten once per back-off period at most:
-    // the registration that follows waits as any failure does, and the row of failures goes on
-    // until a report is taken, so a board that refuses every token is asked ever less often.
-    account.ForgetRegistration();
-    afterForget_ = true;
-    const Duration wait = Backoff(0);
-    return {Outcome::Kind::Forgotten,
-            fmt::format("{}: the board no longer knows this device; registering again in {:.1f} "
-                        "s, with everything it had confirmed queued again",
-                        what, wait.count() / 1000.0),
-            wait};
-  }
-  if (status == 400 || status == 422) {
-    const std::string reason = bp::ReadError(answer);
-    switch (sent.step) {
-      case Step::Register:
-        if (!sent.name.empty()) {
-          refusedName_ = sent.name;
-          return {Outcome::Kind::Dropped,
-                  fmt::format("registration with the name \"{}\" refused ({}); registering "
-                              "without a name",
-                              sent.name, reason),
-                  Duration(0)};
-        }
-        // Nothing of the game's can change this answer: wait as long as the board is away.
-        return retry(fmt::format("registration refused ({})", reason));
-      case Step::Name:
-        account.Drop(Job::Kind::Name);
-        break;
-      case Step::Best:
-        account.Drop(Job::Kind::Best);
-        break;
-      case Step::Achievements:
-        account.Drop(Job::Kind::Achievements);
-        break;
-      case Step::Progress:
-        account.Drop(Job::Kind::Progress);
-        break;
-      case Step::Fetch:
-        account.Drop(Job::Kind::Fetch);
-        break;
-    }
-    failures_ = 0;
-    return {Outcome::Kind::Dropped, fmt::format("{} refused for good ({})", what, reason),
-            Duration(0)};
-  }
+  if (status == 401) return ForgetToken(account, what);
+  if (status == 400 || status == 422) return Refused(account, sent, answer, what);
+  return Taken(account, sent, answer, what);
+}
 
+BoardSender::Outcome BoardSender::Retry(const HttpAnswer& answer, const std::string& what,
+                                        const std::string& why) {
+  const Duration wait = Backoff(answer.retryAfter);
+  return Outcome{
+      Outcome::Kind::Retry,
+      fmt::format("{}: {}; try {} again in {:.1f} s", what, why, failures_, wait.count() / 1000.0),
+      wait};
+}
+
+// The board holds a newer copy (another device of the player's): merged, it goes again.
+BoardSender::Outcome BoardSender::MergeNewerCopy(BoardAccount& account, const HttpAnswer& answer) {
+  auto held = progress_protocol::ReadCopy(answer.body);
+  if (!held || !held->progress.is_object())
+    return Retry(answer, StepName(Step::Progress),
+                 fmt::format("{}, not an answer this game knows", bp::ReadError(answer)));
+  account.progressVersion = held->version;
+  account.progress = held->progress.dump();
+  if (const Job* j = account.Queued(Job::Kind::Progress)) {
+    const nlohmann::json mine = nlohmann::json::parse(j->copy, nullptr, false);
+    account.QueueProgress(progress_copy::Merge(mine, held->progress).dump());
+  }
+  failures_ = 0;
+  return {Outcome::Kind::Done,
+          fmt::format("progress copy: the board holds a newer one (version {}); merged with "
+                      "this device's, it goes again",
+                      held->version),
+          Duration(0)};
+}
+
+// The board no longer knows the token. It is forgotten once per back-off period at most: the
+// registration that follows waits as any failure does, and the row of failures goes on until a
+// report is taken, so a board that refuses every token is asked ever less often.
+BoardSender::Outcome BoardSender::ForgetToken(BoardAccount& account, const std::string& what) {
+  account.ForgetRegistration();
+  afterForget_ = true;
+  const Duration wait = Backoff(0);
+  return {Outcome::Kind::Forgotten,
+          fmt::format("{}: the board no longer knows this device; registering again in {:.1f} "
+                      "s, with everything it had confirmed queued again",
+                      what, wait.count() / 1000.0),
+          wait};
+}
+
+// 400, 422: the board will never take this report; a registration goes again without the name
+// it refused.
+BoardSender::Outcome BoardSender::Refused(BoardAccount& account, const Send& sent,
+                                          const HttpAnswer& answer, const std::string& what) {
+  const std::string reason = bp::ReadError(answer);
+  switch (sent.step) {
+    case Step::Register:
+      if (!sent.name.empty()) {
+        refusedName_ = sent.name;
+        return {Outcome::Kind::Dropped,
+                fmt::format("registration with the name \"{}\" refused ({}); registering "
+                            "without a name",
+                            sent.name, reason),
+                Duration(0)};
+      }
+      // Nothing of the game's can change this answer: wait as long as the board is away.
+      return Retry(answer, what, fmt::format("registration refused ({})", reason));
+    case Step::Name:
+      account.Drop(Job::Kind::Name);
+      break;
+    case Step::Best:
+      account.Drop(Job::Kind::Best);
+      break;
+    case Step::Achievements:
+      account.Drop(Job::Kind::Achievements);
+      break;
+    case Step::Progress:
+      account.Drop(Job::Kind::Progress);
+      break;
+    case Step::Fetch:
+      account.Drop(Job::Kind::Fetch);
+      break;
+  }
+  failures_ = 0;
+  return {Outcome::Kind::Dropped, fmt::format("{} refused for good ({})", what, reason),
+          Duration(0)};
+}
+
+// 2xx: done. Reports merged into the outbox while this one travelled stay queued. A
+// registration after a forgotten token does not end the row: only a report taken does.
+BoardSender::Outcome BoardSender::Taken(BoardAccount& account, const Send& sent,
+                                        const HttpAnswer& answer, const std::string& what) {
   std::optional<progress_protocol::Copy> copy;
   if (sent.step == Step::Progress || sent.step == Step::Fetch) {
     copy = progress_protocol::ReadCopy(answer.body);
-    if (!copy) return retry("the board's copy of the progress is unreadable");
+    if (!copy) return Retry(answer, what, "the board's copy of the progress is unreadable");
   }
-  // 2xx: done. Reports merged into the outbox while this one travelled stay queued. A
-  // registration after a forgotten token does not end the row: only a report taken does.
-  std::string why;
-  auto reg = sent.step == Step::Register ? bp::ReadRegistration(answer.body, &why) : std::nullopt;
-  if (sent.step == Step::Register && !reg) return retry(fmt::format("refused: {}", why));
+  std::optional<bp::Registration> reg;
+  if (sent.step == Step::Register) {
+    Result<bp::Registration> read = bp::ReadRegistration(answer.body);
+    if (!read) return Retry(answer, what, fmt::format("refused: {}", read.error()));
+    reg = std::move(*read);
+  }
   if (sent.step != Step::Register || !afterForget_) failures_ = 0;
   if (sent.step != Step::Register) afterForget_ = false;
   switch (sent.step) {
-    case Step::Register: {
-      account.key.clear();
-      account.id = reg->id;
-      account.token = reg->token;
-      account.name = reg->name;
-      if (const Job* j = account.Queued(Job::Kind::Name);
-          j && (j->name == sent.name || j->name == refusedName_))
-        account.Drop(Job::Kind::Name);
-      return {Outcome::Kind::Done,
-              fmt::format("registered as player {}{}", reg->id,
-                          reg->name.empty() ? "" : " \"" + reg->name + "\""),
-              Duration(0)};
-    }
+    case Step::Register:
+      return Registered(account, sent, *reg);
     case Step::Name:
       account.name = bp::ReadName(answer.body).value_or(sent.name);
       if (const Job* j = account.Queued(Job::Kind::Name); j && j->name == sent.name)
         account.Drop(Job::Kind::Name);
       return {Outcome::Kind::Done, fmt::format("name \"{}\" kept by the board", account.name),
               Duration(0)};
-    case Step::Best: {
+    case Step::Best:
       account.best = std::max(account.best, bp::ReadBest(answer.body).value_or(sent.best));
       if (const Job* j = account.Queued(Job::Kind::Best); j && j->best <= account.best)
         account.Drop(Job::Kind::Best);
       return {Outcome::Kind::Done,
               fmt::format("{} reported; the board holds {}", what, account.best), Duration(0)};
-    }
-    case Step::Achievements: {
-      for (const std::string& id : sent.ids) account.unlocked.insert(id);
-      if (const Job* j = account.Queued(Job::Kind::Achievements)) {
-        std::vector<std::string> left;
-        for (const std::string& id : j->ids)
-          if (!account.unlocked.contains(id)) left.push_back(id);
-        account.Drop(Job::Kind::Achievements);
-        if (!left.empty()) account.outbox.push_back({Job::Kind::Achievements, {}, 0, left});
-      }
-      return {Outcome::Kind::Done,
-              fmt::format("{} achievement{} reported", sent.ids.size(),
-                          sent.ids.size() == 1 ? "" : "s"),
-              Duration(0)};
-    }
+    case Step::Achievements:
+      return AchievementsTaken(account, sent);
     case Step::Progress:
-    case Step::Fetch: {
-      if (copy->progress.is_object()) {
-        account.progressVersion = copy->version;
-        account.progress = copy->progress.dump();
-      }
-      if (sent.step == Step::Fetch) {
-        account.Drop(Job::Kind::Fetch);
-        return {Outcome::Kind::Done,
-                copy->progress.is_object()
-                    ? fmt::format("the board's progress copy (version {}) is here", copy->version)
-                    : std::string("the board holds no progress copy of this player"),
-                Duration(0)};
-      }
-      if (const Job* j = account.Queued(Job::Kind::Progress); j && j->copy == sent.copy)
-        account.Drop(Job::Kind::Progress);
-      return {Outcome::Kind::Done,
-              fmt::format("progress copy version {} kept by the board", copy->version),
-              Duration(0)};
-    }
+    case Step::Fetch:
+      return CopyTaken(account, sent, *copy);
   }
   return {};
+}
+
+BoardSender::Outcome BoardSender::Registered(BoardAccount& account, const Send& sent,
+                                             const board_protocol::Registration& reg) {
+  account.key.clear();
+  account.id = reg.id;
+  account.token = reg.token;
+  account.name = reg.name;
+  if (const Job* j = account.Queued(Job::Kind::Name);
+      j && (j->name == sent.name || j->name == refusedName_))
+    account.Drop(Job::Kind::Name);
+  return {Outcome::Kind::Done,
+          fmt::format("registered as player {}{}", reg.id,
+                      reg.name.empty() ? "" : " \"" + reg.name + "\""),
+          Duration(0)};
+}
+
+BoardSender::Outcome BoardSender::AchievementsTaken(BoardAccount& account, const Send& sent) {
+  for (const std::string& id : sent.ids) account.unlocked.insert(id);
+  if (const Job* j = account.Queued(Job::Kind::Achievements)) {
+    std::vector<std::string> left;
+    for (const std::string& id : j->ids)
+      if (!account.unlocked.contains(id)) left.push_back(id);
+    account.Drop(Job::Kind::Achievements);
+    if (!left.empty()) account.outbox.push_back({Job::Kind::Achievements, {}, 0, left});
+  }
+  return {
+      Outcome::Kind::Done,
+      fmt::format("{} achievement{} reported", sent.ids.size(), sent.ids.size() == 1 ? "" : "s"),
+      Duration(0)};
+}
+
+BoardSender::Outcome BoardSender::CopyTaken(BoardAccount& account, const Send& sent,
+                                            const progress_protocol::Copy& copy) {
+  if (copy.progress.is_object()) {
+    account.progressVersion = copy.version;
+    account.progress = copy.progress.dump();
+  }
+  if (sent.step == Step::Fetch) {
+    account.Drop(Job::Kind::Fetch);
+    return {Outcome::Kind::Done,
+            copy.progress.is_object()
+                ? fmt::format("the board's progress copy (version {}) is here", copy.version)
+                : std::string("the board holds no progress copy of this player"),
+            Duration(0)};
+  }
+  if (const Job* j = account.Queued(Job::Kind::Progress); j && j->copy == sent.copy)
+    account.Drop(Job::Kind::Progress);
+  return {Outcome::Kind::Done,
+          fmt::format("progress copy version {} kept by the board", copy.version), Duration(0)};
 }
 
 }  // namespace engine

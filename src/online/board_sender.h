@@ -11,6 +11,13 @@
 
 namespace engine {
 
+namespace board_protocol {
+struct Registration;
+}
+namespace progress_protocol {
+struct Copy;
+}
+
 /// What goes to the board next for one account, and what its answer changes: the registration
 /// first (it carries the player's name), then the outbox's jobs in their order (board_account.h).
 /// No thread and no clock of its own, so that tests drive it step by step; the online services'
@@ -82,6 +89,18 @@ class BoardSender {
 
  private:
   Duration Backoff(int retryAfterSeconds);
+  // Apply's steps, one per kind of answer.
+  Outcome Retry(const HttpAnswer& answer, const std::string& what, const std::string& why);
+  Outcome MergeNewerCopy(BoardAccount& account, const HttpAnswer& answer);
+  Outcome ForgetToken(BoardAccount& account, const std::string& what);
+  Outcome Refused(BoardAccount& account, const Send& sent, const HttpAnswer& answer,
+                  const std::string& what);
+  Outcome Taken(BoardAccount& account, const Send& sent, const HttpAnswer& answer,
+                const std::string& what);
+  Outcome Registered(BoardAccount& account, const Send& sent,
+                     const board_protocol::Registration& reg);
+  Outcome AchievementsTaken(BoardAccount& account, const Send& sent);
+  Outcome CopyTaken(BoardAccount& account, const Send& sent, const progress_protocol::Copy& copy);
 
   std::string base_;
   Policy policy_;

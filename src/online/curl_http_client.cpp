@@ -93,43 +93,14 @@ class CurlHttpClient final : public HttpClient {
       return answer;
     }
     CURL* c = curl_;
-    curl_easy_reset(c);
     Received received;
-    curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-    // Only the board's own schemes, here and after any redirect (none is followed).
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, kTransferTimeoutMs);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &received);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &received);
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "vorlix");
-    curl_slist* headers = curl_slist_append(nullptr, "Accept: application/json");
+    SetTransfer(c, request, received);
+    // The header line with the token lives in `auth` only; it is wiped before it goes.
     std::string auth;
-    if (!request.bearer.empty()) {
-      auth = "Authorization: Bearer " + request.bearer;
-      headers = curl_slist_append(headers, auth.c_str());
-    }
-    std::string key;
-    if (!request.idempotencyKey.empty()) {
-      key = "Idempotency-Key: " + request.idempotencyKey;
-      headers = curl_slist_append(headers, key.c_str());
-    }
-    if (!request.body.empty()) {
-      headers = curl_slist_append(headers, "Content-Type: application/json");
-      curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.c_str());
-      curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
-    } else if (request.method != "GET") {
-      curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, 0L);
-    }
+    curl_slist* headers = SetHeadersAndBody(c, request, auth);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
     const CURLcode code = Perform(c, cancel);
     curl_slist_free_all(headers);
-    // The header line with the token lives in `auth` only; it is wiped before it goes.
     auth.assign(auth.size(), '\0');
     if (code != CURLE_OK) {
       answer.error = received.tooLong ? "the answer is too long"
@@ -147,6 +118,47 @@ class CurlHttpClient final : public HttpClient {
   }
 
  private:
+  // The request's address and method, the schemes and limits of every transfer, and where
+  // the answer goes.
+  static void SetTransfer(CURL* c, const HttpRequest& request, Received& received) {
+    curl_easy_reset(c);
+    curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    // Only the board's own schemes, here and after any redirect (none is followed).
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, kTransferTimeoutMs);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &received);
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "vorlix");
+  }
+
+  // The request's headers (its token's line kept in `auth`, which must outlive the transfer)
+  // and body; the list is the caller's to free after the transfer.
+  static curl_slist* SetHeadersAndBody(CURL* c, const HttpRequest& request, std::string& auth) {
+    curl_slist* headers = curl_slist_append(nullptr, "Accept: application/json");
+    if (!request.bearer.empty()) {
+      auth = "Authorization: Bearer " + request.bearer;
+      headers = curl_slist_append(headers, auth.c_str());
+    }
+    if (!request.idempotencyKey.empty()) {
+      const std::string key = "Idempotency-Key: " + request.idempotencyKey;
+      headers = curl_slist_append(headers, key.c_str());
+    }
+    if (!request.body.empty()) {
+      headers = curl_slist_append(headers, "Content-Type: application/json");
+      curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.c_str());
+      curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
+    } else if (request.method != "GET") {
+      curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, 0L);
+    }
+    return headers;
+  }
+
   // The transfer of `c` to its end, or until `cancel` (CURLE_ABORTED_BY_CALLBACK).
   CURLcode Perform(CURL* c, const std::atomic<bool>& cancel) {
     if (curl_multi_add_handle(multi_, c) != CURLM_OK) return CURLE_FAILED_INIT;

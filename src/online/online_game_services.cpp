@@ -93,15 +93,14 @@ void OnlineGameServices::SetProfile(ServicesProfile profile) {
   profile_ = std::move(profile);
   BoardAccount account;
   if (auto it = profile_.boards().find(board_); it != profile_.boards().end()) {
-    std::string why;
-    if (auto read = BoardAccount::FromJson(it->second, &why)) {
+    if (auto read = BoardAccount::FromJson(it->second)) {
       account = std::move(*read);
     } else {
       // This entry alone goes: the achievements and the other boards' entries stay.
-      Log::Info(
+      Log::Warn(
           "game services: the profile's entry for the board {} is damaged ({}); it is set aside "
           "and this device registers anew. The entry was: {}",
-          ShortBoardUrl(board_), why, EntryForTheLog(it->second));
+          ShortBoardUrl(board_), read.error(), EntryForTheLog(it->second));
     }
   }
   rules_.account() = std::move(account);
@@ -229,7 +228,7 @@ void OnlineGameServices::SignedInNow(const std::string& why) {
 
 void OnlineGameServices::Authenticate(ServicesResult done, Ref<Object> owner) {
   if (!settings_.enabled) {
-    Log::Info("game services: sign-in failed: not signed in (services are off)");
+    Log::Warn("game services: sign-in failed: not signed in (services are off)");
     Answer("sign-in", false, std::move(done), std::move(owner), [this] {
       signedIn_ = false;
       player_.clear();
@@ -261,7 +260,7 @@ void OnlineGameServices::ReportProgress(std::string_view id, double percent, Ser
                                         Ref<Object> owner) {
   const std::string what = fmt::format("progress {:.1f} % of \"{}\"", percent, id);
   auto refuse = [&](std::string_view why) {
-    Log::Info("game services: {} refused: {}", what, why);
+    Log::Warn("game services: {} refused: {}", what, why);
     Answer(what, false, std::move(done), std::move(owner));
   };
   if (const std::string_view why = catalogue_->ProgressRefusal(settings_.enabled, id); !why.empty())
@@ -297,7 +296,7 @@ void OnlineGameServices::ReportScore(std::int64_t score, std::string_view board,
                                      ServicesResult done, Ref<Object> owner) {
   const std::string what = fmt::format("score {} on \"{}\"", score, board);
   auto refuse = [&](std::string_view why) {
-    Log::Info("game services: {} refused: {}", what, why);
+    Log::Warn("game services: {} refused: {}", what, why);
     Answer(what, false, std::move(done), std::move(owner));
   };
   if (!settings_.enabled) return refuse("services are off");
@@ -371,7 +370,7 @@ void OnlineGameServices::Sent(const BoardSender::Send& send, const HttpAnswer& a
     const bool ok = registered;
     auto waiting = std::exchange(waitingSignIn_, {});
     if (!ok && !waiting.empty())
-      Log::Info("game services: sign-in failed: the board cannot be reached ({})", outcome.what);
+      Log::Warn("game services: sign-in failed: the board cannot be reached ({})", outcome.what);
     for (auto& [done, owner] : waiting) Answer("sign-in", ok, std::move(done), std::move(owner));
   }});
 }
@@ -409,7 +408,7 @@ void OnlineGameServices::ShowRead(const BoardRead::Asked& read, const BoardRead:
     Log::Info("game services: the board answered for the {} screen",
               read.screen == Screen::Leaderboard ? "leaderboard" : "achievements");
   else
-    Log::Info("game services: the board cannot be reached for the {} screen: {}",
+    Log::Warn("game services: the board cannot be reached for the {} screen: {}",
               read.screen == Screen::Leaderboard ? "leaderboard" : "achievements", result.problem);
   BuildScreen(read.screen, &result);
 }
@@ -430,50 +429,62 @@ void OnlineGameServices::BuildScreen(Screen kind, const BoardRead::Result* resul
   } else if (!result->reached) {
     source.note = "The board cannot be reached: showing what this device knows.";
   }
-  Button* close = nullptr;
-  if (kind == Screen::Leaderboard) {
-    std::vector<services_screens::BoardRow> rows;
-    std::string empty = "No scores on the board yet.";
-    if (result && result->reached) {
-      for (const board_protocol::Entry& en : result->top)
-        rows.push_back({en.rank, en.name.empty() ? "-" : en.name, std::to_string(en.best), en.date,
-                        en.rank == result->ownRank});
-      if (result->ownRank > static_cast<int>(result->top.size()) && !rows.empty())
-        source.note = fmt::format("You are #{} on the board.", result->ownRank);
-    } else {
-      const Job* queued = account.Queued(Job::Kind::Best);
-      const std::int64_t best = std::max(account.best, queued ? queued->best : 0);
-      empty = result ? "The board cannot be reached." : "Asking the board...";
-      if (best > 0)
-        empty =
-            fmt::format("Your best here: level {}{}", best, queued ? " (waiting to be sent)" : "");
-    }
-    close = &services_screens::BuildLeaderboardPage(*engine_, *root, catalogue_->leaderboardTitle,
-                                                    rows, empty, source, viewer);
-    AddTransferButtons(*root);
+  Button& close = kind == Screen::Leaderboard
+                      ? BuildLeaderboardPage(*root, account, result, source, viewer)
+                      : BuildAchievementsPage(*root, account, result, source, viewer);
+  close.onClick.AddListener([this] { CloseScreen(); });
+}
+
+Button& OnlineGameServices::BuildLeaderboardPage(SceneObject& root, const BoardAccount& account,
+                                                 const BoardRead::Result* result,
+                                                 services_screens::PageSource& source,
+                                                 const services_screens::Viewer& viewer) {
+  std::vector<services_screens::BoardRow> rows;
+  std::string empty = "No scores on the board yet.";
+  if (result && result->reached) {
+    for (const board_protocol::Entry& en : result->top)
+      rows.push_back({en.rank, en.name.empty() ? "-" : en.name, std::to_string(en.best), en.date,
+                      en.rank == result->ownRank});
+    if (result->ownRank > static_cast<int>(result->top.size()) && !rows.empty())
+      source.note = fmt::format("You are #{} on the board.", result->ownRank);
   } else {
-    const Job* queued = account.Queued(Job::Kind::Achievements);
-    std::vector<services_screens::AchievementRow> rows;
-    int reached = 0;
-    for (const ServicesCatalogue::Achievement& a : catalogue_->achievements) {
-      const bool onBoard = result && result->reached ? result->unlocked.contains(a.id)
-                                                     : account.unlocked.contains(a.id);
-      const bool waiting =
-          queued && std::find(queued->ids.begin(), queued->ids.end(), a.id) != queued->ids.end();
-      if (onBoard) ++reached;
-      rows.push_back({a.title, a.description, onBoard,
-                      onBoard   ? "On the board"
-                      : waiting ? "Reached\nsent soon"
-                                : "Not yet"});
-    }
-    if (result && !result->reached && !account.registered())
-      source.note = "Not registered on the board yet.";
-    close = &services_screens::BuildAchievementsPage(
-        *engine_, *root,
-        fmt::format("{} of {} on the board", reached, catalogue_->achievements.size()), rows,
-        source, viewer);
+    const Job* queued = account.Queued(Job::Kind::Best);
+    const std::int64_t best = std::max(account.best, queued ? queued->best : 0);
+    empty = result ? "The board cannot be reached." : "Asking the board...";
+    if (best > 0)
+      empty =
+          fmt::format("Your best here: level {}{}", best, queued ? " (waiting to be sent)" : "");
   }
-  close->onClick.AddListener([this] { CloseScreen(); });
+  Button& close = services_screens::BuildLeaderboardPage(
+      *engine_, root, catalogue_->leaderboardTitle, rows, empty, source, viewer);
+  AddTransferButtons(root);
+  return close;
+}
+
+Button& OnlineGameServices::BuildAchievementsPage(SceneObject& root, const BoardAccount& account,
+                                                  const BoardRead::Result* result,
+                                                  services_screens::PageSource& source,
+                                                  const services_screens::Viewer& viewer) {
+  const Job* queued = account.Queued(Job::Kind::Achievements);
+  std::vector<services_screens::AchievementRow> rows;
+  int reached = 0;
+  for (const ServicesCatalogue::Achievement& a : catalogue_->achievements) {
+    const bool onBoard = result && result->reached ? result->unlocked.contains(a.id)
+                                                   : account.unlocked.contains(a.id);
+    const bool waiting =
+        queued && std::find(queued->ids.begin(), queued->ids.end(), a.id) != queued->ids.end();
+    if (onBoard) ++reached;
+    rows.push_back({a.title, a.description, onBoard,
+                    onBoard   ? "On the board"
+                    : waiting ? "Reached\nsent soon"
+                              : "Not yet"});
+  }
+  if (result && !result->reached && !account.registered())
+    source.note = "Not registered on the board yet.";
+  return services_screens::BuildAchievementsPage(
+      *engine_, root,
+      fmt::format("{} of {} on the board", reached, catalogue_->achievements.size()), rows, source,
+      viewer);
 }
 
 void OnlineGameServices::ShowLeaderboardUI(std::string_view board) {

@@ -16,12 +16,14 @@
 #include "engine/platform/platform_service.h"
 #include "engine/platform/services_catalogue.h"
 #include "engine/platform/services_profile.h"
+#include "engine/platform/services_screens.h"
 #include "engine/platform/stand_ins.h"
 #include "online/board_protocol.h"
 #include "online/board_rules.h"
 #include "online/board_sender.h"
 #include "online/board_transport.h"
 #include "online/http_client.h"
+#include "online/progress_protocol.h"
 
 namespace engine {
 
@@ -160,6 +162,15 @@ class OnlineGameServices : public PlatformService<OnlineNotice>,
   void ShowRead(const BoardRead::Asked& asked, const BoardRead::Result& result);
   void OpenScreen(Screen screen);
   void BuildScreen(Screen screen, const BoardRead::Result* result);
+  // BuildScreen's two pages; each returns its close button.
+  Button& BuildLeaderboardPage(SceneObject& root, const BoardAccount& account,
+                               const BoardRead::Result* result,
+                               services_screens::PageSource& source,
+                               const services_screens::Viewer& viewer);
+  Button& BuildAchievementsPage(SceneObject& root, const BoardAccount& account,
+                                const BoardRead::Result* result,
+                                services_screens::PageSource& source,
+                                const services_screens::Viewer& viewer);
   void SignedInNow(const std::string& why);
   /// The store's best ("LevelCount"), queued for a registration just made.
   void QueueStoredBest();
@@ -173,6 +184,10 @@ class OnlineGameServices : public PlatformService<OnlineNotice>,
   // Moving to another device (transfer_screens.cpp), on the main thread.
   void AddTransferButtons(SceneObject& root);
   void TransferAnswered(const BoardRead::Asked& asked, const BoardRead::Result& result);
+  // TransferAnswered's steps: a code asked for, a code typed, and the move it makes.
+  void NewCodeAnswered(const BoardRead::Result& result);
+  void TakenCodeAnswered(const BoardRead::Result& result);
+  void MovedHere(const progress_protocol::Taken& taken);
   void BuildTransferPage(const std::string& title, const std::string& big, const std::string& note,
                          bool keypad);
   void TransferKeys();

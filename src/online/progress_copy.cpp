@@ -103,11 +103,8 @@ int LevelOf(const json& copy) {
   return copy[key].get<int>();
 }
 
-bool Valid(const json& copy, std::string* why) {
-  auto refuse = [why](std::string reason) {
-    if (why) *why = std::move(reason);
-    return false;
-  };
+Result<void> Valid(const json& copy) {
+  auto refuse = [](std::string reason) -> Result<void> { return Fail(std::move(reason)); };
   if (!copy.is_object()) return refuse("the copy is not an object");
   for (const auto& [key, value] : copy.items()) {
     if (key == keys::kPlayerName) {
@@ -119,7 +116,7 @@ bool Valid(const json& copy, std::string* why) {
     if (!k) return refuse("\"" + key.substr(0, 40) + "\" is no progress key");
     if (!InRange(value, *k)) return refuse("\"" + key + "\" is out of its range");
   }
-  return true;
+  return Ok();
 }
 
 json Merge(const json& preferred, const json& other) {

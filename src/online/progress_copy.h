@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/result.h"
+
 namespace engine {
 
 class PrefStore;
@@ -32,9 +34,9 @@ nlohmann::json Of(const PrefStore& store);
 bool Fresh(const PrefStore& store);
 /// The level a copy takes the player to ("LEVEL"), 1 when it has none.
 int LevelOf(const nlohmann::json& copy);
-/// Whether `copy` is a copy the board would take (an object of the keys above, each in its
-/// range); with the reason in `why` when it is not.
-bool Valid(const nlohmann::json& copy, std::string* why = nullptr);
+/// Done when `copy` is a copy the board would take (an object of the keys above, each in its
+/// range); a failure with the reason when it is not.
+Result<void> Valid(const nlohmann::json& copy);
 /// The higher progress of the two for each key: the higher level, count and lives, the union
 /// of the marks; the name is `preferred`'s when it has one, else the other's.
 nlohmann::json Merge(const nlohmann::json& preferred, const nlohmann::json& other);

@@ -82,14 +82,11 @@ std::optional<Code> ReadCode(std::string_view body) {
   return Code{ShownCode(*plain), static_cast<int>(seconds)};
 }
 
-std::optional<Taken> ReadTaken(std::string_view body, std::string* why) {
-  auto registration = board_protocol::ReadRegistration(body, why);
-  if (!registration) return std::nullopt;
+Result<Taken> ReadTaken(std::string_view body) {
+  auto registration = board_protocol::ReadRegistration(body);
+  if (!registration) return registration.failure();
   auto copy = CopyOf(Parse(body));
-  if (!copy) {
-    if (why) *why = "the board's copy of the progress is unreadable";
-    return std::nullopt;
-  }
+  if (!copy) return Fail("the board's copy of the progress is unreadable");
   return Taken{std::move(*registration), std::move(*copy)};
 }
 

@@ -53,7 +53,9 @@ HttpRequest TakeCode(std::string_view base, std::string_view plain);
 /// could not have taken.
 std::optional<Copy> ReadCopy(std::string_view body);
 std::optional<Code> ReadCode(std::string_view body);
-std::optional<Taken> ReadTaken(std::string_view body, std::string* why = nullptr);
+/// The registration and the copy of a taken code; a failure with the reason when the answer
+/// is not one.
+Result<Taken> ReadTaken(std::string_view body);
 
 }  // namespace progress_protocol
 }  // namespace engine

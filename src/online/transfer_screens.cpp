@@ -158,78 +158,93 @@ void OnlineGameServices::TakeTypedCode() {
   Wake();
 }
 
+namespace {
+constexpr const char* kTransferAway = "The board cannot be reached. Try again later.";
+}  // namespace
+
 void OnlineGameServices::TransferAnswered(const BoardRead::Asked& asked,
                                           const BoardRead::Result& result) {
   if (!transferScreen_.isOpen() || asked.generation != transferGeneration_) return;
   transferAsking_ = false;
-  const HttpAnswer& answer = result.answer;
-  const std::string away = "The board cannot be reached. Try again later.";
-  if (asked.screen == Screen::NewCode) {
-    std::string note;
-    std::string big = "-";
-    if (!result.reached && result.problem.find("not registered") != std::string::npos) {
-      note = "This device is not on the board yet: it is signing in. Try again in a moment.";
-      Authenticate({});
-    } else if (auto code = answer.status == 201 ? pp::ReadCode(answer.body) : std::nullopt) {
-      big = code->shown;
-      note = fmt::format(
-          "On the other device, open the leaderboard, choose \"I have a code\" and type it "
-          "within {} minutes. It works once.",
-          code->seconds / 60);
-      Log::Info("game services: a transfer code for this player is shown; it lasts {} minutes",
-                code->seconds / 60);
-    } else if (answer.status == 429) {
-      note = fmt::format("Too many codes asked for: try again in {} s.",
-                         std::max(1, answer.retryAfter));
-    } else {
-      note = away;
-      Log::Info("game services: no transfer code: {}",
-                result.reached ? board_protocol::ReadError(answer) : result.problem);
-    }
-    BuildTransferPage("Move to another device", big, note, false);
-    return;
-  }
+  if (asked.screen == Screen::NewCode)
+    NewCodeAnswered(result);
+  else
+    TakenCodeAnswered(result);
+}
 
+void OnlineGameServices::NewCodeAnswered(const BoardRead::Result& result) {
+  const HttpAnswer& answer = result.answer;
+  std::string note;
+  std::string big = "-";
+  if (!result.reached && result.problem.find("not registered") != std::string::npos) {
+    note = "This device is not on the board yet: it is signing in. Try again in a moment.";
+    Authenticate({});
+  } else if (auto code = answer.status == 201 ? pp::ReadCode(answer.body) : std::nullopt) {
+    big = code->shown;
+    note = fmt::format(
+        "On the other device, open the leaderboard, choose \"I have a code\" and type it "
+        "within {} minutes. It works once.",
+        code->seconds / 60);
+    Log::Info("game services: a transfer code for this player is shown; it lasts {} minutes",
+              code->seconds / 60);
+  } else if (answer.status == 429) {
+    note =
+        fmt::format("Too many codes asked for: try again in {} s.", std::max(1, answer.retryAfter));
+  } else {
+    note = kTransferAway;
+    Log::Warn("game services: no transfer code: {}",
+              result.reached ? board_protocol::ReadError(answer) : result.problem);
+  }
+  BuildTransferPage("Move to another device", big, note, false);
+}
+
+void OnlineGameServices::TakenCodeAnswered(const BoardRead::Result& result) {
+  const HttpAnswer& answer = result.answer;
   if (answer.status == 200) {
-    std::string why;
-    if (auto taken = pp::ReadTaken(answer.body, &why)) {
-      device_transfer::TakenOver moved;
-      {
-        std::lock_guard lock(mutex_);
-        moved = device_transfer::TakeOver(engine_->prefs(), profile_, board_, *taken,
-                                          device_transfer::Stamp());
-        if (auto account = BoardAccount::FromJson(profile_.boards()[board_], &why))
-          rules_.account() = std::move(*account);
-      }
-      restoreHold_ = false;
-      lastCopy_.clear();
-      copiedAt_.reset();
-      lastName_.clear();
-      SignedInNow("a transfer code moved this player here");
-      Wake();
-      typedCode_.clear();
-      BuildTransferPage(
-          "I have a code", fmt::format("Level {}", moved.level),
-          fmt::format("This device is {} now, and goes on from level {}. What it held before "
-                      "is set aside.",
-                      moved.playerName.empty() ? std::string("that player") : moved.playerName,
-                      moved.level),
-          false);
+    auto taken = pp::ReadTaken(answer.body);
+    if (taken) {
+      MovedHere(*taken);
       return;
     }
-    Log::Info("game services: the board's answer to a transfer code is unreadable: {}", why);
-    transferNote_ = away;
+    Log::Warn("game services: the board's answer to a transfer code is unreadable: {}",
+              taken.error());
+    transferNote_ = kTransferAway;
   } else if (answer.status == 404) {
     transferNote_ = "That code is wrong, was used already or has expired.";
   } else if (answer.status == 429) {
     transferNote_ =
         fmt::format("Too many tries: try again in {} s.", std::max(1, answer.retryAfter));
   } else {
-    transferNote_ = away;
+    transferNote_ = kTransferAway;
   }
-  Log::Info("game services: the transfer code was not taken ({})",
+  Log::Warn("game services: the transfer code was not taken ({})",
             result.reached ? board_protocol::ReadError(answer) : result.problem);
   BuildTransferPage("I have a code", FieldText(typedCode_), transferNote_, true);
+}
+
+void OnlineGameServices::MovedHere(const progress_protocol::Taken& taken) {
+  device_transfer::TakenOver moved;
+  {
+    std::lock_guard lock(mutex_);
+    moved = device_transfer::TakeOver(engine_->prefs(), profile_, board_, taken,
+                                      device_transfer::Stamp());
+    if (auto account = BoardAccount::FromJson(profile_.boards()[board_]))
+      rules_.account() = std::move(*account);
+  }
+  restoreHold_ = false;
+  lastCopy_.clear();
+  copiedAt_.reset();
+  lastName_.clear();
+  SignedInNow("a transfer code moved this player here");
+  Wake();
+  typedCode_.clear();
+  BuildTransferPage(
+      "I have a code", fmt::format("Level {}", moved.level),
+      fmt::format("This device is {} now, and goes on from level {}. What it held before "
+                  "is set aside.",
+                  moved.playerName.empty() ? std::string("that player") : moved.playerName,
+                  moved.level),
+      false);
 }
 
 }  // namespace engine

@@ -57,7 +57,7 @@ engine::Routine shareApp::ShareScreenshotInAnroid() {
   engine::Engine& e = engine();
   const std::filesystem::path folder = e.app().temporaryCachePath();
   const std::string path = folder.empty() ? std::string() : (folder / kFileName).string();
-  if (!WritePicture(path)) e.app().NoteFailedWrite();
+  WritePicture(path);  // a picture not written is said, and fails the run
 
   engine::ShareRequest request;
   request.AddFile(path).SetSubject(kSheetSubject).SetText(shareMessage);
@@ -73,17 +73,20 @@ engine::Routine shareApp::ShareScreenshotInAnroid() {
 
 bool shareApp::WritePicture(const std::string& path) {
   if (path.empty()) {
-    Log::Info("shareApp: no screenshot written: there is no cache folder to put it in");
+    Log::Error("shareApp: no screenshot written: there is no cache folder to put it in");
     return false;
   }
-  std::string error;
-  std::optional<engine::RgbImage> screen = engine::CaptureFrame(engine(), &error);
-  std::optional<std::string> png = screen ? engine::EncodePng(*screen, &error) : std::nullopt;
-  screen.reset();
   // Written as the store is, through a private temporary and a rename; a link at the name is
   // replaced, never followed.
-  if (!png || !engine::WriteFileAtomically(path, *png, &error, engine::LinkAtFile::Replace)) {
-    Log::Info("shareApp: no screenshot written to '{}': {}", path, error);
+  engine::Result<void> written = engine::Ok();
+  if (engine::Result<engine::RgbImage> screen = engine::CaptureFrame(engine()); !screen)
+    written = screen.failure();
+  else if (engine::Result<std::string> png = engine::EncodePng(*screen); !png)
+    written = png.failure();
+  else
+    written = engine::WriteFileAtomically(path, *png, engine::LinkAtFile::Replace);
+  if (!written) {
+    Log::Error("shareApp: no screenshot written to '{}': {}", path, written.error());
     return false;
   }
   return true;

@@ -75,10 +75,9 @@ RunHashes FixedRun() {
   {
     engine::Log::Capture capture;
     h.status = RunGame(o, [&](engine::Engine& e) {
-      std::string error;
-      auto picture = engine::CaptureFrame(e, &error);
+      auto picture = engine::CaptureFrame(e);
       if (!picture) {
-        ADD_FAILURE() << "frame " << e.time().frameCount << ": " << error;
+        ADD_FAILURE() << "frame " << e.time().frameCount << ": " << picture.error();
         return;
       }
       const std::uint64_t frame = Fnv(std::string_view(

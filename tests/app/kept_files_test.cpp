@@ -175,7 +175,7 @@ TEST(KeptFilesTest, FailingProfileSavesAreSaidOnceAndFailTheRun) {
   for (const std::string& line : quiet.lines())
     said += line.find("profile not saved") != std::string::npos;
   EXPECT_EQ(said, 1);
-  EXPECT_TRUE(engine::PrefStore::Parse(TempFolder::Read(dir / "prefs.json")).has_value())
+  EXPECT_TRUE(engine::PrefStore::Parse(TempFolder::Read(dir / "prefs.json")).ok())
       << "the store is saved all the same";
 }
 

@@ -96,7 +96,7 @@ TEST(RunEndTest, SigintAndSigtermEndTheRunCleanly) {
     ASSERT_TRUE(WIFEXITED(status)) << what << ": did not end by itself";
     EXPECT_EQ(WEXITSTATUS(status), c.status) << what;
     auto values = engine::PrefStore::Parse(TempFolder::Read(store));
-    ASSERT_TRUE(values.has_value()) << what << ": the store is saved on the way out";
+    ASSERT_TRUE(values.ok()) << what << ": the store is saved on the way out";
     EXPECT_EQ(values->count("LEVEL_PLAYED"), 1u) << what;
   }
 }
@@ -125,7 +125,7 @@ TEST(RunEndTest, AClosedStderrNeverEndsTheGame) {
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal "
                                  << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(engine::PrefStore::Parse(TempFolder::Read(store)).has_value());
+  EXPECT_TRUE(engine::PrefStore::Parse(TempFolder::Read(store)).ok());
 }
 
 // A full disk: every write of the run fails. Each failure is said, the run's status is 1,

@@ -121,9 +121,9 @@ TEST(StoreLockTest, OneGamePerStoreFileAndNoLockFileThatIsDamageOrATrap) {
     const fs::path second = c.make(dir, first);
     std::optional<engine::StoreLock> running;
     if (!first.empty()) {
-      std::string why;
-      running = engine::StoreLock::Take(first, &why);
-      ASSERT_TRUE(running) << why;
+      auto taken = engine::StoreLock::Take(first);
+      ASSERT_TRUE(taken) << taken.error();
+      running = std::move(*taken);
     }
     const auto before = dir.Listing();
     const vorlix_test::CliResult r = SecondGame(second);
@@ -160,9 +160,9 @@ TEST(StoreLockTest, ALockFileOfAnotherUserIsRefused) {
 TEST(StoreLockTest, TheHolderIsNamedOnlyByTheSystemOrANumber) {
   TempFolder dir;
   const fs::path store = dir.Write("prefs.json", kStored);
-  std::string why;
-  std::optional<engine::StoreLock> running = engine::StoreLock::Take(store, &why);
-  ASSERT_TRUE(running) << why;
+  engine::Result<engine::StoreLock> taken = engine::StoreLock::Take(store);
+  ASSERT_TRUE(taken) << taken.error();
+  std::optional<engine::StoreLock> running = std::move(*taken);
   std::ofstream(dir / ".prefs.json.lock", std::ios::trunc) << "1; rm -rf ~\n";
   const vorlix_test::CliResult r = SecondGame(store);
   EXPECT_EQ(r.status, 2);
@@ -183,8 +183,7 @@ TEST(StoreLockTest, TheHolderIsNamedOnlyByTheSystemOrANumber) {
     for (const auto& [text, shown] :
          {std::pair<const char*, const char*>{"4242\n", "(process 4242)"},
           {"1; rm -rf ~\n", "another running game\n"}}) {
-      std::string why;
-      std::optional<engine::StoreLock> held = engine::StoreLock::Take(store, &why);
+      engine::Result<engine::StoreLock> held = engine::StoreLock::Take(store);
       if (!held) ::_exit(3);
       std::ofstream(dir / ".prefs.json.lock", std::ios::trunc) << text;
       const vorlix_test::CliResult second = SecondGame(store);
@@ -205,9 +204,9 @@ TEST(StoreLockTest, TheLockFollowsTheFileASaveMakes) {
   TempFolder dir;
   const fs::path store = dir.Write("prefs.json", kStored);
   fs::create_hard_link(store, dir / "old-name.json");
-  std::string why;
-  std::optional<engine::StoreLock> running = engine::StoreLock::Take(store, &why);
-  ASSERT_TRUE(running) << why;
+  engine::Result<engine::StoreLock> taken = engine::StoreLock::Take(store);
+  ASSERT_TRUE(taken) << taken.error();
+  std::optional<engine::StoreLock> running = std::move(*taken);
   for (int save = 0; save < 3; ++save) {
     engine::PrefStore prefs(store);
     prefs.SetInt("LEVEL", save);
@@ -235,8 +234,7 @@ TEST(StoreLockTest, ABindMountOfTheStoresFolderMeetsTheLock) {
     if (!vorlix_test::EnterPrivateMounts() ||
         ::mount((dir / "real").c_str(), (dir / "mounted").c_str(), nullptr, MS_BIND, nullptr) != 0)
       ::_exit(77);
-    std::string why;
-    std::optional<engine::StoreLock> running = engine::StoreLock::Take(store, &why);
+    engine::Result<engine::StoreLock> running = engine::StoreLock::Take(store);
     if (!running) ::_exit(3);
     const vorlix_test::CliResult r = SecondGame(dir / "mounted" / "prefs.json");
     ::_exit(r.status == 2 && r.err.find("in use by another running game") != std::string::npos ? 0

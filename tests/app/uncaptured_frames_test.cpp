@@ -34,9 +34,8 @@ class BotGame {
   }
   void Frame() { e_.Frame(1.0 / 60); }
   engine::RgbImage Shot() {
-    std::string error;
-    auto img = engine::CaptureFrame(e_, &error);
-    EXPECT_TRUE(img) << error;
+    auto img = engine::CaptureFrame(e_);
+    EXPECT_TRUE(img) << img.error();
     return img ? *img : engine::RgbImage{};
   }
 

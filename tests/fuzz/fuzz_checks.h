@@ -21,15 +21,14 @@ namespace vorlix_fuzz {
 
 /// The store's parser: a refusal says why; what it accepts saves and reads back the same.
 inline std::optional<std::string> CheckPrefStoreText(std::string_view text) {
-  std::string problem;
-  auto values = engine::PrefStore::Parse(text, &problem);
+  auto values = engine::PrefStore::Parse(text);
   if (!values) {
-    if (problem.empty()) return "refused without a reason";
+    if (values.error().empty()) return "refused without a reason";
     return std::nullopt;
   }
   const std::string saved = engine::PrefStore::Serialize(*values);
-  auto again = engine::PrefStore::Parse(saved, &problem);
-  if (!again) return "its own save does not parse: " + problem;
+  auto again = engine::PrefStore::Parse(saved);
+  if (!again) return "its own save does not parse: " + again.error();
   if (*again != *values) return "its own save reads back different values";
   return std::nullopt;
 }
@@ -37,18 +36,17 @@ inline std::optional<std::string> CheckPrefStoreText(std::string_view text) {
 /// The services profile's parser: a refusal says why; what it accepts is in range, and saves
 /// and reads back the same.
 inline std::optional<std::string> CheckServicesProfileText(std::string_view text) {
-  std::string problem;
-  auto profile = engine::ServicesProfile::Parse(text, &problem);
+  auto profile = engine::ServicesProfile::Parse(text);
   if (!profile) {
-    if (problem.empty()) return "refused without a reason";
+    if (profile.error().empty()) return "refused without a reason";
     return std::nullopt;
   }
   for (const auto& [id, p] : profile->achievements())
     if (!std::isfinite(p.percent) || p.percent < 0 || p.percent > 100)
       return fmt::format("achievement \"{}\": {} percent accepted", id, p.percent);
   const std::string saved = profile->Serialize();
-  auto again = engine::ServicesProfile::Parse(saved, &problem);
-  if (!again) return "its own save does not parse: " + problem;
+  auto again = engine::ServicesProfile::Parse(saved);
+  if (!again) return "its own save does not parse: " + again.error();
   if (again->achievements() != profile->achievements() ||
       again->leaderboards() != profile->leaderboards() || again->boards() != profile->boards())
     return "its own save reads back a different profile";
@@ -58,10 +56,9 @@ inline std::optional<std::string> CheckServicesProfileText(std::string_view text
 /// The window file's parser: a refusal says why; what it accepts is a size above 0 within the
 /// bounds, and saves and reads back the same.
 inline std::optional<std::string> CheckWindowFileText(std::string_view text) {
-  std::string problem;
-  auto placement = engine::ParseWindowPlacement(text, &problem);
+  auto placement = engine::ParseWindowPlacement(text);
   if (!placement) {
-    if (problem.empty()) return "refused without a reason";
+    if (placement.error().empty()) return "refused without a reason";
     return std::nullopt;
   }
   const engine::WindowPlacement& p = *placement;
@@ -70,7 +67,7 @@ inline std::optional<std::string> CheckWindowFileText(std::string_view text) {
     return "a placement out of bounds accepted";
   const std::string saved = fmt::format(R"({{"x": {}, "y": {}, "width": {}, "height": {}}})", p.x,
                                         p.y, p.width, p.height);
-  auto again = engine::ParseWindowPlacement(saved, &problem);
+  auto again = engine::ParseWindowPlacement(saved);
   if (!again || !(*again == p)) return "its own save reads back a different placement";
   return std::nullopt;
 }
@@ -78,10 +75,10 @@ inline std::optional<std::string> CheckWindowFileText(std::string_view text) {
 /// The script's parser: a refusal names a line of the text; what it accepts is in time order,
 /// within the ranges, and plays into an engine for the frames it spans without a fault.
 inline std::optional<std::string> CheckInputScriptText(std::string_view text) {
-  engine::ScriptError error;
-  auto events = engine::ParseInputScript(text, &error);
+  auto events = engine::ParseInputScript(text);
   if (!events) {
-    if (error.line < 1 || error.message.empty()) return "refused without a line or a reason";
+    if (events.failure().line < 1 || events.error().empty())
+      return "refused without a line or a reason";
     return std::nullopt;
   }
   double last = 0;

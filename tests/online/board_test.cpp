@@ -53,14 +53,13 @@ TEST(BoardUrlTest, TakesHttpAndHttpsAddressesOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    std::string why;
-    auto url = CheckBoardUrl(c.text, &why);
+    auto url = CheckBoardUrl(c.text);
     if (c.url) {
-      ASSERT_TRUE(url) << why;
+      ASSERT_TRUE(url) << url.error();
       EXPECT_EQ(*url, c.url);
     } else {
-      EXPECT_FALSE(url);
-      EXPECT_FALSE(why.empty());
+      ASSERT_FALSE(url);
+      EXPECT_FALSE(url.error().empty());
     }
   }
 }
@@ -125,9 +124,8 @@ TEST(BoardAccountTest, JsonRoundTripAndRefusedShapes) {
   a.QueueAchievement("vorlix.achieve.n05");
   a.QueueBest(9);
   a.QueueName("ZOE");
-  std::string why;
-  auto back = BoardAccount::FromJson(a.ToJson(), &why);
-  ASSERT_TRUE(back) << why;
+  auto back = BoardAccount::FromJson(a.ToJson());
+  ASSERT_TRUE(back) << back.error();
   EXPECT_EQ(*back, a);
 
   const char* bad[] = {
@@ -143,7 +141,7 @@ TEST(BoardAccountTest, JsonRoundTripAndRefusedShapes) {
   };
   for (const char* text : bad) {
     SCOPED_TRACE(text);
-    EXPECT_FALSE(BoardAccount::FromJson(nlohmann::json::parse(text), &why));
+    EXPECT_FALSE(BoardAccount::FromJson(nlohmann::json::parse(text)));
   }
 }
 
@@ -174,8 +172,8 @@ TEST(BoardAccountTest, TheServicesProfileKeepsEveryBoardsEntry) {
             fs::perms::owner_read | fs::perms::owner_write);
   ServicesProfile back(file);
   ASSERT_EQ(back.boards().size(), 2u);
-  auto a = BoardAccount::FromJson(back.boards().at("http://a"), nullptr);
-  auto b = BoardAccount::FromJson(back.boards().at("https://b"), nullptr);
+  auto a = BoardAccount::FromJson(back.boards().at("http://a"));
+  auto b = BoardAccount::FromJson(back.boards().at("https://b"));
   ASSERT_TRUE(a && b);
   EXPECT_EQ(a->Queued(Job::Kind::Best)->best, 4);
   EXPECT_EQ(a->token, Registered().token);

@@ -165,17 +165,16 @@ TEST(CloudCopyOutboxTest, TheNewestCopyWaitsOnceAndSurvivesTheProfile) {
   EXPECT_EQ(a.Queued(Job::Kind::Progress), nullptr);
   a.QueueProgress(R"({"LEVEL":5})");
 
-  std::string why;
-  auto back = BoardAccount::FromJson(a.ToJson(), &why);
-  ASSERT_TRUE(back) << why;
+  auto back = BoardAccount::FromJson(a.ToJson());
+  ASSERT_TRUE(back) << back.error();
   EXPECT_EQ(*back, a);
 
   json doc = a.ToJson();
   doc["outbox"].push_back({{"progress", {{"LEVEL", 0}}}});
-  EXPECT_FALSE(BoardAccount::FromJson(doc, &why));
+  EXPECT_FALSE(BoardAccount::FromJson(doc));
   doc = a.ToJson();
   doc["progressVersion"] = 0;
-  EXPECT_FALSE(BoardAccount::FromJson(doc, &why));
+  EXPECT_FALSE(BoardAccount::FromJson(doc));
 
   // A forgotten registration sends its copy again to the next one.
   BoardAccount f = Registered();
@@ -419,7 +418,7 @@ TEST(DeviceTransferTest, TakingACodeKeepsTheHigherProgressAndSetsTheFormerDevice
   ServicesProfile kept(dir / ServicesProfile::kFileName);
   ASSERT_TRUE(kept.boards().contains(aside));
   EXPECT_EQ(kept.boards()[aside]["id"], bob.id);
-  auto account = BoardAccount::FromJson(kept.boards()[kBoard], nullptr);
+  auto account = BoardAccount::FromJson(kept.boards()[kBoard]);
   ASSERT_TRUE(account);
   EXPECT_EQ(account->id, taken->registration.id);
   EXPECT_EQ(account->progressVersion, 3);

@@ -354,7 +354,7 @@ TEST_F(OnlineGameServicesTest, ReportsMadeWhileTheBoardIsAwayArriveOnceWhenItIsB
   EXPECT_EQ(online->account().best, 12);
   services.reset();  // the run ends with the board away
   online = nullptr;
-  auto kept = BoardAccount::FromJson(json::parse(Read())["online"][kBoard], nullptr);
+  auto kept = BoardAccount::FromJson(json::parse(Read())["online"][kBoard]);
   ASSERT_TRUE(kept);
   ASSERT_NE(kept->Queued(BoardAccount::Job::Kind::Best), nullptr);
   EXPECT_EQ(kept->Queued(BoardAccount::Job::Kind::Best)->best, 15);
@@ -533,7 +533,7 @@ TEST_F(OnlineGameServicesTest, ADamagedEntryForThisBoardIsSetAsideAlone) {
     const json back = json::parse(Read());
     EXPECT_EQ(back["online"]["http://other.test"], other);
     EXPECT_EQ(back["achievements"].size(), 1u);
-    EXPECT_TRUE(BoardAccount::FromJson(back["online"][kBoard], nullptr).has_value());
+    EXPECT_TRUE(BoardAccount::FromJson(back["online"][kBoard]).ok());
   }
 }
 
@@ -612,7 +612,7 @@ class OnlineGameServicesAsyncTest : public OnlineGameServicesTest {
     ASSERT_EQ(answer, std::optional<bool>(true));
   }
   BoardAccount Kept() const {
-    auto kept = BoardAccount::FromJson(json::parse(Read())["online"][kBoard], nullptr);
+    auto kept = BoardAccount::FromJson(json::parse(Read())["online"][kBoard]);
     return kept.value_or(BoardAccount{});
   }
 };

@@ -114,8 +114,7 @@ TEST(StalledBoardTest, LeavingWhileTheBoardStallsTakesTheDrainsTimeAndKeepsTheRe
   EXPECT_LT(took, std::chrono::seconds(2));
   std::stringstream text;
   text << std::ifstream(file).rdbuf();
-  auto kept =
-      BoardAccount::FromJson(nlohmann::json::parse(text.str())["online"][board.url()], nullptr);
+  auto kept = BoardAccount::FromJson(nlohmann::json::parse(text.str())["online"][board.url()]);
   ASSERT_TRUE(kept);
   ASSERT_NE(kept->Queued(BoardAccount::Job::Kind::Best), nullptr);
   EXPECT_EQ(kept->Queued(BoardAccount::Job::Kind::Best)->best, 9);

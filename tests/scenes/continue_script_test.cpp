@@ -31,9 +31,8 @@ TEST_F(ContinueScriptTest, TheScriptPlaysFromGameOverBackIntoTheLevel) {
   ASSERT_TRUE(file) << "the script is missing";
   std::stringstream text;
   text << file.rdbuf();
-  engine::ScriptError error;
-  auto events = engine::ParseInputScript(text.str(), &error);
-  ASSERT_TRUE(events) << error.ToString();
+  auto events = engine::ParseInputScript(text.str());
+  ASSERT_TRUE(events) << events.failure().ToString();
 
   // As `vorlix --headless --input SCRIPT` runs it: ads on, seed 1, a first run's keys.
   ads().settings().fill = engine::AdFill::On;

@@ -39,9 +39,8 @@ class GamePanelsTest : public GameFixture, public ::testing::WithParamInterface<
   GamePanelsTest() : GameFixture(/*draw=*/true) {}
 
   engine::RgbImage Picture() {
-    std::string error;
-    auto picture = engine::CaptureFrame(engine, &error);
-    EXPECT_TRUE(picture) << error;
+    auto picture = engine::CaptureFrame(engine);
+    EXPECT_TRUE(picture) << picture.error();
     return picture ? *picture : engine::RgbImage{};
   }
 };
@@ -72,10 +71,9 @@ TEST_P(GamePanelsTest, ThePanelCoversTheGameWithItsButtonsOnTop) {
   }
   const engine::RgbImage picture = Picture();
   if (const char* dir = std::getenv("VORLIX_PANEL_SHOTS")) {
-    std::string error;
-    EXPECT_TRUE(engine::SavePng(
-        picture, std::filesystem::path(dir) / (std::string(c.name) + ".png"), &error))
-        << error;
+    engine::Result<void> saved =
+        engine::SavePng(picture, std::filesystem::path(dir) / (std::string(c.name) + ".png"));
+    EXPECT_TRUE(saved.ok()) << saved.error();
   }
 
   // Every card covers the upper left of the middle of the screen, left of its content.

@@ -42,9 +42,8 @@ class GamePictureTest : public GameFixture {
   GamePictureTest() : GameFixture(DrawnTarget{540, 960}) {}
 
   engine::RgbImage Frame() {
-    std::string error;
-    std::optional<engine::RgbImage> img = engine::CaptureFrame(engine, &error);
-    EXPECT_TRUE(img.has_value()) << error;
+    engine::Result<engine::RgbImage> img = engine::CaptureFrame(engine);
+    EXPECT_TRUE(img.ok()) << img.error();
     return img.value_or(engine::RgbImage{});
   }
   // Column x and row y from the top left.
@@ -230,9 +229,8 @@ TEST_F(GamePictureTest, EveryFrameOfTheGameOverIsShownWhole) {
       if (red - green > 80) flashSeen = true;
       engine::OffscreenFrame fresh;
       ASSERT_TRUE(fresh.Record(engine, w, h)) << fresh.error();
-      std::string error;
-      const std::optional<engine::RgbImage> whole = fresh.Capture(&error);
-      ASSERT_TRUE(whole.has_value()) << error;
+      const engine::Result<engine::RgbImage> whole = fresh.Capture();
+      ASSERT_TRUE(whole.ok()) << whole.error();
       int differ = 0;
       for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(

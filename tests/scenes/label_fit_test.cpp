@@ -61,9 +61,8 @@ class LabelFitTest : public GameFixture, public ::testing::WithParamInterface<Ar
   }
 
   engine::RgbImage Frame() {
-    std::string error;
-    std::optional<engine::RgbImage> img = engine::CaptureFrame(engine, &error);
-    EXPECT_TRUE(img.has_value()) << error;
+    engine::Result<engine::RgbImage> img = engine::CaptureFrame(engine);
+    EXPECT_TRUE(img.ok()) << img.error();
     return img.value_or(engine::RgbImage{});
   }
 
@@ -254,8 +253,8 @@ TEST_P(LabelFitTest, StandInScreens) {
   {
     SCOPED_TRACE("share sheet");
     const std::filesystem::path file = cache.path() / "shot.png";
-    std::string error;
-    ASSERT_TRUE(engine::SaveScreenshot(engine, file, &error)) << error;
+    engine::Result<void> saved = engine::SaveScreenshot(engine, file);
+    ASSERT_TRUE(saved.ok()) << saved.error();
     engine::ShareRequest request;
     request.AddFile(file).SetSubject("Tap the square").SetText("Download the app");
     standIns.share->Launch(request);

@@ -136,9 +136,11 @@ class Monkey {
         read.status == engine::FileRead::Status::TooLarge)
       return;
     std::string problem = read.problem;
-    if (read.status == engine::FileRead::Status::Ok &&
-        engine::ServicesProfile::Parse(read.text, &problem))
-      return;
+    if (read.status == engine::FileRead::Status::Ok) {
+      auto parsed = engine::ServicesProfile::Parse(read.text);
+      if (parsed) return;
+      problem = parsed.error();
+    }
     Fail(fmt::format("the profile file does not parse {}: {}", when, problem));
   }
 
@@ -147,9 +149,11 @@ class Monkey {
     engine::FileRead read = engine::ReadRegularFile(store_, engine::PrefStore::kMaxFileBytes);
     if (read.status == engine::FileRead::Status::Missing) return;
     std::string problem = read.problem;
-    if (read.status == engine::FileRead::Status::Ok &&
-        engine::PrefStore::Parse(read.text, &problem))
-      return;
+    if (read.status == engine::FileRead::Status::Ok) {
+      auto parsed = engine::PrefStore::Parse(read.text);
+      if (parsed) return;
+      problem = parsed.error();
+    }
     Fail(fmt::format("the store file does not parse {}: {}", when, problem));
   }
 

@@ -64,22 +64,19 @@ engine::StandInOptions PlatformOptions() {
   std::string value(kLongestParameter, '\0');
   const int length = AddressParameter("board", value.data(), kLongestParameter);
   if (length < 0) return options;
-  std::string why;
-  std::optional<std::string> url;
-  if (length > kLongestParameter) {
-    why = fmt::format("it is longer than {} bytes", kLongestParameter);
-  } else {
+  engine::Result<std::string> url = engine::Fail("it is longer than {} bytes", kLongestParameter);
+  if (length <= kLongestParameter) {
     value.resize(static_cast<std::size_t>(length));
-    url = engine::CheckBoardUrl(value, &why);
+    url = engine::CheckBoardUrl(value);
   }
   if (url) {
     options.board = *url;
   } else {
     // Only what the rule found, not the text: the address is anyone's to write.
-    engine::Log::Info(
+    engine::Log::Warn(
         "page: the board in the page's address is not a board address ({}); the "
         "game services are the local profile",
-        why);
+        url.error());
   }
   return options;
 }

@@ -113,16 +113,16 @@ std::optional<SaveMirror::Copy> SaveMirror::Decode(std::string_view text,
   for (const auto& [name, value] : files->items()) {
     if (!value.is_string()) return damaged(fmt::format("'{}' is not a text", name));
     const std::string& file = value.get_ref<const std::string&>();
-    std::string why;
     if (name == storeName_) {
-      if (file.size() > engine::PrefStore::kMaxFileBytes || !engine::PrefStore::Parse(file, &why))
-        return damaged(
-            fmt::format("its store is not a store ({})", why.empty() ? "too large" : why));
+      if (file.size() > engine::PrefStore::kMaxFileBytes)
+        return damaged("its store is not a store (too large)");
+      if (auto parsed = engine::PrefStore::Parse(file); !parsed)
+        return damaged(fmt::format("its store is not a store ({})", parsed.error()));
     } else if (name == profileName_) {
-      if (file.size() > engine::ServicesProfile::kMaxFileBytes ||
-          !engine::ServicesProfile::Parse(file, &why))
-        return damaged(
-            fmt::format("its profile is not a profile ({})", why.empty() ? "too large" : why));
+      if (file.size() > engine::ServicesProfile::kMaxFileBytes)
+        return damaged("its profile is not a profile (too large)");
+      if (auto parsed = engine::ServicesProfile::Parse(file); !parsed)
+        return damaged(fmt::format("its profile is not a profile ({})", parsed.error()));
     } else {
       return damaged(fmt::format("it holds '{}', which is not a kept file", name));
     }
@@ -149,7 +149,7 @@ bool SaveMirror::Restore() {
   std::string problem;
   const std::optional<Copy> copy = Decode(text, &problem);
   if (!copy) {
-    engine::Log::Info(
+    engine::Log::Warn(
         "page: the quick copy of the progress in the browser's localStorage is damaged ({}); "
         "the progress stored in IndexedDB is used",
         problem);
@@ -158,15 +158,15 @@ bool SaveMirror::Restore() {
   generation_ = std::max(stored, copy->generation);
   if (copy->generation <= stored) return false;
   for (const auto& [name, file] : copy->files) {
-    std::string why;
-    if (!engine::WriteFileAtomically(folder_ / name, file, &why)) {
-      engine::Log::Info("page: the quick copy of '{}' could not be put back: {}", name, why);
+    if (auto written = engine::WriteFileAtomically(folder_ / name, file); !written) {
+      engine::Log::Warn("page: the quick copy of '{}' could not be put back: {}", name,
+                        written.error());
       return false;
     }
   }
-  std::string why;
-  engine::WriteFileAtomically(folder_ / kGenerationFile, std::to_string(copy->generation) + "\n",
-                              &why);
+  // A generation not written only makes the next visit offer the same copy again.
+  (void)engine::WriteFileAtomically(folder_ / kGenerationFile,
+                                    std::to_string(copy->generation) + "\n");
   engine::Log::Info(
       "page: the last changes of the progress were restored from the quick copy in the "
       "browser's localStorage (IndexedDB held an older copy)");
@@ -175,10 +175,11 @@ bool SaveMirror::Restore() {
 
 void SaveMirror::Record() {
   ++generation_;
-  std::string why;
-  if (!engine::WriteFileAtomically(folder_ / kGenerationFile, std::to_string(generation_) + "\n",
-                                   &why))
-    engine::Log::Info("page: the generation of the progress could not be written: {}", why);
+  if (auto written = engine::WriteFileAtomically(folder_ / kGenerationFile,
+                                                 std::to_string(generation_) + "\n");
+      !written)
+    engine::Log::Warn("page: the generation of the progress could not be written: {}",
+                      written.error());
   std::vector<std::pair<std::string, std::string>> files;
   for (const std::string& name : {storeName_, profileName_}) {
     engine::FileRead read =
@@ -195,7 +196,7 @@ void SaveMirror::Record() {
   if (failing_) return;
   failing_ = true;
   reason.resize(reason.find('\0'));
-  engine::Log::Info(
+  engine::Log::Warn(
       "page: the quick copy of the progress could not be written into the browser's "
       "localStorage ({}); it goes into IndexedDB only",
       reason);

@@ -97,7 +97,7 @@ void AudioMixer::QueueFrame(double seconds, std::int64_t frame) {
   if (!buffer_.empty() &&
       SDL_QueueAudio(device_, buffer_.data(),
                      static_cast<Uint32>(buffer_.size() * sizeof(float))) != 0) {
-    Log::Info("audio off: the device refused sound ({})", SDL_GetError());
+    Log::Warn("audio off: the device refused sound ({})", SDL_GetError());
     SDL_CloseAudioDevice(device_);
     device_ = 0;
   }

@@ -24,7 +24,7 @@ bool AudioSource::CanPlay(const char* what) {
   // this source before its own OnEnable has run in the same activation.
   if (!alive() || !enabled() || !object().activeInHierarchy()) {
     if (!warned_)
-      Log::Info("AudioSource on '{}': {} refused, the source is disabled or its object inactive",
+      Log::Warn("AudioSource on '{}': {} refused, the source is disabled or its object inactive",
                 object().name(), what);
     warned_ = true;
     return false;
@@ -35,7 +35,7 @@ bool AudioSource::CanPlay(const char* what) {
       m->Add(*this);
     } else {
       if (!warned_)
-        Log::Info("AudioSource on '{}': {} refused, no audio mixer is installed", object().name(),
+        Log::Warn("AudioSource on '{}': {} refused, no audio mixer is installed", object().name(),
                   what);
       warned_ = true;
       return false;

@@ -6,7 +6,7 @@ namespace engine {
 
 GameControllers::GameControllers() {
   ready_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-  if (!ready_) Log::Info("game controllers are not read: {}", SDL_GetError());
+  if (!ready_) Log::Warn("game controllers are not read: {}", SDL_GetError());
 }
 
 GameControllers::~GameControllers() {

@@ -298,25 +298,45 @@ void OffscreenFrame::ShowOnWindow(const SDL_Rect& rect, bool again) {
   const bool newBands = FollowBands(again);
   PartsToShow(rect, all, again, &area);
   if (!again && updates_.empty() && !newBands) return;
-  const Bands& bands = shownBands_;
   const bool locked = SDL_MUSTLOCK(s);
   if (locked && SDL_LockSurface(s) != 0) {
     error_ = std::string("cannot write the window surface: ") + SDL_GetError();
     return;
   }
-  std::array<SDL_Rect, 4> bandRects{};
-  if (newBands) {
-    if (Empty(area)) {
-      SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-    } else {
-      bandRects = Bars(area, s->w, s->h);
-      const SDL_Color colours[4] = {bands.top, bands.bottom, bands.left, bands.right};
-      for (int i = 0; i < 4; ++i)
-        if (!Empty(bandRects[static_cast<std::size_t>(i)]))
-          SDL_FillRect(s, &bandRects[static_cast<std::size_t>(i)],
-                       SDL_MapRGB(s->format, colours[i].r, colours[i].g, colours[i].b));
-    }
+  const std::array<SDL_Rect, 4> bandRects =
+      newBands ? PaintBandsOnSurface(s, area) : std::array<SDL_Rect, 4>{};
+  CopyUpdatesToSurface(s, rect);
+  if (locked) SDL_UnlockSurface(s);
+  if (again) {
+    SDL_UpdateWindowSurface(window_);
+    return;
   }
+  for (const SDL_Rect& band : bandRects)
+    if (!Empty(band)) updates_.push_back(band);
+  SDL_UpdateWindowSurfaceRects(window_, updates_.data(), static_cast<int>(updates_.size()));
+}
+
+// The bands around `area` in the colours of the picture's edges (all black when the picture
+// has no room); where they are.
+std::array<SDL_Rect, 4> OffscreenFrame::PaintBandsOnSurface(SDL_Surface* s, const SDL_Rect& area) {
+  std::array<SDL_Rect, 4> bandRects{};
+  if (Empty(area)) {
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    return bandRects;
+  }
+  const Bands& bands = shownBands_;
+  bandRects = Bars(area, s->w, s->h);
+  const SDL_Color colours[4] = {bands.top, bands.bottom, bands.left, bands.right};
+  for (int i = 0; i < 4; ++i)
+    if (!Empty(bandRects[static_cast<std::size_t>(i)]))
+      SDL_FillRect(s, &bandRects[static_cast<std::size_t>(i)],
+                   SDL_MapRGB(s->format, colours[i].r, colours[i].g, colours[i].b));
+  return bandRects;
+}
+
+// The parts of the picture that changed, into the locked surface at `rect`; each part then
+// names where it is in the window.
+void OffscreenFrame::CopyUpdatesToSurface(SDL_Surface* s, const SDL_Rect& rect) {
   const Uint32 f = s->format->format;
   for (SDL_Rect& part : updates_) {
     const auto* from = static_cast<const Uint8*>(pixels_->pixels) +
@@ -337,14 +357,6 @@ void OffscreenFrame::ShowOnWindow(const SDL_Rect& rect, bool again) {
     part.x += rect.x;  // where it is in the window
     part.y += rect.y;
   }
-  if (locked) SDL_UnlockSurface(s);
-  if (again) {
-    SDL_UpdateWindowSurface(window_);
-    return;
-  }
-  for (const SDL_Rect& band : bandRects)
-    if (!Empty(band)) updates_.push_back(band);
-  SDL_UpdateWindowSurfaceRects(window_, updates_.data(), static_cast<int>(updates_.size()));
 }
 
 void OffscreenFrame::Show(const SDL_Rect& rect, bool again) {
@@ -365,12 +377,22 @@ void OffscreenFrame::Show(const SDL_Rect& rect, bool again) {
     return;
   }
   Rasterise();
+  if (!UploadToTexture()) return;
+  PaintBackdrop(rect);
+  FindTileRuns();
+  for (const SDL_Rect& t : runs_) {
+    const SDL_Rect dst{rect.x + t.x, rect.y + t.y, t.w, t.h};
+    SDL_RenderCopy(display_, texture_, &t, &dst);
+  }
+}
+
+bool OffscreenFrame::UploadToTexture() {
   if (!texture_) {
     texture_ = SDL_CreateTexture(display_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  pixels_->w, pixels_->h);
     if (!texture_) {
       error_ = std::string("no texture to show the frame: ") + SDL_GetError();
-      return;
+      return false;
     }
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     unshown_.Clear();
@@ -382,8 +404,12 @@ void OffscreenFrame::Show(const SDL_Rect& rect, bool again) {
     SDL_UpdateTexture(texture_, &r, first, pixels_->pitch);
   }
   unshown_.Clear();
-  // Where the picture is plain backdrop the display fills the colour itself, which costs far
-  // less than copying those pixels; only the other tiles come from the texture.
+  return true;
+}
+
+// Where the picture is plain backdrop the display fills the colour itself, which costs far
+// less than copying those pixels; only the other tiles come from the texture.
+void OffscreenFrame::PaintBackdrop(const SDL_Rect& rect) {
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(display_, &outW, &outH);
   Uint8 r = 0, g = 0, b = 0, a = 0;
@@ -393,21 +419,24 @@ void OffscreenFrame::Show(const SDL_Rect& rect, bool again) {
     shownBands_ = BandsOfPixels();  // no band on the display, but a page may paint beyond it
     SDL_SetRenderDrawColor(display_, r, g, b, 255);
     SDL_RenderClear(display_);
-  } else {
-    // The bands in the colours of the picture's edges, then the backdrop under the picture.
-    const Bands bands = shownBands_ = BandsOfPixels();
-    const SDL_Color colours[4] = {bands.top, bands.bottom, bands.left, bands.right};
-    const std::array<SDL_Rect, 4> bars = Bars(rect, outW, outH);
-    for (int i = 0; i < 4; ++i) {
-      if (Empty(bars[static_cast<std::size_t>(i)])) continue;
-      SDL_SetRenderDrawColor(display_, colours[i].r, colours[i].g, colours[i].b, 255);
-      SDL_RenderFillRect(display_, &bars[static_cast<std::size_t>(i)]);
-    }
-    SDL_SetRenderDrawColor(display_, r, g, b, 255);
-    SDL_RenderFillRect(display_, &rect);
+    return;
   }
-  // Runs of tiles along each row that are not plain, each run grown down over the rows below
-  // that have the very same run.
+  // The bands in the colours of the picture's edges, then the backdrop under the picture.
+  const Bands bands = shownBands_ = BandsOfPixels();
+  const SDL_Color colours[4] = {bands.top, bands.bottom, bands.left, bands.right};
+  const std::array<SDL_Rect, 4> bars = Bars(rect, outW, outH);
+  for (int i = 0; i < 4; ++i) {
+    if (Empty(bars[static_cast<std::size_t>(i)])) continue;
+    SDL_SetRenderDrawColor(display_, colours[i].r, colours[i].g, colours[i].b, 255);
+    SDL_RenderFillRect(display_, &bars[static_cast<std::size_t>(i)]);
+  }
+  SDL_SetRenderDrawColor(display_, r, g, b, 255);
+  SDL_RenderFillRect(display_, &rect);
+}
+
+// Runs of tiles along each row that are not plain, each run grown down over the rows below
+// that have the very same run.
+void OffscreenFrame::FindTileRuns() {
   const int cols = (pixels_->w + kTile - 1) / kTile, rows = (pixels_->h + kTile - 1) / kTile;
   runs_.clear();
   open_.clear();  // runs ending at the row above
@@ -434,21 +463,14 @@ void OffscreenFrame::Show(const SDL_Rect& rect, bool again) {
     }
     std::swap(open_, next_);
   }
-  for (const SDL_Rect& t : runs_) {
-    const SDL_Rect dst{rect.x + t.x, rect.y + t.y, t.w, t.h};
-    SDL_RenderCopy(display_, texture_, &t, &dst);
-  }
 }
 
 std::size_t OffscreenFrame::DropUnusedRasters() {
   return scene_ ? scene_->DropUnusedRasters() : 0;
 }
 
-std::optional<RgbImage> OffscreenFrame::Capture(std::string* error) {
-  if (!recorded()) {
-    if (error) *error = "no frame has been drawn yet";
-    return std::nullopt;
-  }
+Result<RgbImage> OffscreenFrame::Capture() {
+  if (!recorded()) return Fail("no frame has been drawn yet");
   Rasterise();
   RgbImage img;
   img.width = pixels_->w;
@@ -456,10 +478,8 @@ std::optional<RgbImage> OffscreenFrame::Capture(std::string* error) {
   img.pixels.resize(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 3);
   if (SDL_ConvertPixels(img.width, img.height, pixels_->format->format, pixels_->pixels,
                         pixels_->pitch, SDL_PIXELFORMAT_RGB24, img.pixels.data(),
-                        img.width * 3) != 0) {
-    if (error) *error = std::string("cannot read the frame: ") + SDL_GetError();
-    return std::nullopt;
-  }
+                        img.width * 3) != 0)
+    return Fail(std::string("cannot read the frame: ") + SDL_GetError());
   return img;
 }
 

@@ -83,7 +83,7 @@ class OffscreenFrame {
   /// Show puts the pictures on the window's own surface, not on a renderer.
   bool onWindowSurface() const { return window_ != nullptr; }
   /// Rasterise, then the pixels as 24-bit RGB.
-  std::optional<RgbImage> Capture(std::string* error);
+  Result<RgbImage> Capture();
   /// Frees the scene's cached rasters and pictures that its frames do not use (see
   /// SceneRenderer::DropUnusedRasters); returns how many.
   std::size_t DropUnusedRasters();
@@ -117,6 +117,14 @@ class OffscreenFrame {
   SDL_Rect ChangedPart(const SDL_Rect& redrawn, const Uint32* was) const;
   /// Show on the window's surface.
   void ShowOnWindow(const SDL_Rect& rect, bool again);
+  // ShowOnWindow's steps, on the locked surface.
+  std::array<SDL_Rect, 4> PaintBandsOnSurface(SDL_Surface* s, const SDL_Rect& area);
+  void CopyUpdatesToSurface(SDL_Surface* s, const SDL_Rect& rect);
+  // Show's steps on a renderer: the changed pixels into the texture (false: no texture),
+  // the bands and the backdrop, the tiles that are not plain.
+  bool UploadToTexture();
+  void PaintBackdrop(const SDL_Rect& rect);
+  void FindTileRuns();
   /// The bands of the pixels as they stand (no Rasterise).
   Bands BandsOfPixels() const;
   /// Brings shownBands_ up to the pixels, before PartsToShow takes what is unshown; true when

@@ -108,56 +108,53 @@ bool SurfaceShowsAll(SDL_Window* window, WindowPictures wanted) {
 
 }  // namespace
 
-std::optional<std::string> NoDisplayReason() {
+Result<void> CheckDisplay() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (NoSessionNamed()) return "no display: set DISPLAY or WAYLAND_DISPLAY, or run with --headless";
+  if (NoSessionNamed())
+    return Fail("no display: set DISPLAY or WAYLAND_DISPLAY, or run with --headless");
   bool ready = false;
   {
     QuietStderr quiet;
     ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
-  std::optional<std::string> why;
+  Result<void> shows = Ok();
   if (!ready)
-    why = std::string("no window (SDL video does not start: ") + SDL_GetError() +
-          "); run with --headless";
+    shows = Fail(std::string("no window (SDL video does not start: ") + SDL_GetError() +
+                 "); run with --headless");
   else if (ShowsNothing(SDL_GetCurrentVideoDriver()) && !DriverNamed())
-    why = std::string("no display (SDL would use its '") + SDL_GetCurrentVideoDriver() +
-          "' driver); run with --headless";
+    shows = Fail(std::string("no display (SDL would use its '") + SDL_GetCurrentVideoDriver() +
+                 "' driver); run with --headless");
   if (ready) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return why;
+  return shows;
 }
+
+namespace {
+
+// The window's icon; SDL copies the pixels and never writes through this pointer.
+void SetIcon(SDL_Window* window, const RgbaImage& image) {
+  if (!image.valid()) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height, 32,
+      image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  }
+}
+
+// A renderer that waits for the display, on the GPU when there is one; nullptr when none.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  SDL_Renderer* r =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+  return r;
+}
+
+}  // namespace
 
 PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions& options)
     : headless_(options.headless) {
-  // Signals are the runner's to handle (it turns them into a clean quit).
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (headless_) {
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  }
-  if (!headless_ && NoSessionNamed()) {
-    noDisplay_ = true;
-    error_ = "no display";
-    return;
-  }
-  {
-    // Probing drivers that are not there prints the display libraries' complaints.
-    QuietStderr quiet;
-    videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  }
-  if (videoReady_ && (!headless_ || options.controllersWhenHeadless))
-    controllers_ = std::make_unique<GameControllers>();
-  if (!videoReady_) {
-    error_ = std::string("SDL video does not start: ") + SDL_GetError();
-    if (!headless_) return;
-  }
-  if (!headless_ && ShowsNothing(SDL_GetCurrentVideoDriver()) && !DriverNamed()) {
-    noDisplay_ = true;
-    error_ =
-        std::string("no display (SDL would use its '") + SDL_GetCurrentVideoDriver() + "' driver)";
-    return;
-  }
+  if (!StartVideo(options)) return;
   const int w = options.width > 0 ? options.width : 540;
   const int h = options.height > 0 ? options.height : 960;
   if (headless_) {
@@ -167,59 +164,8 @@ PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions
     error_.clear();
     UpdateArea(engine);
     return;
-  } else {
-    const WindowPlacement at = OnADisplay(options.placement.value_or(
-        WindowPlacement{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h}));
-    window_ = SDL_CreateWindow(options.title, at.x, at.y, at.width, at.height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
-    if (!window_) {
-      error_ = std::string("no window: ") + SDL_GetError();
-      return;
-    }
-    if (options.icon.valid()) {
-      // SDL copies the pixels; it never writes through this pointer.
-      SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-          const_cast<std::uint8_t*>(options.icon.pixels.data()), options.icon.width,
-          options.icon.height, 32, options.icon.width * 4, SDL_PIXELFORMAT_RGBA32);
-      if (icon) {
-        SDL_SetWindowIcon(window_, icon);
-        SDL_FreeSurface(icon);
-      }
-    }
-    onSurface_ = SurfaceShowsAll(window_, options.pictures);
-#ifdef __EMSCRIPTEN__
-    if (options.pictures == WindowPictures::kCanvas || options.pictures == WindowPictures::kAuto) {
-      int pw = 0, ph = 0;
-      PixelSize(window_, &pw, &ph);
-      std::string why;
-      bool canvas = true;
-      if (options.pictures == WindowPictures::kAuto)
-        canvas = PagePicturesOnCanvas(pw, ph, &why);
-      else
-        why = "asked for";
-      Log::Info("page: pictures through {}: {}", canvas ? "a 2D canvas" : "WebGL", why);
-      if (canvas) canvas_ = std::make_unique<CanvasDisplay>();
-    }
-#endif
-    if (!onSurface_ && !canvas_) {
-      renderer_ =
-          SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-      if (!renderer_)
-        renderer_ =
-            SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
-    }
-    // After the renderer: making one may recreate the window (for OpenGL), which forgets it.
-    SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
-    SDL_RendererInfo info;
-    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
-      vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    if (options.placement && !at.fullscreen) openedAt_ = SDL_Point{at.x, at.y};
-    if ((renderer_ || onSurface_) && at.fullscreen) {
-      windowed_ = at;
-      windowed_->fullscreen = false;
-      SetFullscreen(true);
-    }
   }
+  if (!OpenWindow(options, w, h)) return;
   if (!renderer_ && !onSurface_ && !canvas_) {
     error_ = std::string("no renderer: ") + SDL_GetError();
     return;
@@ -232,6 +178,79 @@ PresentationSystem::PresentationSystem(Engine& engine, const PresentationOptions
   else
     frame_ = std::make_unique<OffscreenFrame>(renderer_);
   UpdateArea(engine);
+}
+
+bool PresentationSystem::StartVideo(const PresentationOptions& options) {
+  // Signals are the runner's to handle (it turns them into a clean quit).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (headless_) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  }
+  if (!headless_ && NoSessionNamed()) {
+    noDisplay_ = true;
+    error_ = "no display";
+    return false;
+  }
+  {
+    // Probing drivers that are not there prints the display libraries' complaints.
+    QuietStderr quiet;
+    videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  if (videoReady_ && (!headless_ || options.controllersWhenHeadless))
+    controllers_ = std::make_unique<GameControllers>();
+  if (!videoReady_) {
+    error_ = std::string("SDL video does not start: ") + SDL_GetError();
+    if (!headless_) return false;
+  }
+  if (!headless_ && ShowsNothing(SDL_GetCurrentVideoDriver()) && !DriverNamed()) {
+    noDisplay_ = true;
+    error_ =
+        std::string("no display (SDL would use its '") + SDL_GetCurrentVideoDriver() + "' driver)";
+    return false;
+  }
+  return true;
+}
+
+bool PresentationSystem::OpenWindow(const PresentationOptions& options, int w, int h) {
+  const WindowPlacement at = OnADisplay(options.placement.value_or(
+      WindowPlacement{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h}));
+  window_ = SDL_CreateWindow(options.title, at.x, at.y, at.width, at.height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+  if (!window_) {
+    error_ = std::string("no window: ") + SDL_GetError();
+    return false;
+  }
+  SetIcon(window_, options.icon);
+  onSurface_ = SurfaceShowsAll(window_, options.pictures);
+#ifdef __EMSCRIPTEN__
+  if (options.pictures == WindowPictures::kCanvas || options.pictures == WindowPictures::kAuto) {
+    int pw = 0, ph = 0;
+    PixelSize(window_, &pw, &ph);
+    std::string why;
+    bool canvas = true;
+    if (options.pictures == WindowPictures::kAuto)
+      canvas = PagePicturesOnCanvas(pw, ph, &why);
+    else
+      why = "asked for";
+    Log::Info("page: pictures through {}: {}", canvas ? "a 2D canvas" : "WebGL", why);
+    if (canvas) canvas_ = std::make_unique<CanvasDisplay>();
+  }
+#endif
+  if (!onSurface_ && !canvas_) renderer_ = CreateRenderer(window_);
+  // After the renderer: making one may recreate the window (for OpenGL), which forgets it.
+  SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
+  SDL_RendererInfo info;
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  if (options.placement && !at.fullscreen) openedAt_ = SDL_Point{at.x, at.y};
+  if ((renderer_ || onSurface_) && at.fullscreen) {
+    windowed_ = at;
+    windowed_->fullscreen = false;
+    SetFullscreen(true);
+  }
+  return true;
 }
 
 PresentationSystem::~PresentationSystem() {
@@ -368,7 +387,7 @@ void PresentationSystem::SetFullscreen(bool on) {
   // The place to come back to, and to remember: a maximised window has none of its own.
   if (on) windowed_ = placement();
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    Log::Info("the window cannot {} full screen: {}", on ? "go" : "leave", SDL_GetError());
+    Log::Warn("the window cannot {} full screen: {}", on ? "go" : "leave", SDL_GetError());
     return;
   }
   // Back where it stood, also where the system would not put it back by itself.
@@ -399,34 +418,29 @@ std::size_t PresentationSystem::UnloadUnusedAssets(Engine&) {
   return frame_ ? frame_->DropUnusedRasters() : 0;
 }
 
-std::optional<RgbImage> PresentationSystem::Capture(std::string* error) const {
-  if (!ok()) {
-    if (error) *error = error_.empty() ? "there is no renderer" : error_;
-    return std::nullopt;
-  }
-  return frame_->Capture(error);
+Result<RgbImage> PresentationSystem::Capture() const {
+  if (!ok()) return Fail(error_.empty() ? "there is no renderer" : error_);
+  return frame_->Capture();
 }
 
 PresentationSystem& InstallPresentation(Engine& engine, const PresentationOptions& options) {
   engine.headless = options.headless;
   auto& p = engine.AddSystem(std::make_unique<PresentationSystem>(engine, options));
-  if (!p.ok() && options.headless) Log::Info("the game runs without pictures: {}", p.error());
+  if (!p.ok() && options.headless) Log::Warn("the game runs without pictures: {}", p.error());
   engine.AddSystem(std::make_unique<UIEventSystem>(MainCameraWorldToGame));
   return p;
 }
 
-std::optional<RgbImage> CaptureFrame(Engine& engine, std::string* error) {
+Result<RgbImage> CaptureFrame(Engine& engine) {
   auto* p = engine.GetSystem<PresentationSystem>();
-  if (!p) {
-    if (error) *error = "the engine has no presentation";
-    return std::nullopt;
-  }
-  return p->Capture(error);
+  if (!p) return Fail("the engine has no presentation");
+  return p->Capture();
 }
 
-bool SaveScreenshot(Engine& engine, const std::filesystem::path& file, std::string* error) {
-  auto img = CaptureFrame(engine, error);
-  return img && SavePng(*img, file, error);
+Result<void> SaveScreenshot(Engine& engine, const std::filesystem::path& file) {
+  Result<RgbImage> img = CaptureFrame(engine);
+  if (!img) return img.failure();
+  return SavePng(*img, file);
 }
 
 }  // namespace engine

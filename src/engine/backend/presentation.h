@@ -126,7 +126,7 @@ class PresentationSystem : public EngineSystem {
   std::size_t UnloadUnusedAssets(Engine& engine) override;
 
   /// The game area of the frame drawn last, 8 bits a channel.
-  std::optional<RgbImage> Capture(std::string* error) const;
+  Result<RgbImage> Capture() const;
   /// Headless: draw every frame, not only those captured (benchmarks measure the drawing).
   void SetDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
   /// Every frame drawn is drawn whole, never only where it changed (benchmarks).
@@ -146,6 +146,10 @@ class PresentationSystem : public EngineSystem {
   const GameControllers* controllers() const { return controllers_.get(); }
 
  private:
+  // The constructor's steps: SDL's video (false: the system stops here, error_ says why), and
+  // the window with what shows its pictures (false: no window).
+  bool StartVideo(const PresentationOptions& options);
+  bool OpenWindow(const PresentationOptions& options, int w, int h);
   void UpdateArea(Engine& engine);
   /// Notes the window events after which the window must be given its picture again.
   void NoteDisplayEvent(const SDL_Event& e);
@@ -184,16 +188,16 @@ PresentationSystem& InstallPresentation(Engine& engine, const PresentationOption
 
 /// Screen capture: the game area of the frame drawn in this frame (call it after the render
 /// phase, e.g. from a routine waiting for the end of the frame), as 24-bit RGB.
-std::optional<RgbImage> CaptureFrame(Engine& engine, std::string* error);
+Result<RgbImage> CaptureFrame(Engine& engine);
 
-/// Why a window could not be shown here, or nothing when it can: no session named (neither
+/// Done when a window can be shown here, else a failure saying why: no session named (neither
 /// DISPLAY nor WAYLAND_DISPLAY, no driver asked for), SDL's video not starting, or only a
 /// driver that shows nothing. Asked before a windowed run touches any file; starts SDL's video
 /// for the question and stops it again.
-std::optional<std::string> NoDisplayReason();
+Result<void> CheckDisplay();
 
-/// CaptureFrame, written as a PNG file (folders are not created). False, with a reason in
-/// `error` when given, when there is no frame or the file cannot be written.
-bool SaveScreenshot(Engine& engine, const std::filesystem::path& file, std::string* error);
+/// CaptureFrame, written as a PNG file (folders are not created). A failure with the reason
+/// when there is no frame or the file cannot be written.
+Result<void> SaveScreenshot(Engine& engine, const std::filesystem::path& file);
 
 }  // namespace engine

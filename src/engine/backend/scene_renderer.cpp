@@ -112,48 +112,52 @@ void SceneRenderer::Record(Engine& engine) {
 
   const float h = static_cast<float>(engine.screen().height);
   const Affine2 flip{{1.f, 0.f}, {0.f, -1.f}, {0.f, h}};  // game pixels (y up) to the viewport
+  if (camera) RecordWorld(engine, *camera, flip, list);
+  for (const UITree::Batch& b : ui_.screenBatches()) DrawBatch(list, b, flip);
+}
 
-  if (camera) {
-    const glm::vec2 screen{static_cast<float>(engine.screen().width), h};
-    const glm::vec3 eye = camera->transform().position();
-    const Affine2 worldToView = flip * Affine2::Translate(screen * 0.5f) *
-                                Affine2::Scale(glm::vec2{camera->pixelsPerUnit()}) *
-                                Affine2::Translate({-eye.x, -eye.y});
-    // Sprites and world-space canvases together: by sorting order, a canvas after sprites of
-    // its order, otherwise in the order they were made.
-    struct Item {
-      int order;
-      int kind;
-      int sequence;
-      SpriteRenderer* sprite;
-      const UITree::Batch* batch;
-    };
-    std::vector<Item> items;
-    int seq = 0;
-    for (auto& o : engine.objects()) {
-      if (!o->alive() || !o->activeInHierarchy()) continue;
-      for (auto& c : o->components())
-        if (auto* s = FastCast<SpriteRenderer*>(c.get()); s && s->isActiveAndEnabled())
-          items.push_back({s->sortingOrder, 0, seq++, s, nullptr});
-    }
-    for (const UITree::Batch& b : ui_.worldBatches())
-      items.push_back({b.sortingOrder, 1, seq++, nullptr, &b});
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-      if (a.order != b.order) return a.order < b.order;
-      return a.kind < b.kind;
-    });
-    for (const Item& it : items) {
-      if (it.sprite) {
-        SpriteRenderer& s = *it.sprite;
-        const Affine2 m = worldToView * Affine2::FromMat4(s.transform().localToWorld());
-        list.AddShape(s.shape, -s.pivot * s.size, s.size, m, s.color(), s.ringThickness,
-                      s.cornerRadius);
-      } else {
-        DrawBatch(list, *it.batch, flip);
-      }
+// The sprites and the world-space canvases, as the camera sees them.
+void SceneRenderer::RecordWorld(Engine& engine, const Camera& camera, const Affine2& flip,
+                                DrawList& list) {
+  const float h = static_cast<float>(engine.screen().height);
+  const glm::vec2 screen{static_cast<float>(engine.screen().width), h};
+  const glm::vec3 eye = camera.transform().position();
+  const Affine2 worldToView = flip * Affine2::Translate(screen * 0.5f) *
+                              Affine2::Scale(glm::vec2{camera.pixelsPerUnit()}) *
+                              Affine2::Translate({-eye.x, -eye.y});
+  // Sprites and world-space canvases together: by sorting order, a canvas after sprites of
+  // its order, otherwise in the order they were made.
+  struct Item {
+    int order;
+    int kind;
+    int sequence;
+    SpriteRenderer* sprite;
+    const UITree::Batch* batch;
+  };
+  std::vector<Item> items;
+  int seq = 0;
+  for (auto& o : engine.objects()) {
+    if (!o->alive() || !o->activeInHierarchy()) continue;
+    for (auto& c : o->components())
+      if (auto* s = FastCast<SpriteRenderer*>(c.get()); s && s->isActiveAndEnabled())
+        items.push_back({s->sortingOrder, 0, seq++, s, nullptr});
+  }
+  for (const UITree::Batch& b : ui_.worldBatches())
+    items.push_back({b.sortingOrder, 1, seq++, nullptr, &b});
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.order != b.order) return a.order < b.order;
+    return a.kind < b.kind;
+  });
+  for (const Item& it : items) {
+    if (it.sprite) {
+      SpriteRenderer& s = *it.sprite;
+      const Affine2 m = worldToView * Affine2::FromMat4(s.transform().localToWorld());
+      list.AddShape(s.shape, -s.pivot * s.size, s.size, m, s.color(), s.ringThickness,
+                    s.cornerRadius);
+    } else {
+      DrawBatch(list, *it.batch, flip);
     }
   }
-  for (const UITree::Batch& b : ui_.screenBatches()) DrawBatch(list, b, flip);
 }
 
 const RectSet& SceneRenderer::Rasterise(std::vector<Uint32>* before) {

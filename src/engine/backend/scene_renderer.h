@@ -18,6 +18,7 @@
 namespace engine {
 
 class Button;
+class Camera;
 class Engine;
 class Graphic;
 
@@ -64,6 +65,7 @@ class SceneRenderer {
   const DrawList& drawList() const { return lists_[current_]; }
 
  private:
+  void RecordWorld(Engine& engine, const Camera& camera, const Affine2& flip, DrawList& list);
   void DrawBatch(DrawList& list, const UITree::Batch& batch, const Affine2& flip);
   /// The focused button's halo, under its graphic `g` drawn with `m`.
   void DrawFocus(DrawList& list, const UITree::Node& n, const Affine2& m, const Graphic* g);

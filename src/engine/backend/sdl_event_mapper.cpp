@@ -209,59 +209,25 @@ void SdlEventMapper::Map(const SDL_Event& e, Engine& engine) {
       app.Post(Application::Notice::Resume);
       break;
     case SDL_WINDOWEVENT:
-      switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          app.Post(Application::Notice::FocusGained);
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          app.Post(Application::Notice::FocusLost);
-          break;
-        case SDL_WINDOWEVENT_CLOSE:
-          app.Post(Application::Notice::Quit);
-          app.Quit();
-          break;
-        default:
-          break;
-      }
+      MapWindowEvent(e.window, app);
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       in.InjectMouseMove(MouseToGame(e.motion.x, e.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      if (e.button.which == SDL_TOUCH_MOUSEID) break;
-      const int b = ButtonFor(e.button.button);
-      if (b < 0) break;
-      const glm::vec2 at = MouseToGame(e.button.x, e.button.y);
-      in.InjectMouseMove(at);
-      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      if (down && !InGameArea(at)) break;
-      if (b != 0)
-        in.InjectMouseButton(b, down);
-      else if (down)
-        PrimaryDown(kMouse, in);
-      else
-        PrimaryUp(kMouse, in);
+    case SDL_MOUSEBUTTONUP:
+      MapMouseButton(e.button, in);
       break;
-    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
       MapFinger(e, in);
       break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      if (e.key.repeat) break;
-      const Key key = KeyFor(e.key.keysym.scancode);
-      const bool down = e.type == SDL_KEYDOWN;
-      in.InjectKey(key, down);
-      // While a text field has the focus, Space types a space and Enter ends the editing.
-      if (in.mobilePlatform() || (key != Key::Space && key != Key::Return)) break;
-      if (down && in.textEntryActive()) break;
-      TapSource(key == Key::Space ? kSpace : kReturn, down, engine);
+    case SDL_KEYUP:
+      MapKey(e.key, engine);
       break;
-    }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       MapControllerButton(e.cbutton, engine);
@@ -272,6 +238,51 @@ void SdlEventMapper::Map(const SDL_Event& e, Engine& engine) {
     default:
       break;
   }
+}
+
+void SdlEventMapper::MapWindowEvent(const SDL_WindowEvent& w, Application& app) {
+  switch (w.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      app.Post(Application::Notice::FocusGained);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      app.Post(Application::Notice::FocusLost);
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      app.Post(Application::Notice::Quit);
+      app.Quit();
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlEventMapper::MapMouseButton(const SDL_MouseButtonEvent& button, InputState& in) {
+  if (button.which == SDL_TOUCH_MOUSEID) return;
+  const int b = ButtonFor(button.button);
+  if (b < 0) return;
+  const glm::vec2 at = MouseToGame(button.x, button.y);
+  in.InjectMouseMove(at);
+  const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+  if (down && !InGameArea(at)) return;
+  if (b != 0)
+    in.InjectMouseButton(b, down);
+  else if (down)
+    PrimaryDown(kMouse, in);
+  else
+    PrimaryUp(kMouse, in);
+}
+
+void SdlEventMapper::MapKey(const SDL_KeyboardEvent& k, Engine& engine) {
+  if (k.repeat) return;
+  InputState& in = engine.input();
+  const Key key = KeyFor(k.keysym.scancode);
+  const bool down = k.type == SDL_KEYDOWN;
+  in.InjectKey(key, down);
+  // While a text field has the focus, Space types a space and Enter ends the editing.
+  if (in.mobilePlatform() || (key != Key::Space && key != Key::Return)) return;
+  if (down && in.textEntryActive()) return;
+  TapSource(key == Key::Space ? kSpace : kReturn, down, engine);
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Engine;
+class Application;
 class InputState;
 
 /// Turns SDL events into the engine's input state and application notices.
@@ -58,6 +59,9 @@ class SdlEventMapper {
   glm::vec2 TouchToGame(float x, float y) const;
   bool InGameArea(glm::vec2 game) const;
   int FingerFor(SDL_FingerID id);
+  void MapWindowEvent(const SDL_WindowEvent& w, Application& app);
+  void MapMouseButton(const SDL_MouseButtonEvent& button, InputState& in);
+  void MapKey(const SDL_KeyboardEvent& k, Engine& engine);
   void MapFinger(const SDL_Event& e, InputState& in);
   void PrimaryDown(Source source, InputState& in);
   void PrimaryUp(Source source, InputState& in);

@@ -22,11 +22,8 @@ KeptFile KeptWindowFile(const fs::path& file) {
   return KeptFile(file, "window placement", kMaxWindowFileBytes);
 }
 
-std::optional<WindowPlacement> ParseWindowPlacement(std::string_view text, std::string* problem) {
-  auto refuse = [&](std::string why) -> std::optional<WindowPlacement> {
-    if (problem) *problem = std::move(why);
-    return std::nullopt;
-  };
+Result<WindowPlacement> ParseWindowPlacement(std::string_view text) {
+  auto refuse = [](std::string why) -> Result<WindowPlacement> { return Fail(std::move(why)); };
   // A key given twice is a file edited by hand or by two writers: which one is meant is unknown.
   std::vector<std::set<std::string>> open;
   std::string twice;
@@ -70,10 +67,12 @@ std::optional<WindowPlacement> ParseWindowPlacement(std::string_view text, std::
 std::optional<WindowPlacement> LoadWindowPlacement(KeptFile& file) {
   std::optional<std::string> text = file.Read();
   if (!text) return std::nullopt;
-  std::string problem;
-  std::optional<WindowPlacement> p = ParseWindowPlacement(*text, &problem);
-  if (!p) file.Reject(problem);
-  return p;
+  Result<WindowPlacement> p = ParseWindowPlacement(*text);
+  if (!p) {
+    file.Reject(p.error());
+    return std::nullopt;
+  }
+  return *p;
 }
 
 std::optional<WindowPlacement> LoadWindowPlacement(const fs::path& file) {

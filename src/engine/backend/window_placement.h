@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/result.h"
 #include "engine/prefs/kept_file.h"
 
 namespace engine {
@@ -37,12 +38,11 @@ constexpr std::size_t kMaxWindowFileBytes = 4096;
 KeptFile KeptWindowFile(const std::filesystem::path& file);
 
 /// The placement of a window file's text, `{"x": 0, "y": 0, "width": 540, "height": 960,
-/// "fullscreen": false}`; nothing, with the reason in `problem` when given, when it is not one
+/// "fullscreen": false}`; a failure with the reason when it is not one
 /// (not JSON, a key twice, a number missing or beyond 100000, a size that is not above 0,
 /// "fullscreen" neither true nor false). A text without "fullscreen" (written before the
 /// window could fill its display) reads as windowed.
-std::optional<WindowPlacement> ParseWindowPlacement(std::string_view text,
-                                                    std::string* problem = nullptr);
+Result<WindowPlacement> ParseWindowPlacement(std::string_view text);
 
 /// The placement saved in `file`; nothing when it is missing or unusable (said once, and a bad
 /// file set aside: a fresh window then opens where the system puts it).

@@ -26,7 +26,7 @@ void Component::set_enabled(bool enabled) {
 
 void Component::StartRoutine(Routine routine) {
   if (!object_->activeInHierarchy() || !alive()) {
-    Log::Info("routine not started: object '{}' is inactive or destroyed", object_->name());
+    Log::Warn("routine not started: object '{}' is inactive or destroyed", object_->name());
     return;
   }
   engine().routines().Start(*this, std::move(routine));
@@ -35,7 +35,7 @@ void Component::StartRoutine(Routine routine) {
 bool Component::StartRoutine(std::string_view name) {
   auto it = namedRoutines_.find(name);
   if (it == namedRoutines_.end()) {
-    Log::Info("no routine named '{}' on object '{}'", name, object_->name());
+    Log::Warn("no routine named '{}' on object '{}'", name, object_->name());
     return false;
   }
   StartRoutine(it->second());

@@ -76,7 +76,7 @@ SceneObject& Engine::Instantiate(const SceneObject& original, glm::vec3 position
     copy = &(*original.recipe_)(*this);
     copy->recipe_ = original.recipe_;
   } else {
-    Log::Info("cannot copy '{}': it was not made by a recipe; an empty object stands in",
+    Log::Warn("cannot copy '{}': it was not made by a recipe; an empty object stands in",
               original.name());
     copy = &CreateObject(original.name());
   }
@@ -329,7 +329,7 @@ std::vector<std::string> Engine::sceneNames() const {
 
 void Engine::LoadScene(std::string name) {
   if (!HasScene(name)) {
-    Log::Info("scene '{}' is not registered; load ignored", name);
+    Log::Warn("scene '{}' is not registered; load ignored", name);
     return;
   }
   requestedScene_ = std::move(name);

@@ -15,6 +15,8 @@
 namespace engine {
 
 namespace {
+// One per process, behind one mutex; made at the first line (the language makes that once,
+// whichever threads ask at the same time), so no static is ever read before it exists.
 struct LogState {
   std::mutex mutex;
   std::FILE* file = nullptr;
@@ -22,7 +24,10 @@ struct LogState {
   bool fileFailed = false;
   bool toStderr = true;
   std::atomic<bool> tracing{false};
-  /// Attached clocks, oldest first; the last one stamps.
+  /// Every Error line written since the process started (ErrorTally counts from it).
+  std::atomic<int> errors{0};
+  /// Attached clocks of every thread, oldest first; the last one stamps for threads without
+  /// their own.
   std::vector<const Time*> clocks;
   Log::Capture* capture = nullptr;
 };
@@ -31,6 +36,9 @@ LogState& State() {
   static LogState state;
   return state;
 }
+
+// The clocks attached on this thread, oldest first; the last one stamps this thread's lines.
+thread_local std::vector<const Time*> t_clocks;
 
 // With the state's mutex held: the file lost a line, or its close failed; said once.
 void FileFailedLocked(LogState& s, int err) {
@@ -49,7 +57,9 @@ thread_local const std::string* t_stamp = nullptr;
 // With the state's mutex held.
 std::string StampLocked(const LogState& s) {
   if (t_stamp) return *t_stamp;
-  const Time* t = s.clocks.empty() ? nullptr : s.clocks.back();
+  const Time* t = !t_clocks.empty()  ? t_clocks.back()
+                  : s.clocks.empty() ? nullptr
+                                     : s.clocks.back();
   return fmt::format("[frame {} t={:.3f}] ", t ? t->frameCount : 0, t ? t->time : 0.0);
 }
 }  // namespace
@@ -60,8 +70,9 @@ std::string Log::Stamp() {
   return StampLocked(s);
 }
 
-void Log::Write(std::string_view message) {
+void Log::Write(std::string_view message, LogLevel level) {
   LogState& s = State();
+  if (level == LogLevel::Error) ++s.errors;
   std::lock_guard lock(s.mutex);
   std::string line = StampLocked(s);
   // One line of the log whatever a message carries (a stored name, a file name): no forged
@@ -69,6 +80,7 @@ void Log::Write(std::string_view message) {
   line.append(EscapeForLog(message));
   if (s.capture) {
     s.capture->lines_.push_back(line);
+    s.capture->levels_.push_back(level);
   } else if (s.toStderr) {
     std::fprintf(stderr, "%s\n", line.c_str());
   }
@@ -90,36 +102,39 @@ void Log::SetStderr(bool on) {
 }
 void Log::AttachClock(const Time& time) {
   LogState& s = State();
+  t_clocks.push_back(&time);
   std::lock_guard lock(s.mutex);
   s.clocks.push_back(&time);
 }
-void Log::DetachClock(const Time& time) {
-  LogState& s = State();
-  std::lock_guard lock(s.mutex);
-  // The newest match: a clock is attached once per engine.
-  for (auto it = s.clocks.rbegin(); it != s.clocks.rend(); ++it) {
+namespace {
+// Removes the newest `time` of `clocks`: a clock is attached once per engine.
+void RemoveNewest(std::vector<const Time*>& clocks, const Time& time) {
+  for (auto it = clocks.rbegin(); it != clocks.rend(); ++it) {
     if (*it == &time) {
-      s.clocks.erase(std::next(it).base());
-      break;
+      clocks.erase(std::next(it).base());
+      return;
     }
   }
 }
+}  // namespace
 
-bool Log::OpenFile(const std::filesystem::path& path, std::string* error) {
+void Log::DetachClock(const Time& time) {
   LogState& s = State();
-  auto fail = [&](int err) {
-    if (error) *error = std::strerror(err);
-    return false;
-  };
-  int err = 0;
-  std::FILE* f = Os().openAppendFile(path, &err);
-  if (!f) return fail(err);
+  RemoveNewest(t_clocks, time);
+  std::lock_guard lock(s.mutex);
+  RemoveNewest(s.clocks, time);
+}
+
+Result<void> Log::OpenFile(const std::filesystem::path& path) {
+  LogState& s = State();
+  Result<std::FILE*> opened = Os().openAppendFile(path);
+  if (!opened) return opened.failure();
   std::lock_guard lock(s.mutex);
   if (s.file) std::fclose(s.file);
-  s.file = f;
+  s.file = *opened;
   s.filePath = path.string();
   s.fileFailed = false;
-  return true;
+  return Ok();
 }
 
 bool Log::CloseFile() {
@@ -170,11 +185,34 @@ std::vector<std::string> Log::Capture::lines() const {
   return lines_;
 }
 
+std::vector<std::string> Log::Capture::lines(LogLevel level) const {
+  std::lock_guard lock(State().mutex);
+  std::vector<std::string> at;
+  for (std::size_t i = 0; i < lines_.size(); ++i)
+    if (levels_[i] == level) at.push_back(lines_[i]);
+  return at;
+}
+
 bool Log::Capture::Contains(std::string_view text) const {
   std::lock_guard lock(State().mutex);
   for (auto& l : lines_)
     if (l.find(text) != std::string::npos) return true;
   return false;
+}
+
+bool Log::Capture::Contains(std::string_view text, LogLevel level) const {
+  std::lock_guard lock(State().mutex);
+  for (std::size_t i = 0; i < lines_.size(); ++i)
+    if (levels_[i] == level && lines_[i].find(text) != std::string::npos) return true;
+  return false;
+}
+
+Log::ErrorTally::ErrorTally() : startedAt_(State().errors.load()) {}
+
+Log::ErrorTally::~ErrorTally() = default;
+
+int Log::ErrorTally::errors() const {
+  return State().errors.load() - startedAt_;
 }
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "engine/core/wiring_error.h"
+
 namespace engine {
 
 /// Shared liveness flag of one engine object. It outlives the object so that handles can ask.
@@ -88,10 +90,10 @@ std::shared_ptr<const Liveness> Ref<T>::LifeOf(const Object* object) {
 }
 
 /// `*object`, for a lookup the caller relies on (a component the scene must provide): a missing
-/// one is a wiring error and stops the program with a message, like a dead handle.
+/// one is a wiring error (WiringError), a programming error thrown with what is missing.
 template <class T>
 T& Required(T* object) {
-  if (!object) DeadHandleAccess("component the scene does not provide");
+  if (!object) throw WiringError("a component the scene does not provide is required");
   return *object;
 }
 

@@ -152,7 +152,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
   if (parent && !parent->alive()) {
     // It is released at the end of the update step; a new child would keep a dangling parent.
-    Log::Info("'{}' not moved under '{}': that object is destroyed", owner_->name(),
+    Log::Warn("'{}' not moved under '{}': that object is destroyed", owner_->name(),
               parent->object().name());
     return;
   }

@@ -17,7 +17,7 @@
 namespace engine {
 
 std::string ScriptError::ToString() const {
-  return fmt::format("line {}: {}", line, message);
+  return fmt::format("line {}: {}", line, reason);
 }
 
 namespace {
@@ -56,16 +56,92 @@ bool ParseOnOff(std::string_view word, bool& out) {
   return true;
 }
 
+// "X Y" of a tap, a down or an up, and nothing after them.
+Result<void> ParsePoint(std::string_view kind, std::string_view rest, ScriptEvent& ev) {
+  double x = 0, y = 0;
+  std::string_view xs = NextWord(rest), ys = NextWord(rest);
+  const double far = kScriptPositionLimit;
+  if (!ParseNumber(xs, x, -far, far) || !ParseNumber(ys, y, -far, far) || !Trim(rest).empty())
+    return Fail("'{}' needs two numbers, X and Y, each from -{:.0f} to {:.0f}", kind,
+                kScriptPositionLimit, kScriptPositionLimit);
+  ev.position = {static_cast<float>(x), static_cast<float>(y)};
+  return Ok();
+}
+
+// "NAME down" or "NAME up".
+Result<void> ParseKey(std::string_view rest, ScriptEvent& ev) {
+  std::string_view name = NextWord(rest);
+  std::string_view state = NextWord(rest);
+  ev.key = KeyFromName(name);
+  if (name.empty()) return Fail("'key' needs a key name and down or up");
+  if (ev.key == Key::Count) return Fail("unknown key '{}'", name);
+  if (state == "down")
+    ev.on = true;
+  else if (state == "up")
+    ev.on = false;
+  else
+    return Fail("key state must be down or up, not '{}'", state);
+  if (!Trim(rest).empty()) return Fail("unexpected words after the key state");
+  return Ok();
+}
+
+// The event `kind` and what follows it on its line.
+Result<void> ParseEvent(std::string_view kind, std::string_view rest, ScriptEvent& ev) {
+  if (kind == "tap" || kind == "down" || kind == "up") {
+    ev.kind = kind == "tap"    ? ScriptEvent::Kind::Tap
+              : kind == "down" ? ScriptEvent::Kind::Down
+                               : ScriptEvent::Kind::Up;
+    return ParsePoint(kind, rest, ev);
+  }
+  if (kind == "press") {
+    ev.kind = ScriptEvent::Kind::Press;
+    ev.name = ValidUtf8(Trim(rest));
+    if (ev.name.empty()) return Fail("'press' needs the name of a UI object");
+    return Ok();
+  }
+  if (kind == "key") {
+    ev.kind = ScriptEvent::Kind::Key;
+    return ParseKey(rest, ev);
+  }
+  if (kind == "text") {
+    ev.kind = ScriptEvent::Kind::Text;
+    ev.name = std::string(Trim(rest));
+    return Ok();
+  }
+  if (kind == "focus" || kind == "pause") {
+    ev.kind = kind == "focus" ? ScriptEvent::Kind::Focus : ScriptEvent::Kind::Pause;
+    std::string_view state = NextWord(rest);
+    if (!ParseOnOff(state, ev.on) || !Trim(rest).empty()) return Fail("'{}' needs on or off", kind);
+    return Ok();
+  }
+  if (kind == "quit") {
+    ev.kind = ScriptEvent::Kind::Quit;
+    if (!Trim(rest).empty()) return Fail("'quit' takes nothing after it");
+    return Ok();
+  }
+  if (kind.empty()) return Fail("missing event after the time");
+  return Fail("unknown event '{}' (tap, down, up, press, key, text, focus, pause, quit)", kind);
+}
+
+// One line that is neither empty nor a comment: "at SECONDS EVENT ...".
+Result<ScriptEvent> ParseLine(std::string_view line, int lineNo) {
+  std::string_view rest = line;
+  if (NextWord(rest) != "at") return Fail("expected 'at SECONDS EVENT'");
+  std::string_view secondsWord = NextWord(rest);
+  ScriptEvent ev;
+  ev.line = lineNo;
+  if (!ParseNumber(secondsWord, ev.at, 0, kLatestScriptTime))
+    return Fail("'{}' is not a time in seconds from 0 to {:.0f}", secondsWord, kLatestScriptTime);
+  std::string_view kind = NextWord(rest);
+  if (Result<void> parsed = ParseEvent(kind, rest, ev); !parsed) return parsed.failure();
+  return ev;
+}
+
 }  // namespace
 
-std::optional<std::vector<ScriptEvent>> ParseInputScript(std::string_view text,
-                                                         ScriptError* error) {
+Result<std::vector<ScriptEvent>, ScriptError> ParseInputScript(std::string_view text) {
   std::vector<ScriptEvent> events;
   int lineNo = 0;
-  auto fail = [&](std::string message) -> std::optional<std::vector<ScriptEvent>> {
-    if (error) *error = {lineNo, std::move(message)};
-    return std::nullopt;
-  };
   std::size_t pos = 0;
   while (pos <= text.size()) {
     std::size_t end = text.find('\n', pos);
@@ -74,68 +150,9 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(std::string_view text,
     pos = end + 1;
     ++lineNo;
     if (line.empty() || line.front() == '#') continue;
-
-    std::string_view rest = line;
-    if (NextWord(rest) != "at") return fail("expected 'at SECONDS EVENT'");
-    std::string_view secondsWord = NextWord(rest);
-    ScriptEvent ev;
-    ev.line = lineNo;
-    if (!ParseNumber(secondsWord, ev.at, 0, kLatestScriptTime))
-      return fail(fmt::format("'{}' is not a time in seconds from 0 to {:.0f}", secondsWord,
-                              kLatestScriptTime));
-    std::string_view kind = NextWord(rest);
-    auto point = [&]() -> bool {
-      double x = 0, y = 0;
-      std::string_view xs = NextWord(rest), ys = NextWord(rest);
-      const double far = kScriptPositionLimit;
-      if (!ParseNumber(xs, x, -far, far) || !ParseNumber(ys, y, -far, far) || !Trim(rest).empty())
-        return false;
-      ev.position = {static_cast<float>(x), static_cast<float>(y)};
-      return true;
-    };
-    if (kind == "tap" || kind == "down" || kind == "up") {
-      ev.kind = kind == "tap"    ? ScriptEvent::Kind::Tap
-                : kind == "down" ? ScriptEvent::Kind::Down
-                                 : ScriptEvent::Kind::Up;
-      if (!point())
-        return fail(fmt::format("'{}' needs two numbers, X and Y, each from -{:.0f} to {:.0f}",
-                                kind, kScriptPositionLimit, kScriptPositionLimit));
-    } else if (kind == "press") {
-      ev.kind = ScriptEvent::Kind::Press;
-      ev.name = ValidUtf8(Trim(rest));
-      if (ev.name.empty()) return fail("'press' needs the name of a UI object");
-    } else if (kind == "key") {
-      ev.kind = ScriptEvent::Kind::Key;
-      std::string_view name = NextWord(rest);
-      std::string_view state = NextWord(rest);
-      ev.key = KeyFromName(name);
-      if (name.empty()) return fail("'key' needs a key name and down or up");
-      if (ev.key == Key::Count) return fail(fmt::format("unknown key '{}'", name));
-      if (state == "down")
-        ev.on = true;
-      else if (state == "up")
-        ev.on = false;
-      else
-        return fail(fmt::format("key state must be down or up, not '{}'", state));
-      if (!Trim(rest).empty()) return fail("unexpected words after the key state");
-    } else if (kind == "text") {
-      ev.kind = ScriptEvent::Kind::Text;
-      ev.name = std::string(Trim(rest));
-    } else if (kind == "focus" || kind == "pause") {
-      ev.kind = kind == "focus" ? ScriptEvent::Kind::Focus : ScriptEvent::Kind::Pause;
-      std::string_view state = NextWord(rest);
-      if (!ParseOnOff(state, ev.on) || !Trim(rest).empty())
-        return fail(fmt::format("'{}' needs on or off", kind));
-    } else if (kind == "quit") {
-      ev.kind = ScriptEvent::Kind::Quit;
-      if (!Trim(rest).empty()) return fail("'quit' takes nothing after it");
-    } else if (kind.empty()) {
-      return fail("missing event after the time");
-    } else {
-      return fail(fmt::format(
-          "unknown event '{}' (tap, down, up, press, key, text, focus, pause, quit)", kind));
-    }
-    events.push_back(std::move(ev));
+    Result<ScriptEvent> ev = ParseLine(line, lineNo);
+    if (!ev) return ScriptError{lineNo, ev.error()};
+    events.push_back(std::move(*ev));
   }
   std::stable_sort(events.begin(), events.end(),
                    [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; });
@@ -175,7 +192,7 @@ void InputScriptPlayer::PollEvents(Engine& engine) {
         if (at)
           in.InjectTap(*at);
         else
-          Log::Info("input script line {}: no active UI object named '{}' to press", e.line,
+          Log::Warn("input script line {}: no active UI object named '{}' to press", e.line,
                     e.name);
         break;
       }

@@ -10,6 +10,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/engine_system.h"
+#include "engine/core/result.h"
 #include "engine/input/input_state.h"
 
 namespace engine {
@@ -33,17 +34,18 @@ struct ScriptEvent {
   int line = 0;
 };
 
+/// Why a script was refused: its first bad line and what is wrong with it.
 struct ScriptError {
   int line = 0;
-  std::string message;
+  std::string reason;
   std::string ToString() const;
 };
 
-/// Parses a script; the first bad line gives an error naming the line and what is wrong.
+/// Parses a script; the first bad line gives a failure naming the line and what is wrong.
 /// Times are finite and within [0, kLatestScriptTime], positions finite and within
 /// kScriptPositionLimit; NaN, the infinities and numbers outside those ranges are errors.
 /// The events come back in time order (lines of the same time keep their order).
-std::optional<std::vector<ScriptEvent>> ParseInputScript(std::string_view text, ScriptError* error);
+Result<std::vector<ScriptEvent>, ScriptError> ParseInputScript(std::string_view text);
 
 class Engine;
 

@@ -109,6 +109,20 @@ void InputState::InjectTap(glm::vec2 p) {
 void InputState::BeginFrame() {
   withholding_ = !holds_.empty();
   topHold_ = withholding_ ? holds_.back() : 0;
+  ForgetLastFrame();
+  // An event that would undo a press of this same frame waits for the next frame, and so does
+  // everything queued after it, so that order is kept and no press goes unseen. The waiting
+  // events stay where they are in the queue: a frame's work is the events it applies, never
+  // the length of the backlog behind them.
+  while (!queue_.empty() && Apply(queue_.front())) queue_.pop_front();
+  gameTouches_.clear();
+  for (const Touch& t : touches_)
+    if (std::find(withheldFingers_.begin(), withheldFingers_.end(), t.fingerId) ==
+        withheldFingers_.end())
+      gameTouches_.push_back(t);
+}
+
+void InputState::ForgetLastFrame() {
   // A withheld press stays withheld through the frame of its release, then is forgotten.
   for (int b = 0; b < 3; ++b)
     if (!buttons_[b]) buttonWithheld_[b] = false;
@@ -125,97 +139,90 @@ void InputState::BeginFrame() {
   buttonsUp_.fill(false);
   keysDown_.fill(false);
   text_.clear();
+}
 
-  // An event that would undo a press of this same frame waits for the next frame, and so does
-  // everything queued after it, so that order is kept and no press goes unseen. The waiting
-  // events stay where they are in the queue: a frame's work is the events it applies, never
-  // the length of the backlog behind them.
-  auto findTouch = [&](int finger) {
-    return std::find_if(touches_.begin(), touches_.end(),
-                        [&](const Touch& t) { return t.fingerId == finger; });
-  };
-  while (!queue_.empty()) {
-    Event& e = queue_.front();
-    bool waits = false;
-    switch (e.kind) {
-      case Kind::TouchDown: {
-        auto it = findTouch(e.code);
-        if (it != touches_.end() && it->phase == TouchPhase::Ended) {
-          // The finger was lifted in this frame and is down again: a new touch, seen in the
-          // next frame once the lift has been.
-          waits = true;
-          break;
-        }
-        if (it != touches_.end()) {  // a repeated down of a finger already on the screen
-          it->position = e.position;
-          break;
-        }
-        touches_.push_back({e.code, e.position, TouchPhase::Began});
-        if (withholding_) withheldFingers_.push_back(e.code);
-        break;
-      }
-      case Kind::TouchMove: {
-        auto it = findTouch(e.code);
-        if (it == touches_.end()) break;
-        it->position = e.position;
-        if (it->phase == TouchPhase::Stationary) it->phase = TouchPhase::Moved;
-        break;
-      }
-      case Kind::TouchUp: {
-        auto it = findTouch(e.code);
-        if (it == touches_.end()) break;
-        if (it->phase == TouchPhase::Began) {
-          waits = true;
-          break;
-        }
-        it->position = e.position;
-        it->phase = TouchPhase::Ended;
-        break;
-      }
-      case Kind::MouseMove:
-        mousePosition_ = e.position;
-        break;
-      case Kind::MouseButton:
-        if (e.down) {
-          if (!buttons_[e.code]) {
-            buttons_[e.code] = true;
-            buttonsDown_[e.code] = true;
-            buttonWithheld_[e.code] = withholding_;
-          }
-        } else if (buttonsDown_[e.code]) {
-          waits = true;
-        } else if (buttons_[e.code]) {
-          buttons_[e.code] = false;
-          buttonsUp_[e.code] = true;
-        }
-        break;
-      case Kind::KeyChange: {
-        auto k = static_cast<std::size_t>(e.code);
-        if (e.down) {
-          if (!keys_[k]) {
-            keys_[k] = true;
-            keysDown_[k] = true;
-            keyWithheld_[k] = withholding_;
-          }
-        } else if (keysDown_[k]) {
-          waits = true;
-        } else {
-          keys_[k] = false;
-        }
-        break;
-      }
-      case Kind::Text:
-        text_ += e.text;
-        break;
+std::vector<Touch>::iterator InputState::FindTouch(int finger) {
+  return std::find_if(touches_.begin(), touches_.end(),
+                      [&](const Touch& t) { return t.fingerId == finger; });
+}
+
+bool InputState::Apply(const Event& e) {
+  switch (e.kind) {
+    case Kind::TouchDown:
+      return ApplyTouchDown(e);
+    case Kind::TouchMove: {
+      auto it = FindTouch(e.code);
+      if (it == touches_.end()) return true;
+      it->position = e.position;
+      if (it->phase == TouchPhase::Stationary) it->phase = TouchPhase::Moved;
+      return true;
     }
-    if (waits) break;
-    queue_.pop_front();
+    case Kind::TouchUp: {
+      auto it = FindTouch(e.code);
+      if (it == touches_.end()) return true;
+      if (it->phase == TouchPhase::Began) return false;
+      it->position = e.position;
+      it->phase = TouchPhase::Ended;
+      return true;
+    }
+    case Kind::MouseMove:
+      mousePosition_ = e.position;
+      return true;
+    case Kind::MouseButton:
+      return ApplyMouseButton(e);
+    case Kind::KeyChange:
+      return ApplyKey(e);
+    case Kind::Text:
+      text_ += e.text;
+      return true;
   }
-  gameTouches_.clear();
-  for (const Touch& t : touches_)
-    if (std::find(withheldFingers_.begin(), withheldFingers_.end(), t.fingerId) ==
-        withheldFingers_.end())
-      gameTouches_.push_back(t);
+  return true;
+}
+
+bool InputState::ApplyTouchDown(const Event& e) {
+  auto it = FindTouch(e.code);
+  // The finger was lifted in this frame and is down again: a new touch, seen in the next frame
+  // once the lift has been.
+  if (it != touches_.end() && it->phase == TouchPhase::Ended) return false;
+  if (it != touches_.end()) {  // a repeated down of a finger already on the screen
+    it->position = e.position;
+    return true;
+  }
+  touches_.push_back({e.code, e.position, TouchPhase::Began});
+  if (withholding_) withheldFingers_.push_back(e.code);
+  return true;
+}
+
+bool InputState::ApplyMouseButton(const Event& e) {
+  if (e.down) {
+    if (!buttons_[e.code]) {
+      buttons_[e.code] = true;
+      buttonsDown_[e.code] = true;
+      buttonWithheld_[e.code] = withholding_;
+    }
+  } else if (buttonsDown_[e.code]) {
+    return false;
+  } else if (buttons_[e.code]) {
+    buttons_[e.code] = false;
+    buttonsUp_[e.code] = true;
+  }
+  return true;
+}
+
+bool InputState::ApplyKey(const Event& e) {
+  auto k = static_cast<std::size_t>(e.code);
+  if (e.down) {
+    if (!keys_[k]) {
+      keys_[k] = true;
+      keysDown_[k] = true;
+      keyWithheld_[k] = withholding_;
+    }
+  } else if (keysDown_[k]) {
+    return false;
+  } else {
+    keys_[k] = false;
+  }
+  return true;
 }
 
 }  // namespace engine

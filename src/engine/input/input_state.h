@@ -207,6 +207,15 @@ class InputState : public EngineSystem {
     std::string text;
   };
 
+  // BeginFrame's steps. Apply is false when the event waits for the next frame (it would undo
+  // a press of this one).
+  void ForgetLastFrame();
+  bool Apply(const Event& e);
+  bool ApplyTouchDown(const Event& e);
+  bool ApplyMouseButton(const Event& e);
+  bool ApplyKey(const Event& e);
+  std::vector<Touch>::iterator FindTouch(int finger);
+
   std::deque<Event> queue_;
   std::vector<Touch> touches_;
   std::vector<Touch> gameTouches_;        // touches_ without the withheld fingers

@@ -46,11 +46,9 @@ std::optional<fs::path> FinalTarget(const fs::path& file) {
   return std::nullopt;
 }
 
-bool WriteFileAtomically(const fs::path& name, std::string_view data, std::string* why,
-                         LinkAtFile atLink) {
-  auto failed = [&](std::string_view step, int err) {
-    if (why) *why = fmt::format("{} failed: {}", step, std::strerror(err));
-    return false;
+Result<void> WriteFileAtomically(const fs::path& name, std::string_view data, LinkAtFile atLink) {
+  auto failed = [](std::string_view step, int err) -> Result<void> {
+    return Fail("{} failed: {}", step, std::strerror(err));
   };
   fs::path file = name;
   if (atLink == LinkAtFile::Follow) {
@@ -101,11 +99,11 @@ bool WriteFileAtomically(const fs::path& name, std::string_view data, std::strin
     ::fsync(dirfd);
     ::close(dirfd);
   }
-  return true;
+  return Ok();
 }
 
-std::optional<fs::path> MoveAsideBy(const fs::path& file, std::string* why,
-                                    bool (*renameNoReplace)(const fs::path&, const fs::path&)) {
+Result<fs::path> MoveAsideBy(const fs::path& file,
+                             bool (*renameNoReplace)(const fs::path&, const fs::path&)) {
   const std::string stem = file.string() + ".unreadable-" + Timestamp();
   int err = 0;
   for (int n = 1; n <= 1000; ++n) {
@@ -114,9 +112,8 @@ std::optional<fs::path> MoveAsideBy(const fs::path& file, std::string* why,
     err = errno;
     if (err != EEXIST) break;
   }
-  if (why)
-    *why = err == EEXIST ? "1000 set-aside files of this second exist already" : std::strerror(err);
-  return std::nullopt;
+  return Fail(err == EEXIST ? "1000 set-aside files of this second exist already"
+                            : std::strerror(err));
 }
 
 }  // namespace engine::posix

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/result.h"
+
 namespace engine {
 
 /// The file a symbolic link at `file` leads to, through links to links (at most 40, the
@@ -24,14 +26,14 @@ enum class LinkAtFile {
 /// open), made afresh and private (mode 0600, never through a link or onto an existing file:
 /// an earlier name is removed first), flushed, fsynced and closed, given the mode of the file
 /// it replaces, renamed over the file, then the folder fsynced, so a crash leaves the old file
-/// or the new one. False, with the failed step and its reason in `why` ("writing failed: No
-/// space left on device"), when it could not.
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view data, std::string* why,
-                         LinkAtFile atLink = LinkAtFile::Follow);
+/// or the new one. A failure, with the failed step and its reason ("writing failed: No space
+/// left on device"), when it could not.
+Result<void> WriteFileAtomically(const std::filesystem::path& file, std::string_view data,
+                                 LinkAtFile atLink = LinkAtFile::Follow);
 
 /// Moves an unreadable `file` aside, to "FILE.unreadable-YYYYMMDD-HHMMSS" in UTC (with a counter,
 /// up to 1000, when that exists: an earlier set-aside file is never replaced, not even by a rename
-/// racing this one). The new path, or nothing with the reason in `why`.
-std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file, std::string* why);
+/// racing this one). The new path, or a failure with the reason.
+Result<std::filesystem::path> MoveAside(const std::filesystem::path& file);
 
 }  // namespace engine

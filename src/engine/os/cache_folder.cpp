@@ -37,34 +37,31 @@ fs::path CacheFolder(const char* application) {
   return {};
 }
 
-std::optional<std::string> CheckCacheFolder(const fs::path& folder) {
+Result<void> CheckCacheFolder(const fs::path& folder) {
   const std::string name = folder.string();
-  if (folder.empty()) return "no folder name was given";
+  if (folder.empty()) return Fail("no folder name was given");
   struct stat st {};
   if (::stat(folder.c_str(), &st) == 0) {
     if (!S_ISDIR(st.st_mode))
-      return fmt::format("'{}' is {}, not a folder", name,
-                         S_ISREG(st.st_mode) ? "a file" : FileKindName(st.st_mode));
+      return Fail("'{}' is {}, not a folder", name,
+                  S_ISREG(st.st_mode) ? "a file" : FileKindName(st.st_mode));
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
-      return fmt::format("no file can be made in '{}': {}", name, std::strerror(errno));
-    return std::nullopt;
+      return Fail("no file can be made in '{}': {}", name, std::strerror(errno));
+    return Ok();
   }
-  if (errno != ENOENT) return fmt::format("'{}' cannot be used: {}", name, std::strerror(errno));
+  if (errno != ENOENT) return Fail("'{}' cannot be used: {}", name, std::strerror(errno));
   // Only the last component is made: a mistyped path must not grow a tree of folders.
   const fs::path parent = ParentOf(folder);
   if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return fmt::format("the folder '{}' does not exist", parent.string());
+    return Fail("the folder '{}' does not exist", parent.string());
   if (::access(parent.c_str(), W_OK | X_OK) != 0)
-    return fmt::format("'{}' cannot be made in '{}': {}", folder.filename().string(),
-                       parent.string(), std::strerror(errno));
-  return std::nullopt;
+    return Fail("'{}' cannot be made in '{}': {}", folder.filename().string(), parent.string(),
+                std::strerror(errno));
+  return Ok();
 }
 
-bool OpenCacheFolder(const fs::path& folder, bool own, std::string* why) {
-  auto fail = [&](std::string reason) {
-    if (why) *why = std::move(reason);
-    return false;
-  };
+Result<void> OpenCacheFolder(const fs::path& folder, bool own) {
+  auto fail = [](std::string reason) -> Result<void> { return Fail(std::move(reason)); };
   if (folder.empty())
     return fail(
         "there is no cache folder (neither HOME nor XDG_CACHE_HOME nor XDG_RUNTIME_DIR is set)");
@@ -86,7 +83,7 @@ bool OpenCacheFolder(const fs::path& folder, bool own, std::string* why) {
     return fail(fmt::format("'{}' belongs to another user", folder.string()));
   if (own && (st.st_mode & 022) != 0)
     return fail(fmt::format("'{}' may be written by other users", folder.string()));
-  return true;
+  return Ok();
 }
 
 }  // namespace engine::posix

@@ -4,14 +4,16 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/result.h"
+
 namespace engine {
 
-/// Why `folder` cannot serve as a cache folder, or nothing when it can (the driver's
+/// Done when `folder` can serve as a cache folder, else a failure saying why (the driver's
 /// checkCacheFolder, os_driver.h).
-std::optional<std::string> CheckCacheFolder(const std::filesystem::path& folder);
+Result<void> CheckCacheFolder(const std::filesystem::path& folder);
 
-/// Makes `folder` ready for files, or false with the reason in `why` (the driver's
-/// openCacheFolder, os_driver.h): a default folder (`own`) must be the user's own.
-bool OpenCacheFolder(const std::filesystem::path& folder, bool own, std::string* why);
+/// Makes `folder` ready for files, or a failure with the reason (the driver's openCacheFolder,
+/// os_driver.h): a default folder (`own`) must be the user's own.
+Result<void> OpenCacheFolder(const std::filesystem::path& folder, bool own);
 
 }  // namespace engine

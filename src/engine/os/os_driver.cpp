@@ -1,8 +1,5 @@
 #include "engine/os/os_driver.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "engine/os/atomic_file.h"
 #include "engine/os/cache_folder.h"
 #include "engine/os/write_file.h"
@@ -14,61 +11,43 @@
 
 namespace engine {
 
-namespace {
-
-// The drivers, in the order they are tried: the first available one runs the process. A port
-// adds its row (and builds its file only where it compiles: CMakeLists.txt's engine_os).
-const OsDriver* const kDrivers[] = {
-#ifdef __EMSCRIPTEN__
-    &web::kWebOs,
-#else
-    &posix::kPosixOs,
-#endif
-};
-
-const OsDriver& Choose() {
-  for (const OsDriver* d : kDrivers)
-    if (d->available()) return *d;
-  // Nothing below the engine can run without one; the log itself writes through it.
-  std::fprintf(stderr, "vorlix: no operating-system driver can run here\n");
-  std::abort();
-}
-
-}  // namespace
-
+// One row per build: the page's driver in a page, the POSIX one on the desktop. A port adds its
+// row here (and builds its file only where it compiles: CMakeLists.txt's engine_os).
 const OsDriver& Os() {
-  static const OsDriver& chosen = Choose();
-  return chosen;
+#ifdef __EMSCRIPTEN__
+  return web::kWebOs;
+#else
+  return posix::kPosixOs;
+#endif
 }
 
 FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit) {
   return Os().readRegularFile(path, limit);
 }
 
-bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
-  return Os().writeWholeFile(path, bytes, error);
+Result<void> WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+  return Os().writeWholeFile(path, bytes);
 }
 
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view data, std::string* why,
-                         LinkAtFile atLink) {
-  return Os().writeFileAtomically(file, data, why, atLink);
+Result<void> WriteFileAtomically(const std::filesystem::path& file, std::string_view data,
+                                 LinkAtFile atLink) {
+  return Os().writeFileAtomically(file, data, atLink);
 }
 
 std::optional<std::filesystem::path> FinalTarget(const std::filesystem::path& file) {
   return Os().finalTarget(file);
 }
 
-std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
-                                               std::string* why) {
-  return Os().moveAside(file, why);
+Result<std::filesystem::path> MoveAside(const std::filesystem::path& file) {
+  return Os().moveAside(file);
 }
 
-std::optional<std::string> CheckCacheFolder(const std::filesystem::path& folder) {
+Result<void> CheckCacheFolder(const std::filesystem::path& folder) {
   return Os().checkCacheFolder(folder);
 }
 
-bool OpenCacheFolder(const std::filesystem::path& folder, bool own, std::string* why) {
-  return Os().openCacheFolder(folder, own, why);
+Result<void> OpenCacheFolder(const std::filesystem::path& folder, bool own) {
+  return Os().openCacheFolder(folder, own);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/result.h"
 #include "engine/os/atomic_file.h"
 #include "engine/os/read_file.h"
 
@@ -55,11 +56,11 @@ struct DefaultFonts {
 /// its files in, whether a network is up, the font file, the file reads and writes that must
 /// never block or leave half a file, standard error, and the signals that ask a run to stop.
 ///
-/// Nothing above engine/os/ calls the system for these: it calls through `Os()`, the driver
-/// chosen once, at the first call, as the first row of the table in os_driver.cpp whose
-/// `available()` says yes (the POSIX driver on the desktop, the web driver in a page). A port is
-/// one more driver (a file defining its table of functions) and one more row there. Every entry is
-/// set: a port that cannot do a thing says so through the entry's own failure value.
+/// Nothing above engine/os/ calls the system for these: it calls through `Os()`, the driver of
+/// the build (the POSIX driver on the desktop, the web driver in a page: one row per build in
+/// os_driver.cpp, chosen when it is compiled). A port is one more driver (a file defining its
+/// table of functions) and one more row there. Every entry is set: a port that cannot do a
+/// thing says so through the entry's own failure value.
 ///
 /// The entries are plain functions (no state of their own that needs an owner); each says its
 /// contract where a caller uses it: the files' headers (read_file.h, write_file.h,
@@ -67,8 +68,6 @@ struct DefaultFonts {
 struct OsDriver {
   /// For the log and the tests: "posix", "web".
   const char* name;
-  /// This driver can run the process here.
-  bool (*available)();
 
   /// The per-user folder for the files a player keeps (the preference store), made when
   /// missing, ending in `organisation/application`; empty when there is none.
@@ -80,15 +79,15 @@ struct OsDriver {
   /// not made here. Never a fixed name in a folder others share (such as /tmp), where anyone
   /// could have made it first: empty when the user has no folder of their own for it.
   std::filesystem::path (*cacheFolder)(const char* application);
-  /// Why `folder` cannot serve as a cache folder, or nothing when it can: an empty name, a
-  /// file, a folder that takes no files, or (when missing) a parent that is not a folder. Only
+  /// Done when `folder` can serve as a cache folder, else a failure saying why: an empty name,
+  /// a file, a folder that takes no files, or (when missing) a parent that is not a folder. Only
   /// looks: a missing last component is made by openCacheFolder, never its parents.
-  std::optional<std::string> (*checkCacheFolder)(const std::filesystem::path& folder);
+  Result<void> (*checkCacheFolder)(const std::filesystem::path& folder);
   /// Makes `folder` ready for files: its last component made (private to the user) when
   /// missing, never its parents (but for a default folder's own parent, the cache home). A
   /// default folder (`own`) must then be a real folder of this user's that no one else may
-  /// write to. False, with the reason in `why`, when it cannot serve.
-  bool (*openCacheFolder)(const std::filesystem::path& folder, bool own, std::string* why);
+  /// write to. A failure with the reason when it cannot serve.
+  Result<void> (*openCacheFolder)(const std::filesystem::path& folder, bool own);
   /// A network other than the machine's own loopback is up now (a look at the system: the
   /// caller decides how often it asks).
   bool (*networkUp)();
@@ -103,13 +102,11 @@ struct OsDriver {
   DefaultFonts (*defaultFonts)();
 
   FileRead (*readRegularFile)(const std::filesystem::path& path, std::size_t limit);
-  bool (*writeWholeFile)(const std::filesystem::path& path, std::string_view bytes,
-                         std::string* error);
-  bool (*writeFileAtomically)(const std::filesystem::path& file, std::string_view data,
-                              std::string* why, LinkAtFile atLink);
+  Result<void> (*writeWholeFile)(const std::filesystem::path& path, std::string_view bytes);
+  Result<void> (*writeFileAtomically)(const std::filesystem::path& file, std::string_view data,
+                                      LinkAtFile atLink);
   std::optional<std::filesystem::path> (*finalTarget)(const std::filesystem::path& file);
-  std::optional<std::filesystem::path> (*moveAside)(const std::filesystem::path& file,
-                                                    std::string* why);
+  Result<std::filesystem::path> (*moveAside)(const std::filesystem::path& file);
   /// The temporaries of WriteFileAtomically beside `file`, and the start-up probes of
   /// checkReplaceableFile, whose processes have ended, removed; a living process's (or one
   /// this process may not ask about) are left, as it may be saving.
@@ -117,12 +114,12 @@ struct OsDriver {
   /// The longest name a file of this process may have and still be replaced atomically (the
   /// temporary's suffix included in the system's limit).
   std::size_t (*longestReplaceableName)();
-  /// Why `file` cannot be kept as a replaceable file of at most `maxBytes` bytes (it is not a
-  /// regular file, it is too large, it cannot be read and written, its folder is missing or
-  /// takes no new file); nothing when it can (a missing file can: it is made by the first
-  /// write). `what` names such a file in the messages ("a store").
-  std::optional<std::string> (*checkReplaceableFile)(const std::filesystem::path& file,
-                                                     std::size_t maxBytes, std::string_view what);
+  /// Done when `file` can be kept as a replaceable file of at most `maxBytes` bytes (a missing
+  /// file can: it is made by the first write); else a failure saying why (it is not a regular
+  /// file, it is too large, it cannot be read and written, its folder is missing or takes no
+  /// new file). `what` names such a file in the messages ("a store").
+  Result<void> (*checkReplaceableFile)(const std::filesystem::path& file, std::size_t maxBytes,
+                                       std::string_view what);
 
   /// Takes the exclusive lock of the file `file` without waiting: the file is made (private to
   /// the user) when missing, never opened through a link, and holds the holder's process id
@@ -139,8 +136,8 @@ struct OsDriver {
   void (*unlockFile)(int token);
 
   /// Opens `path` for appending lines, made when missing, never blocking (a FIFO without a
-  /// reader is refused); nullptr with the reason's errno in `error`.
-  std::FILE* (*openAppendFile)(const std::filesystem::path& path, int* error);
+  /// reader is refused); a failure with the system's reason when it cannot.
+  Result<std::FILE*> (*openAppendFile)(const std::filesystem::path& path);
   /// Sets the process's standard error aside (what is written to it is thrown away) and
   /// returns a token for restoreStderr; a negative token when it could not (nothing changed).
   int (*setStderrAside)();
@@ -160,8 +157,8 @@ struct OsDriver {
 /// fail only in a player's run. (The desktop's compiler refuses a missing entry by itself, and
 /// its sanitizer build takes no function's address as a constant.)
 constexpr bool Complete(const OsDriver& d) {
-  static_assert(sizeof(OsDriver) == 27 * sizeof(void*), "a new entry is checked here too");
-  return d.name && d.available && d.userDataFolder && d.userDataFolderName && d.cacheFolder &&
+  static_assert(sizeof(OsDriver) == 26 * sizeof(void*), "a new entry is checked here too");
+  return d.name && d.userDataFolder && d.userDataFolderName && d.cacheFolder &&
          d.checkCacheFolder && d.openCacheFolder && d.networkUp && d.openUrl &&
          d.endedLinkFailures && d.defaultFonts && d.readRegularFile && d.writeWholeFile &&
          d.writeFileAtomically && d.finalTarget && d.moveAside && d.removeLeftTemporaries &&
@@ -170,7 +167,7 @@ constexpr bool Complete(const OsDriver& d) {
          d.watchStopSignals && d.ignoreClosedPipes;
 }
 
-/// The driver of this process (chosen at the first call, then the same for the process).
+/// The driver of this build.
 const OsDriver& Os();
 
 }  // namespace engine

@@ -25,10 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Available() {
-  return true;
-}
-
 fs::path UserDataFolder(const char* organisation, const char* application) {
   // SDL knows each desktop's place (XDG_DATA_HOME on Linux) and makes the folder.
   char* base = SDL_GetPrefPath(organisation, application);
@@ -124,30 +120,6 @@ std::vector<FailedLink> EndedLinkFailures(int* running) {
   return failed;
 }
 
-std::FILE* OpenAppendFile(const fs::path& path, int* error) {
-  auto fail = [&](int err) -> std::FILE* {
-    if (error) *error = err;
-    return nullptr;
-  };
-  // Non-blocking for the open only: a FIFO with no reader fails at once instead of waiting.
-  int fd =
-      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-  if (fd < 0) return fail(errno);
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return fail(err);
-  }
-  std::FILE* f = ::fdopen(fd, "a");
-  if (!f) {
-    const int err = errno;
-    ::close(fd);
-    return fail(err);
-  }
-  return f;
-}
-
 // The token is a duplicate of the real standard error, kept above the first three descriptors.
 int SetStderrAside() {
   const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -178,13 +150,12 @@ void IgnoreClosedPipes() {
 
 }  // namespace
 
-std::optional<fs::path> MoveAside(const fs::path& file, std::string* why) {
-  return MoveAsideBy(file, why, RenameNoReplace);
+Result<fs::path> MoveAside(const fs::path& file) {
+  return MoveAsideBy(file, RenameNoReplace);
 }
 
 const OsDriver kPosixOs = {
     .name = "posix",
-    .available = Available,
     .userDataFolder = UserDataFolder,
     .userDataFolderName = UserDataFolderName,
     .cacheFolder = CacheFolder,

@@ -33,6 +33,43 @@ const char* FileKindName(unsigned mode) {
   }
 }
 
+namespace {
+
+// The text of the open regular file `fd`, of `size` bytes by its fstat, read to its end and one
+// byte past `limit` at most: the size may be stale.
+FileRead ReadToLimit(int fd, const std::string& name, std::size_t size, std::size_t limit) {
+  FileRead r;
+  const std::size_t most = limit + 1;
+  r.text.resize(std::min(most, size + 1));
+  std::size_t got = 0;
+  for (;;) {
+    if (got == r.text.size()) {
+      if (got == most) break;
+      r.text.resize(std::min(most, got * 2));
+    }
+    ssize_t n = ::read(fd, r.text.data() + got, r.text.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      r.problem = fmt::format("'{}' cannot be read: {}", name, std::strerror(errno));
+      r.text.clear();
+      return r;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got > limit) {
+    r.status = FileRead::Status::TooLarge;
+    r.text.clear();
+    r.problem = fmt::format("'{}' is more than the {} bytes allowed", name, limit);
+    return r;
+  }
+  r.text.resize(got);
+  r.status = FileRead::Status::Ok;
+  return r;
+}
+
+}  // namespace
+
 FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit) {
   FileRead r;
   const std::string name = path.string();
@@ -65,35 +102,7 @@ FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit) {
                             static_cast<long long>(st.st_size), limit);
     return r;
   }
-
-  // Read to the end and one byte past the limit at most: the size from fstat may be stale.
-  const std::size_t most = limit + 1;
-  r.text.resize(std::min(most, static_cast<std::size_t>(st.st_size) + 1));
-  std::size_t got = 0;
-  for (;;) {
-    if (got == r.text.size()) {
-      if (got == most) break;
-      r.text.resize(std::min(most, got * 2));
-    }
-    ssize_t n = ::read(fd, r.text.data() + got, r.text.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      r.problem = fmt::format("'{}' cannot be read: {}", name, std::strerror(errno));
-      r.text.clear();
-      return r;
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  if (got > limit) {
-    r.status = FileRead::Status::TooLarge;
-    r.text.clear();
-    r.problem = fmt::format("'{}' is more than the {} bytes allowed", name, limit);
-    return r;
-  }
-  r.text.resize(got);
-  r.status = FileRead::Status::Ok;
-  return r;
+  return ReadToLimit(fd, name, static_cast<std::size_t>(st.st_size), limit);
 }
 
 }  // namespace engine::posix

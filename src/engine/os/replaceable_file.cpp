@@ -89,38 +89,37 @@ std::vector<LeftTemporary> RemoveLeftTemporaries(const fs::path& file) {
   return removed;
 }
 
-std::optional<std::string> CheckReplaceableFile(const fs::path& file, std::size_t maxBytes,
-                                                std::string_view what) {
+Result<void> CheckReplaceableFile(const fs::path& file, std::size_t maxBytes,
+                                  std::string_view what) {
   const std::string name = file.string();
   struct stat st {};
   if (::stat(file.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return fmt::format("'{}' is a folder, not a file", name);
+    if (S_ISDIR(st.st_mode)) return Fail("'{}' is a folder, not a file", name);
     if (!S_ISREG(st.st_mode))
-      return fmt::format("'{}' is {}, not a regular file", name, FileKindName(st.st_mode));
+      return Fail("'{}' is {}, not a regular file", name, FileKindName(st.st_mode));
     if (static_cast<unsigned long long>(st.st_size) > maxBytes)
-      return fmt::format("'{}' is {} bytes, more than the {} bytes {} may have", name,
-                         static_cast<long long>(st.st_size), maxBytes, what);
+      return Fail("'{}' is {} bytes, more than the {} bytes {} may have", name,
+                  static_cast<long long>(st.st_size), maxBytes, what);
     if (::access(file.c_str(), R_OK | W_OK) != 0)
-      return fmt::format("'{}' cannot be read and written: {}", name, std::strerror(errno));
+      return Fail("'{}' cannot be read and written: {}", name, std::strerror(errno));
   } else if (errno != ENOENT && errno != ENOTDIR) {
-    return fmt::format("'{}' cannot be used: {}", name, std::strerror(errno));
+    return Fail("'{}' cannot be used: {}", name, std::strerror(errno));
   }
 
   // Replacing makes a file beside it, so its folder must exist and take new files. Folders are
   // not made: a mistyped path must not quietly start a fresh file somewhere new.
   const fs::path folder = FolderOf(file);
   if (::stat(folder.c_str(), &st) != 0)
-    return fmt::format("the folder '{}' does not exist", folder.string());
-  if (!S_ISDIR(st.st_mode)) return fmt::format("'{}' is a file, not a folder", folder.string());
+    return Fail("the folder '{}' does not exist", folder.string());
+  if (!S_ISDIR(st.st_mode)) return Fail("'{}' is a file, not a folder", folder.string());
   // Only trying tells (permissions, read-only mounts, /proc).
   const fs::path probe =
       folder / fmt::format(".{}{}{}", file.filename().string(), kProbeInfix, ::getpid());
   const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0)
-    return fmt::format("no file can be made in '{}': {}", folder.string(), std::strerror(errno));
+  if (fd < 0) return Fail("no file can be made in '{}': {}", folder.string(), std::strerror(errno));
   ::close(fd);
   ::unlink(probe.c_str());
-  return std::nullopt;
+  return Ok();
 }
 
 }  // namespace engine::posix

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <emscripten.h>
 #include <fmt/format.h>
@@ -43,10 +44,6 @@ EM_JS(int, OpenInNewTab, (const char* url), {
 });
 // clang-format on
 
-bool Available() {
-  return true;
-}
-
 fs::path UserDataFolder(const char* organisation, const char* application) {
   fs::path folder = fs::path(kPersistentFolder) / organisation / application;
   std::error_code ec;
@@ -68,15 +65,13 @@ fs::path CacheFolder(const char* application) {
 // The page's file system is its tab's alone, one user's: no one else can have made a folder
 // in it first or write to one, so a default folder needs no owner's checks, only its parent
 // (the cache root) made as the desktop makes its cache home.
-bool OpenCacheFolder(const fs::path& folder, bool own, std::string* why) {
+Result<void> OpenCacheFolder(const fs::path& folder, bool own) {
   if (own && !folder.empty() && folder.has_parent_path()) {
     const fs::path parent = folder.parent_path();
-    if (::mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST) {
-      if (why) *why = fmt::format("'{}' cannot be made: {}", parent.string(), std::strerror(errno));
-      return false;
-    }
+    if (::mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST)
+      return Fail("'{}' cannot be made: {}", parent.string(), std::strerror(errno));
   }
-  return posix::OpenCacheFolder(folder, /*own=*/false, why);
+  return posix::OpenCacheFolder(folder, /*own=*/false);
 }
 
 bool NetworkUp() {
@@ -111,25 +106,20 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
 
 std::atomic<std::uint64_t> g_fileChanges{0};
 
-std::optional<fs::path> MoveAside(const fs::path& file, std::string* why) {
-  ++g_fileChanges;
-  return posix::MoveAsideBy(file, why, RenameNoReplace);
-}
+// The POSIX file piece `F`, counted as a change of the page's files (FileChanges).
+template <auto F>
+struct Counted;
+template <class R, class... A, R (*F)(A...)>
+struct Counted<F> {
+  static R Call(A... args) {
+    ++g_fileChanges;
+    return F(std::forward<A>(args)...);
+  }
+};
 
-bool WriteWholeFile(const fs::path& path, std::string_view bytes, std::string* error) {
+Result<fs::path> MoveAside(const fs::path& file) {
   ++g_fileChanges;
-  return posix::WriteWholeFile(path, bytes, error);
-}
-
-bool WriteFileAtomically(const fs::path& file, std::string_view data, std::string* why,
-                         LinkAtFile atLink) {
-  ++g_fileChanges;
-  return posix::WriteFileAtomically(file, data, why, atLink);
-}
-
-std::vector<LeftTemporary> RemoveLeftTemporaries(const fs::path& file) {
-  ++g_fileChanges;
-  return posix::RemoveLeftTemporaries(file);
+  return posix::MoveAsideBy(file, RenameNoReplace);
 }
 
 // A page's store belongs to its tab: the file system the store is in is the tab's own copy,
@@ -148,13 +138,6 @@ FileLock LockExistingFile(const fs::path& file) {
 }
 
 void UnlockFile(int) {}
-
-// Nothing in the page's file system blocks (no FIFOs, no devices to wait on).
-std::FILE* OpenAppendFile(const fs::path& path, int* error) {
-  std::FILE* f = std::fopen(path.c_str(), "a");
-  if (!f && error) *error = errno;
-  return f;
-}
 
 // Standard error is the browser's console, which no player reads: nothing is set aside, and
 // the token says so.
@@ -175,7 +158,6 @@ void IgnoreClosedPipes() {}
 
 constexpr OsDriver kWebOs = {
     .name = "web",
-    .available = Available,
     .userDataFolder = UserDataFolder,
     .userDataFolderName = UserDataFolderName,
     .cacheFolder = CacheFolder,
@@ -186,17 +168,17 @@ constexpr OsDriver kWebOs = {
     .endedLinkFailures = EndedLinkFailures,
     .defaultFonts = BundledFonts,
     .readRegularFile = posix::ReadRegularFile,
-    .writeWholeFile = WriteWholeFile,
-    .writeFileAtomically = WriteFileAtomically,
+    .writeWholeFile = Counted<posix::WriteWholeFile>::Call,
+    .writeFileAtomically = Counted<posix::WriteFileAtomically>::Call,
     .finalTarget = posix::FinalTarget,
     .moveAside = MoveAside,
-    .removeLeftTemporaries = RemoveLeftTemporaries,
+    .removeLeftTemporaries = Counted<posix::RemoveLeftTemporaries>::Call,
     .longestReplaceableName = posix::LongestReplaceableName,
     .checkReplaceableFile = posix::CheckReplaceableFile,
     .lockFile = LockFile,
     .lockExistingFile = LockExistingFile,
     .unlockFile = UnlockFile,
-    .openAppendFile = OpenAppendFile,
+    .openAppendFile = posix::OpenAppendFile,
     .setStderrAside = SetStderrAside,
     .restoreStderr = RestoreStderr,
     .watchStopSignals = WatchStopSignals,

@@ -24,10 +24,9 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
-  auto fail = [&](const char* step, int err) {
-    if (error) *error = std::string(step) + " failed: " + std::strerror(err);
-    return false;
+Result<void> WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+  auto fail = [&](const char* step, int err) -> Result<void> {
+    return Fail(std::string(step) + " failed: " + std::strerror(err));
   };
   int fd =
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
@@ -38,7 +37,7 @@ bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, s
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 
-  auto failAfterOpen = [&](const char* step, int err) {
+  auto failAfterOpen = [&](const char* step, int err) -> Result<void> {
     ::close(fd);
     if (regular) ::unlink(path.c_str());
     return fail(step, err);
@@ -51,7 +50,7 @@ bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, s
     if (regular) ::unlink(path.c_str());
     return fail("closing", err);
   }
-  return true;
+  return Ok();
 }
 
 }  // namespace engine::posix

@@ -21,7 +21,7 @@ void Collider2D::OnEnable() {
   PhysicsWorld* world = engine().GetSystem<PhysicsWorld>();
   if (!world) {
     if (!warned_)
-      Log::Info("collider on '{}' has no contacts: no physics world is installed", object().name());
+      Log::Warn("collider on '{}' has no contacts: no physics world is installed", object().name());
     warned_ = true;
     return;
   }

@@ -1,10 +1,8 @@
 #include "engine/platform/android_bridge.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/wiring_error.h"
 
 namespace engine {
 
@@ -41,11 +39,9 @@ std::string JavaValue::text() const {
 
 AndroidBridge& AndroidBridge::Of(Engine& engine) {
   AndroidBridge* b = engine.GetSystem<AndroidBridge>();
-  if (!b) {
-    std::fputs("AndroidBridge::Of: no Android bridge was installed (InstallPlatformStandIns)\n",
-               stderr);
-    std::abort();
-  }
+  if (!b)
+    throw WiringError(
+        "AndroidBridge::Of: no Android bridge was installed (InstallPlatformStandIns)");
   return *b;
 }
 

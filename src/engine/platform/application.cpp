@@ -20,7 +20,7 @@ bool Application::OpenURL(std::string_view url) {
 void Application::Advance(Engine&) {
   if (launching_ == 0) return;
   for (const FailedLink& f : Os().endedLinkFailures(&launching_))
-    Log::Info("the link {} could not be opened: {}", f.url, f.why);
+    Log::Warn("the link {} could not be opened: {}", f.url, f.why);
 }
 
 Reachability Application::internetReachability() const {
@@ -35,9 +35,8 @@ Reachability Application::internetReachability() const {
 std::filesystem::path Application::temporaryCachePath() const {
   const bool chosen = !cachePath_.empty();
   const std::filesystem::path p = chosen ? cachePath_ : Os().cacheFolder("vorlix");
-  std::string why;
-  if (!OpenCacheFolder(p, /*own=*/!chosen, &why)) {
-    Log::Info("no cache folder: {}", why);
+  if (auto opened = OpenCacheFolder(p, /*own=*/!chosen); !opened) {
+    Log::Warn("no cache folder: {}", opened.error());
     return {};
   }
   return p;

@@ -63,11 +63,6 @@ class Application : public PlatformService<ApplicationNotice> {
   std::filesystem::path temporaryCachePath() const;
   void SetTemporaryCachePath(std::filesystem::path p) { cachePath_ = std::move(p); }
 
-  /// A file the run was to write (a shared picture) was not written: said where it failed,
-  /// and the run ends with status 1.
-  void NoteFailedWrite() { writeFailed_ = true; }
-  bool writeFailed() const { return writeFailed_; }
-
   bool isEditor = false;
 
   /// Full-screen screens up over the game, as delivered so far (see Deliver).
@@ -95,7 +90,6 @@ class Application : public PlatformService<ApplicationNotice> {
   mutable std::chrono::steady_clock::time_point nextLook_{};
   std::filesystem::path cachePath_;
   int screensUp_ = 0;
-  bool writeFailed_ = false;
   bool quitRequested_ = false;
 };
 

@@ -28,7 +28,7 @@ constexpr glm::vec2 kPictureBox{420.f, 640.f};
 bool SdlClipboard(std::string_view text) {
   const std::string t(text);
   if (SDL_SetClipboardText(t.c_str()) == 0) return true;
-  Log::Info("share sheet: SDL could not take the text: {}", SDL_GetError());
+  Log::Warn("share sheet: SDL could not take the text: {}", SDL_GetError());
   return false;
 }
 
@@ -73,7 +73,8 @@ void DesktopShareSheet::Say(std::string line) {
 
 void DesktopShareSheet::CopyText() {
   const bool ok = clipboard_ && clipboard_(request_.text());
-  Log::Info("share sheet: text {}", ok ? "copied to the clipboard" : "not copied");
+  Log::Write(fmt::format("share sheet: text {}", ok ? "copied to the clipboard" : "not copied"),
+             ok ? LogLevel::Info : LogLevel::Warn);
   Say(ok ? "The text is on the clipboard." : "The clipboard did not take the text.");
   if (ok) Post(ShareEvent::Copied);
 }
@@ -87,8 +88,10 @@ void DesktopShareSheet::OpenPicture() {
   std::error_code ec;
   const std::filesystem::path full = std::filesystem::absolute(request_.file(), ec);
   const bool tried = engine_->app().OpenURL("file://" + (ec ? request_.file() : full).string());
-  Log::Info("share sheet: picture '{}' {}", request_.file().string(),
-            tried ? "handed to the desktop's viewer" : "could not be handed to a viewer");
+  Log::Write(
+      fmt::format("share sheet: picture '{}' {}", request_.file().string(),
+                  tried ? "handed to the desktop's viewer" : "could not be handed to a viewer"),
+      tried ? LogLevel::Info : LogLevel::Warn);
   // Only handed on: whether a viewer opens it is the desktop's to tell (a launcher that gives
   // up on it is said in the log, Application::OpenURL).
   Say(tried ? "The picture was handed to your viewer." : "No viewer took the picture.");
@@ -107,9 +110,25 @@ void DesktopShareSheet::Build() {
   AddLabel(Rect(*engine_, "Subject", sheet, {0.5f, 1.f}, {0.f, -160.f}, {960.f, 60.f}),
            request_.subject().empty() ? "(no subject)" : request_.subject(), 44, kMuted, true);
 
-  // The picture, small, at its own proportions in a thin frame.
-  std::string error;
-  std::optional<RgbImage> picture = LoadPicture(request_.file(), &error);
+  AddPicture(sheet);
+
+  SceneObject& textBox = Rect(*engine_, "TextBox", sheet, {0.5f, 1.f},
+                              {0.f, -220.f - kPictureBox.y - 160.f}, {960.f, 230.f});
+  AddFill(textBox, Shape::RoundedRectangle, kMist).cornerRadius = 24.f;
+  SceneObject& textArea =
+      Rect(*engine_, "shareText", textBox, {0.5f, 0.5f}, {0.f, 0.f}, {900.f, 200.f});
+  Text& text = AddLabel(textArea, request_.text(), 38, kInk);
+  text.alignment = TextAnchor::MiddleLeft;
+
+  status_ = &AddLabel(Rect(*engine_, "Status", sheet, {0.5f, 0.f}, {0.f, 270.f}, {960.f, 60.f}), "",
+                      40, kAccent, true);
+
+  AddChoices(sheet);
+}
+
+// The picture, small, at its own proportions in a thin frame; a note when there is none.
+void DesktopShareSheet::AddPicture(SceneObject& sheet) {
+  Result<RgbImage> picture = LoadPicture(request_.file());
   const bool shown = picture && picture->width > 0 && picture->height > 0;
   glm::vec2 size = kPictureBox;
   if (shown) {
@@ -131,21 +150,13 @@ void DesktopShareSheet::Build() {
     raw.SetPixels(std::move(pixels));
     raw.raycastTarget = false;
   } else {
-    Log::Info("share sheet: no picture to show: {}", error);
+    Log::Warn("share sheet: no picture to show: {}", picture ? std::string() : picture.error());
     AddLabel(FullRect(*engine_, "NoPicture", frame), "no picture", 44, kMuted);
   }
+}
 
-  SceneObject& textBox = Rect(*engine_, "TextBox", sheet, {0.5f, 1.f},
-                              {0.f, -220.f - kPictureBox.y - 160.f}, {960.f, 230.f});
-  AddFill(textBox, Shape::RoundedRectangle, kMist).cornerRadius = 24.f;
-  SceneObject& textArea =
-      Rect(*engine_, "shareText", textBox, {0.5f, 0.5f}, {0.f, 0.f}, {900.f, 200.f});
-  Text& text = AddLabel(textArea, request_.text(), 38, kInk);
-  text.alignment = TextAnchor::MiddleLeft;
-
-  status_ = &AddLabel(Rect(*engine_, "Status", sheet, {0.5f, 0.f}, {0.f, 270.f}, {960.f, 60.f}), "",
-                      40, kAccent, true);
-
+// The three buttons along the bottom: copy the text, the picture's own, close.
+void DesktopShareSheet::AddChoices(SceneObject& sheet) {
   const float gap = 24.f, width = (960.f - 2.f * gap) / 3.f;
   struct Choice {
     const char* name;

@@ -95,6 +95,8 @@ class DesktopShareSheet : public PlatformService<ShareEvent>, public ShareSheet 
 
  private:
   void Build();
+  void AddPicture(SceneObject& sheet);
+  void AddChoices(SceneObject& sheet);
 
   Engine* engine_ = nullptr;
   ShareRequest request_;

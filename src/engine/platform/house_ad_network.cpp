@@ -162,7 +162,7 @@ void HouseAdNetwork::StartLoad(Ad& ad) {
   SetState(ad, AdState::Loading);
   e->card = impl_->nextCard++;
   if (settings_.fill == AdFill::Off) {
-    Log::Info("house ads: {} #{} load refused: ads disabled", KindName(ad), ad.id());
+    Log::Warn("house ads: {} #{} load refused: ads disabled", KindName(ad), ad.id());
     Post({ad.id(), AdEvent::FailedToLoad, "ads disabled"});
     return;
   }
@@ -179,12 +179,12 @@ void HouseAdNetwork::StartLoad(Ad& ad) {
 bool HouseAdNetwork::ShowFullScreen(FullScreenAd& ad) {
   Impl::Entry* e = impl_->Find(ad.id());
   if (!e || ad.state() != AdState::Loaded) {
-    Log::Info("house ads: {} #{} cannot show: it is {}", KindName(ad), ad.id(),
+    Log::Warn("house ads: {} #{} cannot show: it is {}", KindName(ad), ad.id(),
               AdStateName(ad.state()));
     return false;
   }
   if (impl_->card) {
-    Log::Info("house ads: {} #{} cannot show: ad #{} is on screen", KindName(ad), ad.id(),
+    Log::Warn("house ads: {} #{} cannot show: ad #{} is on screen", KindName(ad), ad.id(),
               impl_->card->ad);
     return false;
   }
@@ -304,7 +304,7 @@ void HouseAdNetwork::UpdateCard() {
 bool HouseAdNetwork::ShowBanner(BannerView& ad, BannerPosition position) {
   Impl::Entry* e = impl_->Find(ad.id());
   if (!e || (ad.state() != AdState::Loaded && ad.state() != AdState::Showing)) {
-    Log::Info("house ads: banner #{} cannot show: it is {}", ad.id(), AdStateName(ad.state()));
+    Log::Warn("house ads: banner #{} cannot show: it is {}", ad.id(), AdStateName(ad.state()));
     return false;
   }
   if (e->bannerRef) engine_->Destroy(*e->bannerRef);
@@ -352,8 +352,9 @@ void HouseAdNetwork::Advance(Engine& engine) {
   for (Impl::Entry& e : impl_->entries) {
     if (!e.loading || now < e.due - kSlack) continue;
     e.loading = false;
-    Log::Info("house ads: {} #{} {}", KindName(*e.ad), e.ad->id(),
-              e.fills ? "filled" : "failed to load: " + e.error);
+    Log::Write(fmt::format("house ads: {} #{} {}", KindName(*e.ad), e.ad->id(),
+                           e.fills ? "filled" : "failed to load: " + e.error),
+               e.fills ? LogLevel::Info : LogLevel::Warn);
     Post({e.ad->id(), e.fills ? AdEvent::Loaded : AdEvent::FailedToLoad, e.error});
   }
   UpdateCard();
@@ -371,7 +372,7 @@ void HouseAdNetwork::Deliver(Engine&, const AdNotice& n) {
   const bool screenEnd = n.event == AdEvent::ScreenDestroyed;
   if (screenEnd) e->screenNoticePending = false;
   if (ad.state() == AdState::Disposed && !screenEnd) {
-    Log::Info("house ads: {} #{} was disposed: \"{}\" not delivered", KindName(ad), ad.id(),
+    Log::Warn("house ads: {} #{} was disposed: \"{}\" not delivered", KindName(ad), ad.id(),
               EventName(n.event));
     return;
   }
@@ -379,7 +380,7 @@ void HouseAdNetwork::Deliver(Engine&, const AdNotice& n) {
   if (n.event == AdEvent::Loaded) SetState(ad, AdState::Loaded);
   if (n.event == AdEvent::FailedToLoad) SetState(ad, AdState::Failed);
   if (!RegisteredObject(ad)) {
-    Log::Info("house ads: {} #{} has no live registered object: \"{}\" not delivered", KindName(ad),
+    Log::Warn("house ads: {} #{} has no live registered object: \"{}\" not delivered", KindName(ad),
               ad.id(), EventName(n.event));
     return;
   }

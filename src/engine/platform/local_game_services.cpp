@@ -74,7 +74,7 @@ void LocalGameServices::Deliver(Engine&, const ServicesNotice& n) {
 
 void LocalGameServices::Authenticate(ServicesResult done, Ref<Object> owner) {
   if (!settings_.enabled) {
-    Log::Info("game services: sign-in failed: not signed in (services are off)");
+    Log::Warn("game services: sign-in failed: not signed in (services are off)");
     Answer("sign-in", false, std::move(done), std::move(owner), [this] {
       signedIn_ = false;
       player_.clear();
@@ -94,7 +94,7 @@ void LocalGameServices::ReportProgress(std::string_view id, double percent, Serv
                                        Ref<Object> owner) {
   const std::string what = fmt::format("progress {:.1f} % of \"{}\"", percent, id);
   auto refuse = [&](std::string_view why) {
-    Log::Info("game services: {} refused: {}", what, why);
+    Log::Warn("game services: {} refused: {}", what, why);
     Answer(what, false, std::move(done), std::move(owner));
   };
   if (const std::string_view why = catalogue_->ProgressRefusal(settings_.enabled, id); !why.empty())
@@ -118,7 +118,7 @@ void LocalGameServices::ReportScore(std::int64_t score, std::string_view board, 
                                     Ref<Object> owner) {
   const std::string what = fmt::format("score {} on \"{}\"", score, board);
   auto refuse = [&](std::string_view why) {
-    Log::Info("game services: {} refused: {}", what, why);
+    Log::Warn("game services: {} refused: {}", what, why);
     Answer(what, false, std::move(done), std::move(owner));
   };
   if (!settings_.enabled) return refuse("services are off");

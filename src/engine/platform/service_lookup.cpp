@@ -1,7 +1,5 @@
-#include <cstdio>
-#include <cstdlib>
-
 #include "engine/core/engine.h"
+#include "engine/core/wiring_error.h"
 #include "engine/platform/ad_network.h"
 #include "engine/platform/game_services.h"
 #include "engine/platform/share_sheet.h"
@@ -12,29 +10,22 @@ namespace engine {
 
 AdNetwork& AdNetwork::Of(Engine& engine) {
   AdNetwork* n = engine.GetSystem<AdNetwork>();
-  if (!n) {
-    std::fputs("AdNetwork::Of: no ad network was installed (InstallPlatformStandIns)\n", stderr);
-    std::abort();
-  }
+  if (!n) throw WiringError("AdNetwork::Of: no ad network was installed (InstallPlatformStandIns)");
   return *n;
 }
 
 GameServices& GameServices::Of(Engine& engine) {
   GameServices* s = engine.GetSystem<GameServices>();
-  if (!s) {
-    std::fputs("GameServices::Of: no game services were installed (InstallPlatformStandIns)\n",
-               stderr);
-    std::abort();
-  }
+  if (!s)
+    throw WiringError(
+        "GameServices::Of: no game services were installed (InstallPlatformStandIns)");
   return *s;
 }
 
 ShareSheet& ShareSheet::Of(Engine& engine) {
   ShareSheet* s = engine.GetSystem<ShareSheet>();
-  if (!s) {
-    std::fputs("ShareSheet::Of: no share sheet was installed (InstallPlatformStandIns)\n", stderr);
-    std::abort();
-  }
+  if (!s)
+    throw WiringError("ShareSheet::Of: no share sheet was installed (InstallPlatformStandIns)");
   return *s;
 }
 

@@ -67,13 +67,10 @@ ServicesProfile::ServicesProfile(fs::path file)
   Load();
 }
 
-std::optional<ServicesProfile> ServicesProfile::Parse(std::string_view text, std::string* problem) {
+Result<ServicesProfile> ServicesProfile::Parse(std::string_view text) {
   const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
   std::string why = doc.is_discarded() ? "it is not valid JSON" : ShapeProblem(doc);
-  if (!why.empty()) {
-    if (problem) *problem = std::move(why);
-    return std::nullopt;
-  }
+  if (!why.empty()) return Fail(std::move(why));
   ServicesProfile p;
   for (auto& [id, a] : doc["achievements"].items())
     p.achievements_[id] = {a["percent"].get<double>(), a["reached"].get<std::string>()};
@@ -112,10 +109,9 @@ void ServicesProfile::Load() {
   boards_.clear();
   std::optional<std::string> text = kept_.Read();
   if (!text) return;
-  std::string problem;
-  std::optional<ServicesProfile> parsed = Parse(*text, &problem);
+  Result<ServicesProfile> parsed = Parse(*text);
   if (!parsed) {
-    kept_.Reject(problem);
+    kept_.Reject(parsed.error());
     return;
   }
   achievements_ = std::move(parsed->achievements_);

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/result.h"
 #include "engine/prefs/kept_file.h"
 
 namespace engine {
@@ -66,11 +67,9 @@ class ServicesProfile {
   std::map<std::string, nlohmann::json>& boards() { return boards_; }
   const std::map<std::string, nlohmann::json>& boards() const { return boards_; }
 
-  /// The profile of a file's text (with no file of its own); nothing, with the reason in
-  /// `problem` when given, when it is not a profile. Scores must fit 64 signed bits and
-  /// percentages lie from 0 to 100.
-  static std::optional<ServicesProfile> Parse(std::string_view text,
-                                              std::string* problem = nullptr);
+  /// The profile of a file's text (with no file of its own); a failure with the reason when it
+  /// is not a profile. Scores must fit 64 signed bits and percentages lie from 0 to 100.
+  static Result<ServicesProfile> Parse(std::string_view text);
   /// The text a save writes; Parse gives the same profile back. Never throws: text that is
   /// not UTF-8 is written with replacement characters.
   std::string Serialize() const;

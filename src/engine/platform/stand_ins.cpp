@@ -73,15 +73,20 @@ void TakeUpEarlierProfile(const std::filesystem::path& prefsFile,
   const FileRead earlier = ReadRegularFile(shared, ServicesProfile::kMaxFileBytes);
   if (earlier.status == FileRead::Status::Missing) return;
   std::string why = earlier.problem;
-  if (earlier.status == FileRead::Status::Ok &&
-      WriteFileAtomically(servicesFile, earlier.text, &why)) {
+  bool copied = false;
+  if (earlier.status == FileRead::Status::Ok) {
+    Result<void> written = WriteFileAtomically(servicesFile, earlier.text);
+    copied = written.ok();
+    if (!copied) why = written.error();
+  }
+  if (copied) {
     Log::Info(
         "game services: the profile '{}' that the stores of this folder shared is copied to "
         "'{}', the profile of '{}' alone",
         shared.string(), servicesFile.string(), prefsFile.string());
     return;
   }
-  Log::Info("game services: the shared profile '{}' is not copied to '{}': {}", shared.string(),
+  Log::Warn("game services: the shared profile '{}' is not copied to '{}': {}", shared.string(),
             servicesFile.string(), why);
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/result.h"
 #include "engine/platform/application.h"
 
 namespace engine {
@@ -111,24 +112,15 @@ void CopiedFromScript(unsigned token, int taken) {
   WebShareSheet::Copied(token, taken);
 }
 
-std::vector<unsigned char> ReadPicture(const std::filesystem::path& file, std::string* error) {
+Result<std::vector<unsigned char>> ReadPicture(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    *error = "cannot be read";
-    return {};
-  }
+  if (!in) return Fail("cannot be read");
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
-  if (size <= 0 || size > kLargestPicture) {
-    *error = size <= 0 ? "is empty" : "is too large";
-    return {};
-  }
+  if (size <= 0 || size > kLargestPicture) return Fail(size <= 0 ? "is empty" : "is too large");
   in.seekg(0);
   std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    *error = "cannot be read";
-    return {};
-  }
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return Fail("cannot be read");
   return bytes;
 }
 
@@ -153,9 +145,9 @@ void WebShareSheet::Launch(const ShareRequest& request) {
               request.file().string());
     return;
   }
-  std::string error;
-  const std::vector<unsigned char> bytes = ReadPicture(request.file(), &error);
-  if (!bytes.empty()) {
+  const Result<std::vector<unsigned char>> picture = ReadPicture(request.file());
+  if (picture) {
+    const std::vector<unsigned char>& bytes = *picture;
     const std::string name = request.file().filename().string();
     const unsigned token = ++token_;
     if (StartBrowserShare(bytes.data(), static_cast<int>(bytes.size()), name.c_str(),
@@ -169,10 +161,10 @@ void WebShareSheet::Launch(const ShareRequest& request) {
       engine()->app().Post(Application::Notice::Pause);
       return;
     }
-    Log::Info("share sheet: the browser cannot share the picture; the in-game sheet opens");
+    Log::Warn("share sheet: the browser cannot share the picture; the in-game sheet opens");
   } else {
-    Log::Info("share sheet: the picture '{}' {}; the in-game sheet opens", request.file().string(),
-              error);
+    Log::Warn("share sheet: the picture '{}' {}; the in-game sheet opens", request.file().string(),
+              picture.error());
   }
   DesktopShareSheet::Launch(request);
 }
@@ -192,7 +184,7 @@ void WebShareSheet::Finish(int outcome) {
     Log::Info("share sheet: the player cancelled the browser's sheet");
     Post(ShareEvent::Cancelled);
   } else {
-    Log::Info("share sheet: the browser refused the share; the in-game sheet opens");
+    Log::Warn("share sheet: the browser refused the share; the in-game sheet opens");
     Post(ShareEvent::Refused);
   }
 }
@@ -206,7 +198,9 @@ void WebShareSheet::CopyText() {
     Say("Copying the text...");
     return;
   }
-  Log::Info("share sheet: text {}", how == 1 ? "copied to the clipboard" : "not copied");
+  Log::Write(
+      fmt::format("share sheet: text {}", how == 1 ? "copied to the clipboard" : "not copied"),
+      how == 1 ? LogLevel::Info : LogLevel::Warn);
   Say(how == 1 ? "The text is on the clipboard." : "The clipboard did not take the text.");
   if (how == 1) Post(ShareEvent::Copied);
 }
@@ -221,8 +215,9 @@ void WebShareSheet::Deliver(Engine& engine, const ShareEvent& event) {
   // The panel is built on the main thread's frame, not inside the browser's answer.
   if (event == ShareEvent::Refused) DesktopShareSheet::Launch(browserRequest_);
   if (event == ShareEvent::Copied || event == ShareEvent::NotCopied) {
-    Log::Info("share sheet: the browser's clipboard {} the text",
-              event == ShareEvent::Copied ? "took" : "refused");
+    Log::Write(fmt::format("share sheet: the browser's clipboard {} the text",
+                           event == ShareEvent::Copied ? "took" : "refused"),
+               event == ShareEvent::Copied ? LogLevel::Info : LogLevel::Warn);
     Say(event == ShareEvent::Copied ? "The text is on the clipboard."
                                     : "The browser refused the clipboard: the text is not copied.");
   }
@@ -230,15 +225,15 @@ void WebShareSheet::Deliver(Engine& engine, const ShareEvent& event) {
 }
 
 void WebShareSheet::OpenPicture() {
-  std::string error;
-  const std::vector<unsigned char> bytes = ReadPicture(request().file(), &error);
+  const Result<std::vector<unsigned char>> picture = ReadPicture(request().file());
   const std::string name = request().file().filename().string();
-  const bool saved = !bytes.empty() && DownloadPicture(bytes.data(), static_cast<int>(bytes.size()),
-                                                       name.c_str()) != 0;
-  if (bytes.empty())
-    Log::Info("share sheet: the picture '{}' {}", request().file().string(), error);
-  Log::Info("share sheet: picture '{}' {}", request().file().string(),
-            saved ? "handed to the browser as a download" : "not saved");
+  const bool saved = picture && DownloadPicture(picture->data(), static_cast<int>(picture->size()),
+                                                name.c_str()) != 0;
+  if (!picture)
+    Log::Warn("share sheet: the picture '{}' {}", request().file().string(), picture.error());
+  Log::Write(fmt::format("share sheet: picture '{}' {}", request().file().string(),
+                         saved ? "handed to the browser as a download" : "not saved"),
+             saved ? LogLevel::Info : LogLevel::Warn);
   Say(saved ? "The picture is saved to your downloads." : "The picture could not be saved.");
   if (saved) Post(ShareEvent::SavedPicture);
 }

@@ -33,19 +33,19 @@ std::optional<std::string> KeptFile::Read() {
 }
 
 void KeptFile::Reject(const std::string& problem) {
-  std::string why;
-  if (std::optional<fs::path> aside = MoveAside(FinalTarget(file_).value_or(file_), &why)) {
+  Result<fs::path> aside = MoveAside(FinalTarget(file_).value_or(file_));
+  if (aside) {
     setAside_ = *aside;
-    Log::Info("{} '{}' is unreadable ({}); moved aside to '{}'; starting empty", what_,
+    Log::Warn("{} '{}' is unreadable ({}); moved aside to '{}'; starting empty", what_,
               file_.string(), problem, aside->string());
     return;
   }
-  Hold(fmt::format("unreadable ({}) and could not be moved aside: {}", problem, why));
+  Hold(fmt::format("unreadable ({}) and could not be moved aside: {}", problem, aside.error()));
 }
 
 void KeptFile::Hold(const std::string& why) {
   held_ = true;
-  Log::Info(
+  Log::Error(
       "{} '{}' is left as it is ({}); this run keeps it in memory only and never writes that "
       "file",
       what_, file_.string(), why);
@@ -54,14 +54,16 @@ void KeptFile::Hold(const std::string& why) {
 bool KeptFile::Write(std::string_view data) {
   if (file_.empty()) return true;  // in memory only: nowhere to go
   if (held_) return false;         // said once, when it was read
-  std::string why;
   // A file the next read would refuse as too large is not written: the old one stays.
-  if (data.size() > limit_)
-    why = fmt::format("it takes {} bytes, more than the {} bytes allowed", data.size(), limit_);
-  if (!why.empty() || !WriteFileAtomically(file_, data, &why)) {
+  Result<void> written =
+      data.size() > limit_
+          ? Fail("it takes {} bytes, more than the {} bytes allowed", data.size(), limit_)
+          : WriteFileAtomically(file_, data);
+  if (!written) {
     writeFailed_ = true;
     if (!failing_)
-      Log::Info("{} not saved to '{}': {}; it stays in memory", what_, file_.string(), why);
+      Log::Error("{} not saved to '{}': {}; it stays in memory", what_, file_.string(),
+                 written.error());
     failing_ = true;
     return false;
   }

@@ -51,25 +51,21 @@ PrefStore::PrefStore(fs::path file) : file_(std::move(file)) {
   Load();
 }
 
-std::optional<std::string> PrefStore::CheckUsable(const fs::path& file) {
+Result<void> PrefStore::CheckUsable(const fs::path& file) {
   const std::string name = file.string();
-  if (file.empty()) return "no file name was given";
+  if (file.empty()) return Fail("no file name was given");
   if (!file.has_filename() || file.filename() == "." || file.filename() == "..")
-    return fmt::format("'{}' names a folder, not a file", name);
+    return Fail("'{}' names a folder, not a file", name);
   if (file.filename().string().size() > Os().longestReplaceableName())
-    return fmt::format(
-        "the file name of '{}' is longer than the {} characters a store name may have", name,
-        Os().longestReplaceableName());
+    return Fail("the file name of '{}' is longer than the {} characters a store name may have",
+                name, Os().longestReplaceableName());
   return Os().checkReplaceableFile(file, kMaxFileBytes, "a store");
 }
 
-std::optional<PrefStore::Values> PrefStore::Parse(std::string_view text, std::string* problem) {
+Result<PrefStore::Values> PrefStore::Parse(std::string_view text) {
   json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
   std::string why = doc.is_discarded() ? "it is not valid JSON" : ShapeProblem(doc);
-  if (!why.empty()) {
-    if (problem) *problem = std::move(why);
-    return std::nullopt;
-  }
+  if (!why.empty()) return Fail(std::move(why));
   Values values;
   for (auto& [key, v] : doc["values"].items()) {
     if (v.is_string())
@@ -118,27 +114,26 @@ void PrefStore::Load() {
     case FileRead::Status::Ok:
       break;
   }
-  std::string problem;
-  if (auto parsed = Parse(read.text, &problem))
+  if (Result<Values> parsed = Parse(read.text))
     values_ = std::move(*parsed);
   else
-    SetAside(problem);
+    SetAside(parsed.error());
 }
 
 void PrefStore::SetAside(const std::string& problem) {
-  std::string why;
-  if (std::optional<fs::path> aside = MoveAside(FinalTarget(file_).value_or(file_), &why)) {
+  Result<fs::path> aside = MoveAside(FinalTarget(file_).value_or(file_));
+  if (aside) {
     setAside_ = *aside;
-    Log::Info("preferences '{}' are unreadable ({}); moved aside to '{}'; starting from defaults",
+    Log::Warn("preferences '{}' are unreadable ({}); moved aside to '{}'; starting from defaults",
               file_.string(), problem, aside->string());
     return;
   }
-  Hold(fmt::format("unreadable ({}) and could not be moved aside: {}", problem, why));
+  Hold(fmt::format("unreadable ({}) and could not be moved aside: {}", problem, aside.error()));
 }
 
 void PrefStore::Hold(const std::string& why) {
   held_ = true;
-  Log::Info(
+  Log::Error(
       "preferences '{}' are left as they are ({}); this run keeps its preferences in memory "
       "only and never writes that file",
       file_.string(), why);
@@ -220,15 +215,15 @@ bool PrefStore::Save() {
   auto failed = [&](const std::string& why) {
     record.failed = true;
     if (!record.failing.exchange(true))
-      Log::Info("preferences not saved to '{}': {}; the values stay in memory", file_.string(),
-                why);
+      Log::Error("preferences not saved to '{}': {}; the values stay in memory", file_.string(),
+                 why);
     return false;
   };
   if (data.size() > kMaxFileBytes)
     return failed(fmt::format("the store would take {} bytes, more than the {} a start reads",
                               data.size(), kMaxFileBytes));
-  std::string why;
-  if (!WriteFileAtomically(file_, data, &why)) return failed(why);
+  if (Result<void> written = WriteFileAtomically(file_, data); !written)
+    return failed(written.error());
   if (record.afterWrite) record.afterWrite();
   if (record.failing.exchange(false)) Log::Info("preferences saved to '{}' again", file_.string());
   if (!traced_) TraceSave();

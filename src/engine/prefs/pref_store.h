@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "engine/core/engine_system.h"
+#include "engine/core/result.h"
 
 namespace engine {
 
@@ -53,14 +54,14 @@ class PrefStore : public EngineSystem {
   /// Opens the store of `file` (missing: empty store, created at the first save).
   explicit PrefStore(std::filesystem::path file);
 
-  /// Why `file` can't serve as a store (no name, a folder, a device or FIFO, too large,
-  /// unreadable, its folder missing or taking no new files), or nothing when it can. Missing
+  /// Done when `file` can serve as a store, else a failure saying why (no name, a folder, a
+  /// device or FIFO, too large, unreadable, its folder missing or taking no new files). Missing
   /// folders are a reason, not something to create. Leaves nothing behind.
-  static std::optional<std::string> CheckUsable(const std::filesystem::path& file);
+  static Result<void> CheckUsable(const std::filesystem::path& file);
 
-  /// The values of a store file's text; nothing, with the reason in `problem` when given, when
-  /// it is not a store file. Integers must fit 32 signed bits.
-  static std::optional<Values> Parse(std::string_view text, std::string* problem = nullptr);
+  /// The values of a store file's text; a failure with the reason when it is not a store file.
+  /// Integers must fit 32 signed bits.
+  static Result<Values> Parse(std::string_view text);
   /// The text a save writes for `values`; Parse gives them back.
   static std::string Serialize(const Values& values);
 

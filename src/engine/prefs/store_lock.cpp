@@ -48,7 +48,7 @@ fs::path StoreLock::LockFileOf(const fs::path& store) {
   return folder / ("." + real.filename().string() + ".lock");
 }
 
-std::optional<StoreLock> StoreLock::Take(const fs::path& store, std::string* why) {
+Result<StoreLock> StoreLock::Take(const fs::path& store) {
   const fs::path file = LockFileOf(store);
   auto state = std::make_unique<State>();
   state->store = store;
@@ -59,19 +59,16 @@ std::optional<StoreLock> StoreLock::Take(const fs::path& store, std::string* why
       if (lock.made) state->made = file;
       break;
     case FileLock::Outcome::Failed:
-      Log::Info("preferences '{}' are not locked against a second game: '{}' cannot be used: {}",
+      Log::Warn("preferences '{}' are not locked against a second game: '{}' cannot be used: {}",
                 store.string(), file.string(), std::strerror(lock.error));
       break;
     case FileLock::Outcome::Refused:
-      if (why)
-        *why = fmt::format(
-            "the preferences '{}' cannot be locked against a second game: their lock '{}' {}; "
-            "the game makes that file itself: move what is there away",
-            store.string(), file.string(), lock.problem);
-      return std::nullopt;
+      return Fail(
+          "the preferences '{}' cannot be locked against a second game: their lock '{}' {}; "
+          "the game makes that file itself: move what is there away",
+          store.string(), file.string(), lock.problem);
     case FileLock::Outcome::Busy:
-      if (why) *why = InUse(store, lock.holder > 0 ? lock.holder : HolderNamedIn(file), "");
-      return std::nullopt;
+      return Fail(InUse(store, lock.holder > 0 ? lock.holder : HolderNamedIn(file), ""));
   }
   // The store's file itself: another name of it (a hard link, a bind mount) has its own lock
   // file, but not its own file.
@@ -83,14 +80,13 @@ std::optional<StoreLock> StoreLock::Take(const fs::path& store, std::string* why
       break;
     case FileLock::Outcome::Busy:
       taken.Undo();
-      if (why) *why = InUse(store, own.holder, ", which has that file under another name");
-      return std::nullopt;
+      return Fail(InUse(store, own.holder, ", which has that file under another name"));
     case FileLock::Outcome::Failed:
     case FileLock::Outcome::Refused:
       // No file yet (the first save makes it, and Follow locks it), or one the store's own
       // checks refuse; a file system without locks has been said already.
       if (own.error != ENOENT && own.error != EINVAL && taken.state_->name >= 0)
-        Log::Info("preferences '{}' are not locked against a second game under another name: {}",
+        Log::Warn("preferences '{}' are not locked against a second game under another name: {}",
                   store.string(), std::strerror(own.error));
       break;
   }

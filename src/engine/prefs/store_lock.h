@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/result.h"
+
 namespace engine {
 
 /// One running game per store file, however the file is named: an exclusive lock on a small
@@ -20,12 +22,12 @@ namespace engine {
 /// second game.
 class StoreLock {
  public:
-  /// The lock of the store `store`. Nothing, with one sentence in `why`, when another process
+  /// The lock of the store `store`. A failure, its reason one sentence, when another process
   /// holds it, or when what is at the lock's name is no lock file (a folder, a link, another
   /// user's file, a file with other names: damage or a trap, never touched). Where no lock can
   /// be had (a read-only folder, a file system without locks) the run goes on, said once in
   /// the log, and its store says what fails.
-  static std::optional<StoreLock> Take(const std::filesystem::path& store, std::string* why);
+  static Result<StoreLock> Take(const std::filesystem::path& store);
   /// The lock file beside `store` (beside the file a link at `store` leads to).
   static std::filesystem::path LockFileOf(const std::filesystem::path& store);
 

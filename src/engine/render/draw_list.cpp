@@ -228,15 +228,20 @@ bool DrawList::AddAligned(Shape shape, glm::vec2 lo, glm::vec2 size, const Affin
     return true;
   }
   if (shape == Shape::RoundedRectangle && !sameScale) return false;  // corners would be oval
+  return AddRaster(shape, boxLo, half, color, ringThickness, cornerRadius * sx);
+}
 
+// An upright shape of half extent `half` from `boxLo`, from the shape cache at its quarter- or
+// half-pixel phase; false when the cache has no raster for it (the general path draws it).
+bool DrawList::AddRaster(Shape shape, glm::vec2 boxLo, glm::vec2 half, SDL_Color color,
+                         float ringThickness, float cornerPixels) {
   ShapeCache::Key key;
   key.shape = shape;
   key.width8 = static_cast<int>(FastRound(2.f * half.x * 8.f));
   key.height8 = static_cast<int>(FastRound(2.f * half.y * 8.f));
   if (key.width8 <= 0 || key.height8 <= 0) return true;  // less than a sixteenth of a pixel
   if (shape == Shape::Ring) key.param = static_cast<int>(FastRound(ringThickness * 1024.f));
-  if (shape == Shape::RoundedRectangle)
-    key.param = static_cast<int>(FastRound(cornerRadius * sx * 8.f));
+  if (shape == Shape::RoundedRectangle) key.param = static_cast<int>(FastRound(cornerPixels * 8.f));
   // Small shapes keep quarter-pixel placement, so moving ones glide; large ones half-pixel
   // placement (a raster per phase costs memory, and a quarter pixel does not show on them).
   const int steps = std::max(key.width8, key.height8) <= 128 * 8 ? 4 : 2;
@@ -311,6 +316,48 @@ void DrawList::FillBox(glm::vec2 lo, glm::vec2 hi, SDL_Color color) {
   }
 }
 
+namespace {
+
+// The coverage of a turned shape into `out`, the `box.w` x `box.h` bytes of the pixel box
+// `box`: `centre` in pixels, `u` and `v` its unit axes, `half` its half extents, `reach` the
+// half size of its box with the soft edge.
+void RasteriseTurned(Shape shape, glm::vec2 centre, glm::vec2 u, glm::vec2 v, glm::vec2 half,
+                     float param, const SDL_Rect& box, glm::vec2 reach, Uint8* out) {
+  const int x0 = box.x, y0 = box.y, w = box.w, h = box.h;
+  const glm::vec2 edge = half + glm::vec2{0.5f};  // coverage ends half a pixel outside
+  for (int j = 0; j < h; ++j) {
+    const float dy = static_cast<float>(y0 + j) + 0.5f - centre.y;
+    // Along the row, where the centre of a pixel is inside the box grown by the soft edge:
+    // |(dx, dy) . axis| <= edge for both axes.
+    float lo = -reach.x - 1.f, hi = reach.x + 1.f;
+    auto clip = [&](glm::vec2 axis, float limit) {
+      const float k = dy * axis.y;
+      if (std::abs(axis.x) < 1e-6f) {
+        if (std::abs(k) > limit) hi = lo - 1.f;
+        return;
+      }
+      float a = (-limit - k) / axis.x, b = (limit - k) / axis.x;
+      if (a > b) std::swap(a, b);
+      lo = std::max(lo, a);
+      hi = std::min(hi, b);
+    };
+    clip(u, edge.x);
+    clip(v, edge.y);
+    if (hi < lo) continue;
+    const float fx = static_cast<float>(x0) + 0.5f - centre.x;  // dx of column 0
+    const int first = std::max(0, static_cast<int>(std::floor(lo - fx)));
+    const int last = std::min(w - 1, static_cast<int>(std::ceil(hi - fx)));
+    Uint8* row = out + static_cast<std::size_t>(j) * static_cast<std::size_t>(w);
+    for (int i = first; i <= last; ++i) {
+      const glm::vec2 d{fx + static_cast<float>(i), dy};
+      const float c = ShapeCache::Coverage(shape, {glm::dot(d, u), glm::dot(d, v)}, half, param);
+      row[i] = static_cast<Uint8>(FastRound(c * 255.f));
+    }
+  }
+}
+
+}  // namespace
+
 bool DrawList::AddTurned(Shape shape, glm::vec2 centre, glm::vec2 u, glm::vec2 v, glm::vec2 half,
                          float param, SDL_Color color) {
   // The box around the shape and its soft edge.
@@ -342,36 +389,7 @@ bool DrawList::AddTurned(Shape shape, glm::vec2 centre, glm::vec2 u, glm::vec2 v
   }
   turned_.resize(offset + size, 0);
   Uint8* out = turned_.data() + offset;
-  const glm::vec2 edge = half + glm::vec2{0.5f};  // coverage ends half a pixel outside
-  for (int j = 0; j < h; ++j) {
-    const float dy = static_cast<float>(y0 + j) + 0.5f - centre.y;
-    // Along the row, where the centre of a pixel is inside the box grown by the soft edge:
-    // |(dx, dy) . axis| <= edge for both axes.
-    float lo = -reach.x - 1.f, hi = reach.x + 1.f;
-    auto clip = [&](glm::vec2 axis, float limit) {
-      const float k = dy * axis.y;
-      if (std::abs(axis.x) < 1e-6f) {
-        if (std::abs(k) > limit) hi = lo - 1.f;
-        return;
-      }
-      float a = (-limit - k) / axis.x, b = (limit - k) / axis.x;
-      if (a > b) std::swap(a, b);
-      lo = std::max(lo, a);
-      hi = std::min(hi, b);
-    };
-    clip(u, edge.x);
-    clip(v, edge.y);
-    if (hi < lo) continue;
-    const float fx = static_cast<float>(x0) + 0.5f - centre.x;  // dx of column 0
-    const int first = std::max(0, static_cast<int>(std::floor(lo - fx)));
-    const int last = std::min(w - 1, static_cast<int>(std::ceil(hi - fx)));
-    Uint8* row = out + static_cast<std::size_t>(j) * static_cast<std::size_t>(w);
-    for (int i = first; i <= last; ++i) {
-      const glm::vec2 d{fx + static_cast<float>(i), dy};
-      const float c = ShapeCache::Coverage(shape, {glm::dot(d, u), glm::dot(d, v)}, half, param);
-      row[i] = static_cast<Uint8>(FastRound(c * 255.f));
-    }
-  }
+  RasteriseTurned(shape, centre, u, v, half, param, {x0, y0, w, h}, reach, out);
   turnedShapes_.push_back(turned);
   commands_.push_back(cmd);
   return true;
@@ -661,52 +679,67 @@ void DrawList::SubmitDirect(SDL_Renderer* renderer, const SDL_Rect* clip) const 
   // What lies under the last opaque fill of the whole viewport does not show.
   const std::size_t backdrop = Backdrop({0, 0, viewport.w, viewport.h});
   const std::size_t first = backdrop == kNone ? 0 : backdrop;
-  // A large part the list draws all by itself goes in bands of a few rows, each band drawn
-  // by every draw over it while it is in the cache; each pixel is written by the same draws in
-  // the same order as in one pass. Only a picture far larger than the cache gains from being
-  // drawn side by side on several threads (its drawing waits on memory, theirs too); below
-  // that their wake-up and their fetches cost more than they save.
+  // Bands only pay where the part is large (DrawOwnInBands).
   constexpr std::int64_t kBandedPixels = 1 << 17;
-  constexpr std::int64_t kSharedPixels = 1 << 20;
-  constexpr int kBandBytes = 64 << 10;
-  const std::int64_t pixels = static_cast<std::int64_t>(t.clip.w) * t.clip.h;
-  if (bands_ && pixels >= kBandedPixels && AllOwn(first)) {
+  const SDL_Point origin{viewport.x, viewport.y};
+  if (bands_ && static_cast<std::int64_t>(t.clip.w) * t.clip.h >= kBandedPixels && AllOwn(first)) {
     own();
-    const SDL_Point origin{viewport.x, viewport.y};
-    const int rows = std::max(8, kBandBytes / (4 * t.clip.w));
-    bands_->Run(
-        t.clip.y, t.clip.y + t.clip.h, rows,
-        [&](int top, int bottom) {
-          PixelTarget band = t;
-          band.clip.y = top;
-          band.clip.h = bottom - top;
-          DrawOwn(band, first, origin);
-        },
-        pixels >= kSharedPixels);
+    DrawOwnInBands(t, first, origin);
   } else {
-    for (std::size_t i = first; i < commands_.size(); ++i) {
-      const Command& c = commands_[i];
-      SDL_Rect where;
-      if (DrawnDirectly(c, &where)) {
-        if (where.w <= 0 || where.h <= 0) continue;
-        own();
-        BlendRect(t, place(where), c.color, CoverageOf(c));
-        continue;
-      }
-      if (c.kind == Kind::Triangles) {
-        SubmitTriangles(renderer, c);
-        queued = true;
-        continue;
-      }
-      // Pictures, and text the list cannot blend itself (turned, scaled or without its
-      // coverage).
-      SubmitCopy(renderer, c);
-      queued = true;
-    }
+    SubmitInTurn(renderer, t, first, origin, queued);
   }
   if (clipRenderer) {
     SDL_RenderFlush(renderer);
     SDL_RenderSetClipRect(renderer, nullptr);
+  }
+}
+
+// A large part the list draws all by itself goes in bands of a few rows, each band drawn by
+// every draw over it while it is in the cache; each pixel is written by the same draws in the
+// same order as in one pass. Only a picture far larger than the cache gains from being drawn
+// side by side on several threads (its drawing waits on memory, theirs too); below that their
+// wake-up and their fetches cost more than they save.
+void DrawList::DrawOwnInBands(const PixelTarget& t, std::size_t first,
+                              const SDL_Point& origin) const {
+  constexpr std::int64_t kSharedPixels = 1 << 20;
+  constexpr int kBandBytes = 64 << 10;
+  const std::int64_t pixels = static_cast<std::int64_t>(t.clip.w) * t.clip.h;
+  const int rows = std::max(8, kBandBytes / (4 * t.clip.w));
+  bands_->Run(
+      t.clip.y, t.clip.y + t.clip.h, rows,
+      [&](int top, int bottom) {
+        PixelTarget band = t;
+        band.clip.y = top;
+        band.clip.h = bottom - top;
+        DrawOwn(band, first, origin);
+      },
+      pixels >= kSharedPixels);
+}
+
+// The commands one after the other: what the list blends itself straight into the pixels
+// (after the renderer's queue has landed), the rest through the renderer.
+void DrawList::SubmitInTurn(SDL_Renderer* renderer, const PixelTarget& t, std::size_t first,
+                            const SDL_Point& origin, bool& queued) const {
+  for (std::size_t i = first; i < commands_.size(); ++i) {
+    const Command& c = commands_[i];
+    SDL_Rect where;
+    if (DrawnDirectly(c, &where)) {
+      if (where.w <= 0 || where.h <= 0) continue;
+      if (queued) SDL_RenderFlush(renderer);
+      queued = false;
+      where.x += origin.x;
+      where.y += origin.y;
+      BlendRect(t, where, c.color, CoverageOf(c));
+      continue;
+    }
+    if (c.kind == Kind::Triangles) {
+      SubmitTriangles(renderer, c);
+      queued = true;
+      continue;
+    }
+    // Pictures, and text the list cannot blend itself (turned, scaled or without its coverage).
+    SubmitCopy(renderer, c);
+    queued = true;
   }
 }
 
@@ -809,7 +842,6 @@ void DrawList::Damage(const DrawList& before, const DrawList& now, const SDL_Rec
   const SDL_Rect whole{0, 0, viewport.w, viewport.h};
   auto everything = [&] { parts->Add(whole); };
   if (!before.target_ || !now.target_ || !before.prepared_ || !now.prepared_) return everything();
-  const auto& b = before.commands_;
   const auto& n = now.commands_;
   // A pixel's final value depends only on the draws that touch it once the first draw
   // overwrites it.
@@ -817,56 +849,58 @@ void DrawList::Damage(const DrawList& before, const DrawList& now, const SDL_Rec
   SDL_Rect where;
   for (const Command& c : n)
     if (!now.Bounds(c, &where)) return everything();
+  const bool found = before.commands_.size() == n.size()
+                         ? DamageInPlace(before, now, whole, parts)
+                         : DamageBetweenEnds(before, now, whole, parts);
+  if (!found) return everything();
+  GrowOverPictures(now, whole, parts);
+}
 
-  auto add = [&](const DrawList& list, const Command& c) {
-    SDL_Rect r, in;
-    if (!list.Bounds(c, &r)) return false;
-    if (SDL_IntersectRect(&r, &whole, &in)) parts->Add(in);
-    return true;
+bool DrawList::AddBoundsTo(const DrawList& list, const Command& c, const SDL_Rect& whole,
+                           RectSet* parts) {
+  SDL_Rect r, in;
+  if (!list.Bounds(c, &r)) return false;
+  if (SDL_IntersectRect(&r, &whole, &in)) parts->Add(in);
+  return true;
+}
+
+// The lists draw the same commands in the same places but for some: those changed, unless an
+// opaque draw that is the same in both lists lies over them (a turning circle under a panel
+// leaves the pixels as they are). False when a change has no bounds.
+bool DrawList::DamageInPlace(const DrawList& before, const DrawList& now, const SDL_Rect& whole,
+                             RectSet* parts) {
+  const auto& b = before.commands_;
+  const auto& n = now.commands_;
+  std::vector<bool> same(n.size());
+  struct Cover {
+    std::size_t index;
+    SDL_Rect core;
   };
-  // The parts to redraw, within the viewport, each with every picture it touches whole: a
-  // part grown over a picture, or two joined, may reach another.
-  auto finished = [&] {
-    for (bool grew = !parts->empty(); grew;) {
-      grew = false;
-      RectSet next;
-      for (SDL_Rect r : parts->rects()) {
-        const SDL_Rect was = r;
-        now.CoverPictures(r);
-        grew = grew || !SDL_RectEquals(&r, &was);
-        next.Add(r);
-      }
-      grew = grew || next.rects().size() != parts->rects().size();
-      *parts = next;
-    }
-    parts->Clip(whole);  // the parts lay in it before they grew
-  };
-  if (b.size() == n.size()) {
-    // A change under an opaque draw that is the same in both lists does not show: a turning
-    // circle under a panel leaves the pixels as they are.
-    std::vector<bool> same(n.size());
-    struct Cover {
-      std::size_t index;
-      SDL_Rect core;
-    };
-    std::vector<Cover> covers;
-    for (std::size_t i = 0; i < n.size(); ++i) {
-      same[i] = Same(before, b[i], now, n[i]);
-      SDL_Rect core;
-      if (same[i] && now.OpaqueCore(n[i], &core)) covers.push_back({i, core});
-    }
-    auto hidden = [&](std::size_t i) {
-      SDL_Rect was, is;
-      if (!before.Bounds(b[i], &was) || !now.Bounds(n[i], &is)) return false;
-      for (const Cover& c : covers)
-        if (c.index > i && Contains(c.core, was) && Contains(c.core, is)) return true;
-      return false;
-    };
-    for (std::size_t i = 0; i < n.size(); ++i)
-      if (!same[i] && !hidden(i) && (!add(before, b[i]) || !add(now, n[i]))) return everything();
-    return finished();
+  std::vector<Cover> covers;
+  for (std::size_t i = 0; i < n.size(); ++i) {
+    same[i] = Same(before, b[i], now, n[i]);
+    SDL_Rect core;
+    if (same[i] && now.OpaqueCore(n[i], &core)) covers.push_back({i, core});
   }
-  // Something came or went: what lies between the common start and the common end changed.
+  auto hidden = [&](std::size_t i) {
+    SDL_Rect was, is;
+    if (!before.Bounds(b[i], &was) || !now.Bounds(n[i], &is)) return false;
+    for (const Cover& c : covers)
+      if (c.index > i && Contains(c.core, was) && Contains(c.core, is)) return true;
+    return false;
+  };
+  for (std::size_t i = 0; i < n.size(); ++i)
+    if (!same[i] && !hidden(i) &&
+        (!AddBoundsTo(before, b[i], whole, parts) || !AddBoundsTo(now, n[i], whole, parts)))
+      return false;
+  return true;
+}
+
+// Something came or went: what lies between the common start and the common end changed.
+bool DrawList::DamageBetweenEnds(const DrawList& before, const DrawList& now, const SDL_Rect& whole,
+                                 RectSet* parts) {
+  const auto& b = before.commands_;
+  const auto& n = now.commands_;
   const std::size_t shorter = std::min(b.size(), n.size());
   std::size_t head = 0;
   while (head < shorter && Same(before, b[head], now, n[head])) ++head;
@@ -874,10 +908,28 @@ void DrawList::Damage(const DrawList& before, const DrawList& now, const SDL_Rec
   while (tail < shorter - head && Same(before, b[b.size() - 1 - tail], now, n[n.size() - 1 - tail]))
     ++tail;
   for (std::size_t i = head; i < b.size() - tail; ++i)
-    if (!add(before, b[i])) return everything();
+    if (!AddBoundsTo(before, b[i], whole, parts)) return false;
   for (std::size_t i = head; i < n.size() - tail; ++i)
-    if (!add(now, n[i])) return everything();
-  return finished();
+    if (!AddBoundsTo(now, n[i], whole, parts)) return false;
+  return true;
+}
+
+// The parts to redraw, within the viewport, each with every picture it touches whole: a part
+// grown over a picture, or two joined, may reach another.
+void DrawList::GrowOverPictures(const DrawList& now, const SDL_Rect& whole, RectSet* parts) {
+  for (bool grew = !parts->empty(); grew;) {
+    grew = false;
+    RectSet next;
+    for (SDL_Rect r : parts->rects()) {
+      const SDL_Rect was = r;
+      now.CoverPictures(r);
+      grew = grew || !SDL_RectEquals(&r, &was);
+      next.Add(r);
+    }
+    grew = grew || next.rects().size() != parts->rects().size();
+    *parts = next;
+  }
+  parts->Clip(whole);  // the parts lay in it before they grew
 }
 
 bool DrawList::OpaqueCore(const Command& c, SDL_Rect* core) const {

@@ -165,6 +165,9 @@ class DrawList {
   /// The pixel box [lo, hi] filled, its partly covered rows and columns with the alpha of
   /// their coverage.
   void FillBox(glm::vec2 lo, glm::vec2 hi, SDL_Color color);
+  /// An upright shape from the shape cache (AddAligned's last step); false when it has none.
+  bool AddRaster(Shape shape, glm::vec2 boxLo, glm::vec2 half, SDL_Color color, float ringThickness,
+                 float cornerPixels);
   /// A shape turned on the grid, rasterised now into turned_: `centre` in pixels, `u` and `v`
   /// its unit axes, `half` its half extents and `param` as ShapeCache::Coverage takes them.
   /// False when it is too large.
@@ -179,6 +182,10 @@ class DrawList {
   /// clip), the viewport's origin at `origin` of the target. Touches nothing but `t`'s pixels
   /// within its clip, so it is safe on any thread.
   void DrawOwn(const PixelTarget& t, std::size_t first, SDL_Point origin) const;
+  // SubmitDirect's two ways: the list's own draws in bands, or every command in turn.
+  void DrawOwnInBands(const PixelTarget& t, std::size_t first, const SDL_Point& origin) const;
+  void SubmitInTurn(SDL_Renderer* renderer, const PixelTarget& t, std::size_t first,
+                    const SDL_Point& origin, bool& queued) const;
   /// Places a prepared text's raster: fills the command's texture, destination and turn.
   static void PlaceText(Command& c, const TextEntry& t, const TextCache::Raster& r);
   /// A texture copy as the renderer makes it (text or picture), to `c.dst` turned by `c.angle`.
@@ -196,6 +203,16 @@ class DrawList {
   std::size_t Backdrop(const SDL_Rect& viewport) const;
   /// The same pixels from `a` of list `la` as from `b` of list `lb`.
   static bool Same(const DrawList& la, const Command& a, const DrawList& lb, const Command& b);
+  // Damage's steps: the bounds of one command added; the changes of two lists of one length, or
+  // of lists where commands came or went (false: a change without bounds); the parts grown
+  // over the pictures they touch.
+  static bool AddBoundsTo(const DrawList& list, const Command& c, const SDL_Rect& whole,
+                          RectSet* parts);
+  static bool DamageInPlace(const DrawList& before, const DrawList& now, const SDL_Rect& whole,
+                            RectSet* parts);
+  static bool DamageBetweenEnds(const DrawList& before, const DrawList& now, const SDL_Rect& whole,
+                                RectSet* parts);
+  static void GrowOverPictures(const DrawList& now, const SDL_Rect& whole, RectSet* parts);
   /// `damage` grown over the whole of every picture it touches: a picture's scaled copy is
   /// the same only when no clip cuts through it.
   void CoverPictures(SDL_Rect& damage) const;

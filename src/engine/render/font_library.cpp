@@ -15,7 +15,7 @@ TTF_Font* FontLibrary::Get(int pixelSize, bool bold) {
   if (!ttfTried_) {
     ttfTried_ = true;
     ttfReady_ = TTF_Init() == 0;
-    if (!ttfReady_) Log::Info("text cannot be drawn: SDL_ttf did not start ({})", TTF_GetError());
+    if (!ttfReady_) Log::Warn("text cannot be drawn: SDL_ttf did not start ({})", TTF_GetError());
   }
   if (!ttfReady_ || failed_ || pixelSize <= 0) return nullptr;
   auto key = std::make_pair(pixelSize, bold);
@@ -28,7 +28,7 @@ TTF_Font* FontLibrary::Get(int pixelSize, bool bold) {
     if (bold_.empty()) bold_ = regular_;
     if (regular_.empty()) {
       failed_ = true;
-      Log::Info("text cannot be drawn: fontconfig found no sans-serif font");
+      Log::Warn("text cannot be drawn: fontconfig found no sans-serif font");
       return nullptr;
     }
   }
@@ -36,7 +36,7 @@ TTF_Font* FontLibrary::Get(int pixelSize, bool bold) {
   TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
   if (!font) {
     failed_ = true;
-    Log::Info("text cannot be drawn: the font {} does not open ({})", file.string(),
+    Log::Warn("text cannot be drawn: the font {} does not open ({})", file.string(),
               TTF_GetError());
     return nullptr;
   }

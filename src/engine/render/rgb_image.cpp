@@ -44,11 +44,8 @@ SDL_RWops* OpenAppender(std::string& out) {
 
 }  // namespace
 
-std::optional<std::string> EncodePng(const RgbImage& image, std::string* error) {
-  auto fail = [&](std::string why) -> std::optional<std::string> {
-    if (error) *error = std::move(why);
-    return std::nullopt;
-  };
+Result<std::string> EncodePng(const RgbImage& image) {
+  auto fail = [](std::string why) -> Result<std::string> { return Fail(std::move(why)); };
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() !=
           static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3)
@@ -66,39 +63,27 @@ std::optional<std::string> EncodePng(const RgbImage& image, std::string* error) 
   return png;
 }
 
-bool SavePng(const RgbImage& image, const std::filesystem::path& file, std::string* error) {
-  std::optional<std::string> png = EncodePng(image, error);
-  if (!png) return false;
-  std::string why;
-  if (!WriteWholeFile(file, *png, &why)) {
-    if (error) *error = "cannot write '" + file.string() + "': " + why;
-    return false;
-  }
-  return true;
+Result<void> SavePng(const RgbImage& image, const std::filesystem::path& file) {
+  Result<std::string> png = EncodePng(image);
+  if (!png) return png.failure();
+  if (Result<void> written = WriteWholeFile(file, *png); !written)
+    return Fail("cannot write '{}': {}", file.string(), written.error());
+  return Ok();
 }
 
-std::optional<RgbImage> LoadPicture(const std::filesystem::path& file, std::string* error) {
+Result<RgbImage> LoadPicture(const std::filesystem::path& file) {
   // Through the one regular-file reader: a FIFO or a device at the name is never waited on.
   FileRead read = ReadRegularFile(file, kMaxPictureBytes);
-  if (read.status != FileRead::Status::Ok) {
-    if (error) *error = read.problem;
-    return std::nullopt;
-  }
+  if (read.status != FileRead::Status::Ok) return Fail(read.problem);
   SDL_RWops* in = SDL_RWFromConstMem(read.text.data(), static_cast<int>(read.text.size()));
   // PNG's reader alone: the pictures read are the game's own screenshots, and the readers of
   // every other format SDL_image has would be most of its code in the page's download.
   SDL_Surface* loaded = in ? IMG_LoadPNG_RW(in) : nullptr;
   if (in) SDL_RWclose(in);
-  if (!loaded) {
-    if (error) *error = "cannot read " + file.string() + ": " + IMG_GetError();
-    return std::nullopt;
-  }
+  if (!loaded) return Fail("cannot read " + file.string() + ": " + IMG_GetError());
   SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
   SDL_FreeSurface(loaded);
-  if (!rgb) {
-    if (error) *error = std::string("cannot convert the picture: ") + SDL_GetError();
-    return std::nullopt;
-  }
+  if (!rgb) return Fail(std::string("cannot convert the picture: ") + SDL_GetError());
   RgbImage image;
   image.width = rgb->w;
   image.height = rgb->h;

@@ -9,6 +9,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/result.h"
+
 namespace engine {
 
 /// Pixels, 8 bits a channel, red green blue, rows from the top, no padding.
@@ -26,19 +28,18 @@ struct RgbImage {
   }
 };
 
-/// The PNG of `image`, made in memory; nothing, with the reason in `error` when given.
-std::optional<std::string> EncodePng(const RgbImage& image, std::string* error);
+/// The PNG of `image`, made in memory; a failure with the reason when it cannot be made.
+Result<std::string> EncodePng(const RgbImage& image);
 
-/// Writes a PNG file; false, with the reason in `error` when given, when it cannot. Every step
-/// of the write is checked (a full disk fails it) and a failed write leaves no partial file.
-bool SavePng(const RgbImage& image, const std::filesystem::path& file, std::string* error);
+/// Writes a PNG file; a failure with the reason when it cannot. Every step of the write is
+/// checked (a full disk fails it) and a failed write leaves no partial file.
+Result<void> SavePng(const RgbImage& image, const std::filesystem::path& file);
 
 /// The largest picture file LoadPicture reads.
 constexpr std::size_t kMaxPictureBytes = 64 << 20;
 
-/// Reads a PNG (only: the game's own pictures) as 24-bit RGB, alpha dropped; nothing, with the
-/// reason in `error` when given, when it cannot. Only a regular file of at most
-/// kMaxPictureBytes is read.
-std::optional<RgbImage> LoadPicture(const std::filesystem::path& file, std::string* error);
+/// Reads a PNG (only: the game's own pictures) as 24-bit RGB, alpha dropped; a failure with the
+/// reason when it cannot. Only a regular file of at most kMaxPictureBytes is read.
+Result<RgbImage> LoadPicture(const std::filesystem::path& file);
 
 }  // namespace engine

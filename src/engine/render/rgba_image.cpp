@@ -5,11 +5,8 @@
 
 namespace engine {
 
-bool SavePng(const RgbaImage& image, const std::filesystem::path& file, std::string* error) {
-  auto fail = [&](std::string why) {
-    if (error) *error = std::move(why);
-    return false;
-  };
+Result<void> SavePng(const RgbaImage& image, const std::filesystem::path& file) {
+  auto fail = [](std::string why) -> Result<void> { return Fail(std::move(why)); };
   if (!image.valid()) return fail("there is no picture to write");
   // SDL reads the pixels in place; it never writes through this pointer.
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -19,7 +16,7 @@ bool SavePng(const RgbaImage& image, const std::filesystem::path& file, std::str
   const int rc = IMG_SavePNG(surface, file.c_str());
   SDL_FreeSurface(surface);
   if (rc != 0) return fail("cannot write " + file.string() + ": " + IMG_GetError());
-  return true;
+  return Ok();
 }
 
 }  // namespace engine

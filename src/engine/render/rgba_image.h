@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/result.h"
+
 namespace engine {
 
 /// Pixels with transparency, 8 bits a channel, red green blue alpha, rows from the top, no
@@ -20,7 +22,7 @@ struct RgbaImage {
   }
 };
 
-/// Writes a PNG file with its alpha; false, with the reason in `error` when given.
-bool SavePng(const RgbaImage& image, const std::filesystem::path& file, std::string* error);
+/// Writes a PNG file with its alpha; a failure with the reason when it cannot.
+Result<void> SavePng(const RgbaImage& image, const std::filesystem::path& file);
 
 }  // namespace engine

@@ -91,21 +91,11 @@ float FlashCurve(Ease ease, float t, FlashParams params) {
   return std::min(y, 1.f);
 }
 
-// The curve between the fixed end points (0 < t < 1).
-float Inner(Ease ease, float t) {
+// The powers of t: Quad, Cubic, Quart and Quint (0 < t < 1).
+float PowerCurve(Ease ease, float t) {
   switch (ease) {
-    case Ease::Linear:
-    case Ease::INTERNAL_Custom:
-      return t;
-    case Ease::InSine:
-      return 1.f - std::cos(t * kHalfPi);
-    case Ease::OutSine:
-      return std::sin(t * kHalfPi);
-    case Ease::InOutSine:
-      return -0.5f * (std::cos(kPi * t) - 1.f);
     case Ease::InQuad:
       return t * t;
-    case Ease::Unset:
     case Ease::OutQuad:
       return -t * (t - 2.f);
     case Ease::InOutQuad:
@@ -143,6 +133,20 @@ float Inner(Ease ease, float t) {
       const float u = 2.f - 2.f * t;
       return 1.f - u * u * u * u * u / 2.f;
     }
+    default:
+      return t;
+  }
+}
+
+// The curves of a function: Sine, Expo and Circ (0 < t < 1).
+float FunctionCurve(Ease ease, float t) {
+  switch (ease) {
+    case Ease::InSine:
+      return 1.f - std::cos(t * kHalfPi);
+    case Ease::OutSine:
+      return std::sin(t * kHalfPi);
+    case Ease::InOutSine:
+      return -0.5f * (std::cos(kPi * t) - 1.f);
     case Ease::InExpo:
       return std::exp2(10.f * (t - 1.f));
     case Ease::OutExpo:
@@ -161,6 +165,14 @@ float Inner(Ease ease, float t) {
       const float u = 2.f * t - 2.f;
       return (std::sqrt(1.f - u * u) + 1.f) / 2.f;
     }
+    default:
+      return t;
+  }
+}
+
+// The curves that go beyond their ends: Elastic, Back and Bounce (0 < t < 1).
+float OvershootCurve(Ease ease, float t) {
+  switch (ease) {
     case Ease::InElastic:
       return InElastic(t, kElasticPeriod);
     case Ease::OutElastic:
@@ -193,6 +205,52 @@ float Inner(Ease ease, float t) {
     case Ease::InOutBounce:
       return t < 0.5f ? 0.5f * (1.f - OutBounce(1.f - 2.f * t))
                       : 0.5f * OutBounce(2.f * t - 1.f) + 0.5f;
+    default:
+      return t;
+  }
+}
+
+// The curve between the fixed end points (0 < t < 1).
+float Inner(Ease ease, float t) {
+  switch (ease) {
+    case Ease::Linear:
+    case Ease::INTERNAL_Custom:
+      return t;
+    case Ease::Unset:
+      return PowerCurve(Ease::OutQuad, t);
+    case Ease::InQuad:
+    case Ease::OutQuad:
+    case Ease::InOutQuad:
+    case Ease::InCubic:
+    case Ease::OutCubic:
+    case Ease::InOutCubic:
+    case Ease::InQuart:
+    case Ease::OutQuart:
+    case Ease::InOutQuart:
+    case Ease::InQuint:
+    case Ease::OutQuint:
+    case Ease::InOutQuint:
+      return PowerCurve(ease, t);
+    case Ease::InSine:
+    case Ease::OutSine:
+    case Ease::InOutSine:
+    case Ease::InExpo:
+    case Ease::OutExpo:
+    case Ease::InOutExpo:
+    case Ease::InCirc:
+    case Ease::OutCirc:
+    case Ease::InOutCirc:
+      return FunctionCurve(ease, t);
+    case Ease::InElastic:
+    case Ease::OutElastic:
+    case Ease::InOutElastic:
+    case Ease::InBack:
+    case Ease::OutBack:
+    case Ease::InOutBack:
+    case Ease::InBounce:
+    case Ease::OutBounce:
+    case Ease::InOutBounce:
+      return OvershootCurve(ease, t);
     case Ease::INTERNAL_Zero:
       return 1.f;
     case Ease::Flash:

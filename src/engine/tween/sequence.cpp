@@ -15,7 +15,7 @@ Sequence& Sequence::Append(const Tween& tween) {
   if (!s) return *this;
   Node* part = tween.node();
   if (!part || tween.engine() != engine()) {
-    Log::Info("Sequence.Append: the tween is not live in this tween engine; ignored");
+    Log::Warn("Sequence.Append: the tween is not live in this tween engine; ignored");
     return *this;
   }
   engine()->Append(*s, *part);

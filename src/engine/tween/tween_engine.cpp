@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/core/wiring_error.h"
 #include "engine/tween/transform_drivers.h"
 #include "engine/tween/tween_node.h"
 
@@ -72,10 +71,8 @@ TweenEngine::~TweenEngine() {
 
 TweenEngine& TweenEngine::Of(Engine& engine) {
   TweenEngine* tweens = engine.GetSystem<TweenEngine>();
-  if (!tweens) {
-    std::fputs("TweenEngine::Of: no TweenEngine was added to this engine (AddSystem)\n", stderr);
-    std::abort();
-  }
+  if (!tweens)
+    throw WiringError("TweenEngine::Of: no TweenEngine was added to this engine (AddSystem)");
   return *tweens;
 }
 
@@ -242,7 +239,7 @@ Tween TweenEngine::DelayedCall(float delay, std::function<void()> call, bool rea
 
 bool TweenEngine::CanAppendTo(const Node& sequence) const {
   if (sequence.begun || sequence.cursor > 0.0) {
-    Log::Info("Sequence: parts can only be added before the sequence starts; ignored");
+    Log::Warn("Sequence: parts can only be added before the sequence starts; ignored");
     return false;
   }
   return true;
@@ -251,11 +248,11 @@ bool TweenEngine::CanAppendTo(const Node& sequence) const {
 void TweenEngine::Append(Node& sequence, Node& part) {
   if (!CanAppendTo(sequence)) return;
   if (part.parent || part.isSequence) {
-    Log::Info("Sequence.Append: the tween is already part of a sequence; ignored");
+    Log::Warn("Sequence.Append: the tween is already part of a sequence; ignored");
     return;
   }
   if (part.begun || part.cursor > 0.0) {
-    Log::Info("Sequence.Append: the tween has already started; it plays on its own");
+    Log::Warn("Sequence.Append: the tween has already started; it plays on its own");
     return;
   }
   part.parent = &sequence;

@@ -85,6 +85,47 @@ void UITree::Build(Engine& engine, const std::optional<Affine2>& worldToGame) {
                    [](const Batch& a, const Batch& b) { return a.sortingOrder < b.sortingOrder; });
 }
 
+namespace {
+
+// A canvas group on `o` fades and guards what is under it, on top of the groups above or alone.
+void ApplyGroup(SceneObject& o, UITree::Node& node) {
+  auto* group = o.GetComponent<CanvasGroup>();
+  if (!group || !group->isActiveAndEnabled()) return;
+  if (group->ignoreParentGroups) {
+    node.alpha = group->alpha();
+    node.interactable = group->interactable;
+    node.blocksRaycasts = group->blocksRaycasts;
+  } else {
+    node.alpha *= group->alpha();
+    node.interactable = node.interactable && group->interactable;
+    node.blocksRaycasts = node.blocksRaycasts && group->blocksRaycasts;
+  }
+}
+
+// The order the children are walked in: as they stand, but those that carry their own canvas
+// trade places among themselves by sorting order.
+std::vector<int> ChildOrder(const std::vector<Transform*>& children) {
+  std::vector<int> order(children.size());
+  std::vector<int> slots;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    order[i] = static_cast<int>(i);
+    if (Canvas* c = ActiveCanvas(children[i]->object()); c && !c->overrideSorting)
+      slots.push_back(static_cast<int>(i));
+  }
+  if (slots.size() > 1) {
+    std::vector<int> sorted = slots;
+    std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) {
+      return ActiveCanvas(children[static_cast<std::size_t>(a)]->object())->sortingOrder <
+             ActiveCanvas(children[static_cast<std::size_t>(b)]->object())->sortingOrder;
+    });
+    for (std::size_t k = 0; k < slots.size(); ++k)
+      order[static_cast<std::size_t>(slots[k])] = sorted[k];
+  }
+  return order;
+}
+
+}  // namespace
+
 void UITree::Visit(SceneObject& o, const Affine2& parentToGame, const LocalRect& parentRect,
                    const Node& inherited, int batch, bool root) {
   Node node = inherited;
@@ -97,17 +138,7 @@ void UITree::Visit(SceneObject& o, const Affine2& parentToGame, const LocalRect&
     if (Canvas* c = ActiveCanvas(o); c && c->overrideSorting)
       batch = NewBatch(*c, pending_[static_cast<std::size_t>(batch)].worldSpace);
   }
-  if (auto* group = o.GetComponent<CanvasGroup>(); group && group->isActiveAndEnabled()) {
-    if (group->ignoreParentGroups) {
-      node.alpha = group->alpha();
-      node.interactable = group->interactable;
-      node.blocksRaycasts = group->blocksRaycasts;
-    } else {
-      node.alpha *= group->alpha();
-      node.interactable = node.interactable && group->interactable;
-      node.blocksRaycasts = node.blocksRaycasts && group->blocksRaycasts;
-    }
-  }
+  ApplyGroup(o, node);
   if (auto* layout = o.GetComponent<LayoutGroup>(); layout && layout->isActiveAndEnabled())
     layout->SetLayout(node.rect.size);
 
@@ -127,24 +158,8 @@ void UITree::Visit(SceneObject& o, const Affine2& parentToGame, const LocalRect&
     if (auto* f = FastCast<InputField*>(c.get())) fields_.emplace_back(f, index);
   }
 
-  // Children that carry their own canvas trade places among themselves by sorting order.
   const auto& children = o.transform().children();
-  std::vector<int> order(children.size());
-  std::vector<int> slots;
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    order[i] = static_cast<int>(i);
-    if (Canvas* c = ActiveCanvas(children[i]->object()); c && !c->overrideSorting)
-      slots.push_back(static_cast<int>(i));
-  }
-  if (slots.size() > 1) {
-    std::vector<int> sorted = slots;
-    std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) {
-      return ActiveCanvas(children[static_cast<std::size_t>(a)]->object())->sortingOrder <
-             ActiveCanvas(children[static_cast<std::size_t>(b)]->object())->sortingOrder;
-    });
-    for (std::size_t k = 0; k < slots.size(); ++k)
-      order[static_cast<std::size_t>(slots[k])] = sorted[k];
-  }
+  const std::vector<int> order = ChildOrder(children);
   // The children list is read by index: a layout pass or a hook may not change it meanwhile,
   // but copying the pointers keeps the walk safe even so.
   const std::vector<Transform*> kids = children;

@@ -205,9 +205,8 @@ TEST_F(GameControllerTest, TheKeyboardMovesTheSameFocus) {
 // The focused button is drawn with a halo around it; without the focus there is none.
 TEST_F(GameControllerTest, TheFocusedButtonIsDrawnWithAHalo) {
   auto haloAt = [&](int x, int y) {
-    std::string error;
-    std::optional<RgbImage> img = CaptureFrame(engine, &error);
-    EXPECT_TRUE(img) << error;
+    Result<RgbImage> img = CaptureFrame(engine);
+    EXPECT_TRUE(img) << img.error();
     const glm::ivec3 p = img ? img->at(x, y) : glm::ivec3{0};
     return p.r > 200 && p.g > 130 && p.g < 200 && p.b < 90;  // amber
   };

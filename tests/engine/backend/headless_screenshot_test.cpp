@@ -69,9 +69,8 @@ class HeadlessScreenshotTest : public PresentationFixture {
 
   RgbImage Shot() {
     Step();
-    std::string error;
-    auto img = CaptureFrame(engine, &error);
-    EXPECT_TRUE(img) << error;
+    auto img = CaptureFrame(engine);
+    EXPECT_TRUE(img) << img.error();
     return img ? *img : RgbImage{};
   }
 
@@ -195,27 +194,28 @@ TEST_F(HeadlessScreenshotTest, ScreenshotIsWrittenAsAPngOfTheGameArea) {
   Step();
   vorlix_test::TempFolder temp;
   const auto file = temp / "shot.png";
-  std::string error;
-  ASSERT_TRUE(SaveScreenshot(engine, file, &error)) << error;
+  Result<void> saved = SaveScreenshot(engine, file);
+  ASSERT_TRUE(saved.ok()) << saved.error();
   SDL_Surface* loaded = IMG_Load(file.c_str());
   ASSERT_NE(loaded, nullptr) << IMG_GetError();
   EXPECT_EQ(loaded->w, 540);
   EXPECT_EQ(loaded->h, 960);
   SDL_FreeSurface(loaded);
 
-  EXPECT_FALSE(SaveScreenshot(engine, "/nonexistent-folder/x.png", &error));
-  EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos) << error;
+  saved = SaveScreenshot(engine, "/nonexistent-folder/x.png");
+  ASSERT_FALSE(saved.ok());
+  EXPECT_NE(saved.error().find("/nonexistent-folder/x.png"), std::string::npos) << saved.error();
 }
 
 TEST(ScreenshotWithoutAFrameTest, SaysWhyInsteadOfWritingGarbage) {
   vorlix_test::TempFolder dir;
   const std::string never = (dir / "never.png").string();
   Engine engine;
-  std::string error;
-  EXPECT_FALSE(SaveScreenshot(engine, never, &error));
-  EXPECT_FALSE(error.empty());
+  Result<void> saved = SaveScreenshot(engine, never);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_FALSE(saved.error().empty());
   InstallPresentation(engine, {true, 90, 160});
-  EXPECT_FALSE(SaveScreenshot(engine, never, &error));  // nothing drawn yet
+  EXPECT_FALSE(SaveScreenshot(engine, never).ok());  // nothing drawn yet
   EXPECT_TRUE(dir.Listing().empty()) << "no file, not even a partial one";
 }
 

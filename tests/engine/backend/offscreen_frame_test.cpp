@@ -75,9 +75,8 @@ class OffscreenFrameTest : public ::testing::Test {
   // Every pixel of the display: in the area the offscreen frame's pixels, and beside it bands
   // of the colour most pixels of the frame's edge they adjoin have.
   ::testing::AssertionResult ShowsTheFrame() {
-    std::string error;
-    auto img = frame.Capture(&error);
-    if (!img) return ::testing::AssertionFailure() << error;
+    auto img = frame.Capture();
+    if (!img) return ::testing::AssertionFailure() << img.error();
     const ExpectedBands expected(*img, kArea.x, kArea.y);
     for (int y = 0; y < kDisplayH; ++y)
       for (int x = 0; x < kDisplayW; ++x) {
@@ -192,9 +191,8 @@ class WindowSurfaceTest : public ::testing::Test {
   // How many pixels of the window differ from what it should show: in the area the offscreen
   // frame's pixels, around it the bands in the colours of its edges.
   int Wrong() {
-    std::string error;
-    auto img = frame_->Capture(&error);
-    EXPECT_TRUE(img) << error;
+    auto img = frame_->Capture();
+    EXPECT_TRUE(img) << img.error();
     if (!img) return -1;
     const ExpectedBands expected(*img, kArea.x, kArea.y);
     int wrong = 0;
@@ -310,7 +308,7 @@ TEST(PartsDisplayTest, IsHandedOnlyWhatChangedAndEverythingWhenItMayHaveLostIt) 
   // Every pixel of the display: the bars in the colours of the picture's edges, and in the
   // area the offscreen frame's pixels.
   auto wrong = [&] {
-    auto img = frame.Capture(nullptr);
+    auto img = frame.Capture();
     const OffscreenFrame::Bands& b = frame.shownBands();
     const std::array<SDL_Color, 4> bars{b.top, b.bottom, b.left, b.right};
     int n = 0;

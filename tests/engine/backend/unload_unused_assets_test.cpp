@@ -39,8 +39,8 @@ TEST_F(UnloadUnusedAssetsTest, OnlyWhatTheLastFrameDidNotUseIsDropped) {
   // Headless frames are drawn only when captured: these two are, so their texts are made.
   auto drawn = [&] {
     Step();
-    std::string error;
-    ASSERT_TRUE(CaptureFrame(engine, &error)) << error;
+    Result<RgbImage> shot = CaptureFrame(engine);
+    ASSERT_TRUE(shot) << shot.error();
   };
   text.SetText("first");
   drawn();
@@ -66,8 +66,8 @@ TEST_F(UnloadUnusedAssetsTest, OnlyWhatTheLastFrameDidNotUseIsDropped) {
   EXPECT_GE(r.shapes().size(), 1u) << "the ring that the recorded frame took stays";
   // The recorded frame is drawn after the unload, with the rasters it took (a sanitizer run
   // sees one that went).
-  std::string error;
-  EXPECT_TRUE(CaptureFrame(engine, &error)) << error;
+  Result<RgbImage> shot = CaptureFrame(engine);
+  EXPECT_TRUE(shot) << shot.error();
 
   const auto made = r.shapes().rasterCount();
   disc.object().SetActive(true);

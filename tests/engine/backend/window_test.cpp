@@ -74,9 +74,8 @@ class WindowPicturesTest : public WindowTest, public ::testing::WithParamInterfa
   // frame's edge they adjoin).
   ::testing::AssertionResult SurfaceShowsTheFrame(PresentationSystem& p) {
     if (!p.onWindowSurface()) return ::testing::AssertionSuccess();
-    std::string error;
-    auto img = CaptureFrame(engine, &error);
-    if (!img) return ::testing::AssertionFailure() << error;
+    auto img = CaptureFrame(engine);
+    if (!img) return ::testing::AssertionFailure() << img.error();
     SDL_Surface* s = SDL_GetWindowSurface(p.window());
     if (!s) return ::testing::AssertionFailure() << SDL_GetError();
     const GameRect& a = p.gameArea();

@@ -155,7 +155,6 @@ TEST(InputStateTest, PressAndReleaseInOneFrameAreSeenInTwo) {
 }
 
 TEST(InputScriptTest, ParsesEveryEventKind) {
-  ScriptError err;
   auto events = ParseInputScript(
       "# comment\n"
       "at 0.5 tap 10 20\n"
@@ -167,9 +166,8 @@ TEST(InputScriptTest, ParsesEveryEventKind) {
       "at 2 pause on\n"
       "at 3 down 1 2\n"
       "at 3.5 up 1 2\n"
-      "at 4 quit\n",
-      &err);
-  ASSERT_TRUE(events) << err.ToString();
+      "at 4 quit\n");
+  ASSERT_TRUE(events) << events.failure().ToString();
   ASSERT_EQ(events->size(), 9u);
   EXPECT_EQ((*events)[0].kind, ScriptEvent::Kind::Key) << "sorted by time";
   EXPECT_EQ((*events)[1].position, glm::vec2(10, 20));
@@ -206,17 +204,16 @@ TEST(InputScriptTest, ErrorsNameTheLineAndTheProblem) {
       {"at 1 up 1e7 0", 1, "each from -1000000 to 1000000"},
   };
   for (const Case& c : cases) {
-    ScriptError err;
-    EXPECT_FALSE(ParseInputScript(c.text, &err)) << c.text;
-    EXPECT_EQ(err.line, c.line) << c.text;
-    EXPECT_THAT(err.message, ::testing::HasSubstr(c.words)) << c.text;
+    auto events = ParseInputScript(c.text);
+    ASSERT_FALSE(events) << c.text;
+    EXPECT_EQ(events.failure().line, c.line) << c.text;
+    EXPECT_THAT(events.error(), ::testing::HasSubstr(c.words)) << c.text;
   }
 }
 
 TEST(InputScriptTest, TimesAndPlacesAtTheEndsOfTheirRangesAreTaken) {
-  ScriptError err;
-  auto events = ParseInputScript("at 0 tap -1000000 1000000\nat 10000000 quit\n", &err);
-  ASSERT_TRUE(events) << err.ToString();
+  auto events = ParseInputScript("at 0 tap -1000000 1000000\nat 10000000 quit\n");
+  ASSERT_TRUE(events) << events.failure().ToString();
   EXPECT_EQ(events->back().at, 1e7);
 }
 
@@ -257,8 +254,7 @@ TEST(InputStateTest, ADeepBacklogDrainsInOrder) {
 
 TEST(InputScriptTest, PlayerInjectsDueEventsIntoTheFrame) {
   Engine e;
-  ScriptError err;
-  auto events = ParseInputScript("at 0 tap 3 4\nat 0.05 pause on\n", &err);
+  auto events = ParseInputScript("at 0 tap 3 4\nat 0.05 pause on\n");
   e.AddSystem(std::make_unique<InputScriptPlayer>(*events));
   e.Frame(1.0 / 60);
   EXPECT_TRUE(e.input().GetMouseButtonDown(0));

@@ -65,19 +65,20 @@ TEST(ReadRegularFileTest, OnlyRegularFilesWithinTheLimitAreRead) {
 
 TEST(WriteWholeFileTest, AFailedWriteSaysWhyAndLeavesNoPartialFile) {
   TempFolder dir;
-  std::string error;
-  ASSERT_TRUE(WriteWholeFile(dir / "ok.bin", "abc", &error)) << error;
+  Result<void> written = WriteWholeFile(dir / "ok.bin", "abc");
+  ASSERT_TRUE(written.ok()) << written.error();
   EXPECT_EQ(TempFolder::Read(dir / "ok.bin"), "abc");
 
-  EXPECT_FALSE(WriteWholeFile("/dev/full", "abc", &error));
-  EXPECT_THAT(error, HasSubstr("No space left on device"));
+  written = WriteWholeFile("/dev/full", "abc");
+  ASSERT_FALSE(written.ok());
+  EXPECT_THAT(written.error(), HasSubstr("No space left on device"));
   EXPECT_EQ(KindOf("/dev/full"), static_cast<unsigned>(S_IFCHR)) << "a device is never replaced";
 
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
-  EXPECT_FALSE(WriteWholeFile(dir / "fifo", "abc", &error)) << "no reader: refused, not waited for";
+  EXPECT_FALSE(WriteWholeFile(dir / "fifo", "abc").ok()) << "no reader: refused, not waited for";
   EXPECT_EQ(KindOf(dir / "fifo"), static_cast<unsigned>(S_IFIFO));
 
-  EXPECT_FALSE(WriteWholeFile(dir / "no-folder" / "x.bin", "abc", &error));
+  EXPECT_FALSE(WriteWholeFile(dir / "no-folder" / "x.bin", "abc").ok());
   EXPECT_FALSE(fs::exists(dir / "no-folder"));
 }
 

@@ -28,13 +28,12 @@ using vorlix_test::ScopedEnv;
 using vorlix_test::TempFolder;
 
 // A driver with an entry left out would crash the first caller of that entry, somewhere in a
-// player's run: the chosen one has them all.
-TEST(OsDriverTest, TheChosenDriverFillsEveryEntryAndStaysTheSame) {
+// player's run: the build's one has them all.
+TEST(OsDriverTest, TheBuildsDriverFillsEveryEntryAndStaysTheSame) {
   const OsDriver& os = Os();
   EXPECT_STREQ(os.name, "posix");
-  EXPECT_EQ(&Os(), &os) << "chosen once for the process";
+  EXPECT_EQ(&Os(), &os) << "one driver for the process";
   const void* entries[] = {
-      reinterpret_cast<const void*>(os.available),
       reinterpret_cast<const void*>(os.userDataFolder),
       reinterpret_cast<const void*>(os.userDataFolderName),
       reinterpret_cast<const void*>(os.cacheFolder),
@@ -62,7 +61,6 @@ TEST(OsDriverTest, TheChosenDriverFillsEveryEntryAndStaysTheSame) {
       reinterpret_cast<const void*>(os.ignoreClosedPipes),
   };
   for (std::size_t i = 0; i < std::size(entries); ++i) EXPECT_NE(entries[i], nullptr) << i;
-  EXPECT_TRUE(os.available());
 }
 
 // The player's store lives in the data folder: it follows the desktop's setting, is made when

@@ -24,7 +24,7 @@ class ShareSheetTest : public StandInFixture {
   ShareSheetTest() {
     picture = dir / "shared img.png";
     RgbImage img{60, 100, std::vector<std::uint8_t>(60 * 100 * 3, 0x80)};
-    EXPECT_TRUE(SavePng(img, picture, nullptr));
+    EXPECT_TRUE(SavePng(img, picture).ok());
     sheet().SetClipboardWriter([this](std::string_view t) {
       clipboard = t;
       return true;

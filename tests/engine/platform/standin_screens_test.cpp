@@ -34,13 +34,13 @@ class StandInScreensTest : public StandInFixture {
  protected:
   /// The frame drawn last; written as `name` when VORLIX_SHOTS_DIR is set.
   RgbImage Shot(const std::string& name) {
-    std::string error;
-    std::optional<RgbImage> image = CaptureFrame(engine, &error);
-    EXPECT_TRUE(image) << error;
+    Result<RgbImage> image = CaptureFrame(engine);
+    EXPECT_TRUE(image) << image.error();
     if (!image) return {};
     if (const char* dir = std::getenv("VORLIX_SHOTS_DIR"); dir && *dir) {
       std::filesystem::create_directories(dir);
-      EXPECT_TRUE(SavePng(*image, std::filesystem::path(dir) / name, &error)) << error;
+      Result<void> saved = SavePng(*image, std::filesystem::path(dir) / name);
+      EXPECT_TRUE(saved.ok()) << saved.error();
     }
     return *image;
   }
@@ -139,8 +139,8 @@ TEST_F(StandInScreensTest, ShareSheet) {
   Step();
   vorlix_test::TempFolder temp;
   const std::filesystem::path file = temp / "share-shot.png";
-  std::string error;
-  ASSERT_TRUE(SaveScreenshot(engine, file, &error)) << error;
+  Result<void> saved = SaveScreenshot(engine, file);
+  ASSERT_TRUE(saved.ok()) << saved.error();
   engine.Destroy(canvas.object());
 
   ShareRequest request;

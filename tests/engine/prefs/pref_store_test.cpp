@@ -237,18 +237,18 @@ TEST_F(PrefStoreTest, UsabilityCheckNamesTheProblem) {
       {dir / std::string(250, 'n'), "longer than the 240 characters"},
   };
   for (const Case& c : cases) {
-    auto problem = PrefStore::CheckUsable(c.path);
+    auto usable = PrefStore::CheckUsable(c.path);
     if (!c.problem) {
-      EXPECT_FALSE(problem.has_value()) << c.path << ": " << problem.value_or("");
+      EXPECT_TRUE(usable.ok()) << c.path << ": " << (usable ? "" : usable.error());
       continue;
     }
-    ASSERT_TRUE(problem.has_value()) << c.path;
-    EXPECT_THAT(*problem, ::testing::HasSubstr(c.problem)) << c.path;
+    ASSERT_FALSE(usable.ok()) << c.path;
+    EXPECT_THAT(usable.error(), ::testing::HasSubstr(c.problem)) << c.path;
   }
   if (haveDevice) {
-    auto problem = PrefStore::CheckUsable(dir / "null");
-    ASSERT_TRUE(problem.has_value());
-    EXPECT_THAT(*problem, ::testing::HasSubstr("character device"));
+    auto usable = PrefStore::CheckUsable(dir / "null");
+    ASSERT_FALSE(usable.ok());
+    EXPECT_THAT(usable.error(), ::testing::HasSubstr("character device"));
   }
 }
 

@@ -1,6 +1,7 @@
 // Handles: liveness, copies, dead handles, the engine going away.
 #include <type_traits>
 
+#include "engine/core/wiring_error.h"
 #include "tween_fixture.h"
 
 namespace engine::testing {
@@ -61,12 +62,15 @@ TEST(TweenEngineLifetimeTest, HandlesOutliveTheEngine) {
 }
 
 TEST(TweenEngineLifetimeTest, OfWithoutATweenEngineStopsWithAMessage) {
-  EXPECT_DEATH(
-      {
-        Engine engine;
-        TweenEngine::Of(engine);
-      },
-      "no TweenEngine");
+  Engine engine;
+  try {
+    TweenEngine::Of(engine);
+    FAIL() << "no TweenEngine, and Of answered";
+  } catch (const WiringError& e) {
+    EXPECT_NE(std::string(e.what()).find("no TweenEngine"), std::string::npos) << e.what();
+  }
+  // Uncaught, as in a frame, the mistake stops the program with its message.
+  EXPECT_DEATH([&]() noexcept { TweenEngine::Of(engine); }(), "no TweenEngine");
 }
 
 }  // namespace
