@@ -31,7 +31,7 @@ void facebookAds::LoadBanner() {
     if (banner) banner->Show(kBannerPosition);
   };
   banner->onFailedToLoad = [](std::string_view error) {
-    Log::Info("Banner failed to load with error: {}", error);
+    Log::Warn("Banner failed to load with error: {}", error);
   };
   banner->onImpression = [] { Log::Info("Banner logged impression."); };
   banner->onClicked = [] { Log::Info("Banner clicked."); };
@@ -52,7 +52,7 @@ void facebookAds::LoadInterstitial() {
     isLoaded = true;
   };
   ad->onFailedToLoad = [](std::string_view error) {
-    Log::Info("Interstitial ad failed to load with error: {}", error);
+    Log::Warn("Interstitial ad failed to load with error: {}", error);
   };
   ad->onImpression = [] { Log::Info("Interstitial ad logged impression."); };
   ad->onClicked = [] { Log::Info("Interstitial ad clicked."); };

@@ -33,7 +33,7 @@ void RewardedVideoAdScene::LoadRewardedVideo() {
     didClose = false;
   };
   ad->onFailedToLoad = [](std::string_view error) {
-    Log::Info("RewardedVideo ad failed to load with error: {}", error);
+    Log::Warn("RewardedVideo ad failed to load with error: {}", error);
   };
   ad->onImpression = [] { Log::Info("RewardedVideo ad logged impression."); };
   ad->onClicked = [] { Log::Info("RewardedVideo ad clicked."); };

@@ -19,6 +19,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/log_escape.h"
+#include "engine/core/result.h"
 #include "engine/input/input_script.h"
 #include "engine/os/cache_folder.h"
 #include "engine/os/os_driver.h"
@@ -83,55 +84,55 @@ bool ParseSize(const std::string& text, int& w, int& h) {
          num(std::string_view(text).substr(x + 1), h);
 }
 
-std::optional<std::string> ParseScreenshot(const std::string& text, ScreenshotRequest& out) {
+engine::Result<void> ParseScreenshot(const std::string& text, ScreenshotRequest& out) {
   const std::string usage =
       fmt::format("--screenshot '{}' is not SECONDS:FILE (for example 12:shot.png)", text);
   auto colon = text.find(':');
-  if (colon == std::string::npos || colon + 1 >= text.size()) return usage;
+  if (colon == std::string::npos || colon + 1 >= text.size()) return engine::Fail(usage);
   auto at = ParseFiniteNumber(std::string_view(text).substr(0, colon), 0, kLongestRunSeconds);
   if (!at)
-    return fmt::format("--screenshot '{}': the time must be a number of seconds from 0 to {:.0f}",
-                       text, kLongestRunSeconds);
+    return engine::Fail("--screenshot '{}': the time must be a number of seconds from 0 to {:.0f}",
+                        text, kLongestRunSeconds);
   out.at = *at;
   out.file = text.substr(colon + 1);
   if (!out.file.has_filename())
-    return fmt::format("--screenshot '{}' names a folder, not a file", text);
+    return engine::Fail("--screenshot '{}' names a folder, not a file", text);
   // Folders are not made for screenshots: a missing one is a typing mistake, found now.
   const std::filesystem::path folder =
       out.file.has_parent_path() ? out.file.parent_path() : std::filesystem::path(".");
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec))
-    return fmt::format("--screenshot '{}': there is no folder '{}'", text, folder.string());
-  return std::nullopt;
+    return engine::Fail("--screenshot '{}': there is no folder '{}'", text, folder.string());
+  return engine::Ok();
 }
 
 // The number options, read strictly: the whole word, in range, or a message naming the flag.
-std::optional<std::string> ParseNumbers(RunOptions& o, const NumberTexts& t) {
+engine::Result<void> ParseNumbers(RunOptions& o, const NumberTexts& t) {
   if (t.seed) {
     o.seed = ParseWholeNumber(*t.seed, 0, std::numeric_limits<std::uint64_t>::max());
     if (!o.seed)
-      return fmt::format("--seed '{}' is not a whole number from 0 to {}", *t.seed,
-                         std::numeric_limits<std::uint64_t>::max());
+      return engine::Fail("--seed '{}' is not a whole number from 0 to {}", *t.seed,
+                          std::numeric_limits<std::uint64_t>::max());
   }
   if (t.fps) {
     auto fps = ParseWholeNumber(*t.fps, 1, 1000);
-    if (!fps) return fmt::format("--fps '{}' is not a whole number from 1 to 1000", *t.fps);
+    if (!fps) return engine::Fail("--fps '{}' is not a whole number from 1 to 1000", *t.fps);
     o.fps = static_cast<int>(*fps);
   }
   if (t.frames) {
     auto frames = ParseWholeNumber(*t.frames, 1, kMostFrames);
     if (!frames)
-      return fmt::format("--frames '{}' is not a whole number from 1 to {}", *t.frames,
-                         kMostFrames);
+      return engine::Fail("--frames '{}' is not a whole number from 1 to {}", *t.frames,
+                          kMostFrames);
     o.frames = static_cast<long long>(*frames);
   }
   if (t.seconds) {
     o.seconds = ParseFiniteNumber(*t.seconds, 0, kLongestRunSeconds);
     if (!o.seconds || *o.seconds <= 0)
-      return fmt::format("--seconds '{}' is not a number of seconds above 0 and at most {:.0f}",
-                         *t.seconds, kLongestRunSeconds);
+      return engine::Fail("--seconds '{}' is not a number of seconds above 0 and at most {:.0f}",
+                          *t.seconds, kLongestRunSeconds);
   }
-  return std::nullopt;
+  return engine::Ok();
 }
 
 // The per-user store's name, without making its folder.
@@ -241,11 +242,11 @@ int RunTransfer(TransferFlags& t) {
 }
 
 // The numbers, the size and the screenshots' times and files, read strictly.
-std::optional<std::string> ReadShapeOfRun(GameFlags& f) {
+engine::Result<void> ReadShapeOfRun(GameFlags& f) {
   RunOptions& o = f.o;
-  if (auto problem = ParseNumbers(o, f.numbers)) return problem;
+  if (auto checked = ParseNumbers(o, f.numbers); !checked) return checked;
   if (!f.size.empty() && !ParseSize(f.size, o.width, o.height))
-    return fmt::format(
+    return engine::Fail(
         "--size '{}' is not WIDTHxHEIGHT, each from 1 to 16384 (for example 540x960)", f.size);
   // A headless run of a known length never reaches a moment after its end.
   std::optional<double> end;
@@ -253,34 +254,34 @@ std::optional<std::string> ReadShapeOfRun(GameFlags& f) {
   if (o.headless && o.frames) end = static_cast<double>(*o.frames) / o.fps;
   for (const std::string& s : f.shots) {
     ScreenshotRequest r;
-    if (auto problem = ParseScreenshot(s, r)) return problem;
+    if (auto checked = ParseScreenshot(s, r); !checked) return checked;
     if (end && r.at > *end + 1e-9)
-      return fmt::format("--screenshot '{}' is after the end of the run at {:.3f} s", s, *end);
+      return engine::Fail("--screenshot '{}' is after the end of the run at {:.3f} s", s, *end);
     o.screenshots.push_back(r);
   }
-  return std::nullopt;
+  return engine::Ok();
 }
 
-std::optional<std::string> CheckScene(const std::string& scene) {
+engine::Result<void> CheckScene(const std::string& scene) {
   engine::Engine probe;
   RegisterScenes(probe);
-  if (scene.empty() || probe.HasScene(scene)) return std::nullopt;
+  if (scene.empty() || probe.HasScene(scene)) return engine::Ok();
   std::string known;
   for (auto& n : probe.sceneNames()) known += (known.empty() ? "" : ", ") + n;
-  return fmt::format("unknown scene '{}'; the scenes are: {}", scene, known);
+  return engine::Fail("unknown scene '{}'; the scenes are: {}", scene, known);
 }
 
 // The store, the cache folder and the files the run writes, only examined.
-std::optional<std::string> CheckFiles(const GameFlags& f) {
+engine::Result<void> CheckFiles(const GameFlags& f) {
   const RunOptions& o = f.o;
   // An empty --prefs is a mistake, not a request for the per-user store.
   if (Given(f.flag.prefs)) {
     if (auto usable = engine::PrefStore::CheckUsable(o.prefsFile); !usable)
-      return fmt::format("--prefs cannot be used: {}", usable.error());
+      return engine::Fail("--prefs cannot be used: {}", usable.error());
     // A profile goes beside its store under its own name: one file cannot be both.
     if (engine::NamedAsServicesFile(o.prefsFile))
-      return fmt::format("--prefs '{}' names a services profile, which is kept beside its store",
-                         o.prefsFile.string());
+      return engine::Fail("--prefs '{}' names a services profile, which is kept beside its store",
+                          o.prefsFile.string());
   }
   // What the run writes never lands on what it keeps (a windowed run without --prefs keeps
   // the per-user store, whose name is only looked up here, not made).
@@ -288,40 +289,40 @@ std::optional<std::string> CheckFiles(const GameFlags& f) {
       o.prefsFile.empty() && !o.headless ? DefaultStoreName() : o.prefsFile;
   for (const ScreenshotRequest& shot : o.screenshots)
     if (auto kept = KeptFileNamed(shot.file, store))
-      return fmt::format("--screenshot '{}' would write over {}", shot.file.string(), *kept);
+      return engine::Fail("--screenshot '{}' would write over {}", shot.file.string(), *kept);
   if (auto kept = KeptFileNamed(f.logFile, store))
-    return fmt::format("--log '{}' would write over {}", f.logFile, *kept);
+    return engine::Fail("--log '{}' would write over {}", f.logFile, *kept);
   if (Given(f.flag.cache))
     if (auto usable = engine::CheckCacheFolder(o.platform.cacheFolder); !usable)
-      return fmt::format("--cache cannot be used: {}", usable.error());
-  return std::nullopt;
+      return engine::Fail("--cache cannot be used: {}", usable.error());
+  return engine::Ok();
 }
 
 // The --input script, read and parsed into the run's events.
-std::optional<std::string> ReadInputScript(GameFlags& f) {
+engine::Result<void> ReadInputScript(GameFlags& f) {
   RunOptions& o = f.o;
-  if (!Given(f.flag.input)) return std::nullopt;
-  if (o.inputScript.empty()) return "--input needs a file name";
+  if (!Given(f.flag.input)) return engine::Ok();
+  if (o.inputScript.empty()) return engine::Fail("--input needs a file name");
   engine::FileRead read = engine::ReadRegularFile(o.inputScript, engine::kMaxScriptBytes);
   if (read.status != engine::FileRead::Status::Ok)
-    return fmt::format("--input cannot be used: {}", read.problem);
+    return engine::Fail("--input cannot be used: {}", read.problem);
   auto events = engine::ParseInputScript(read.text);
   if (!events)
-    return fmt::format("input script '{}', {}", o.inputScript.string(),
-                       events.failure().ToString());
+    return engine::Fail("input script '{}', {}", o.inputScript.string(),
+                        events.failure().ToString());
   o.inputEvents = std::move(*events);
-  return std::nullopt;
+  return engine::Ok();
 }
 
 // A headless run has no window to close: something must end it.
-std::optional<std::string> CheckHeadlessEnd(const RunOptions& o) {
-  if (!o.headless || o.frames || o.seconds) return std::nullopt;
+engine::Result<void> CheckHeadlessEnd(const RunOptions& o) {
+  if (!o.headless || o.frames || o.seconds) return engine::Ok();
   if (std::any_of(o.inputEvents.begin(), o.inputEvents.end(),
                   [](const auto& e) { return e.kind == engine::ScriptEvent::Kind::Quit; }))
-    return std::nullopt;
+    return engine::Ok();
   if (o.inputScript.empty())
-    return "a headless run needs --frames, --seconds or an --input script that quits";
-  return fmt::format(
+    return engine::Fail("a headless run needs --frames, --seconds or an --input script that quits");
+  return engine::Fail(
       "input script '{}' has no 'quit', and a headless run needs --frames, --seconds or a "
       "script that quits",
       o.inputScript.string());
@@ -329,42 +330,41 @@ std::optional<std::string> CheckHeadlessEnd(const RunOptions& o) {
 
 // Checks everything a run needs before it starts, so that bad input never reaches the game
 // and nothing is touched: every file is only examined here.
-std::optional<std::string> CheckGameFlags(GameFlags& f) {
+engine::Result<void> CheckGameFlags(GameFlags& f) {
   RunOptions& o = f.o;
   // An empty value is a mistake (a variable that was not set), never a request for the default.
-  if (Given(f.flag.scene) && o.scene.empty()) return "--scene needs a scene's name";
+  if (Given(f.flag.scene) && o.scene.empty()) return engine::Fail("--scene needs a scene's name");
   if (Given(f.flag.size) && f.size.empty())
-    return "--size needs WIDTHxHEIGHT (for example 540x960)";
-  if (auto problem = ReadShapeOfRun(f)) return problem;
-  if (auto problem = CheckScene(o.scene)) return problem;
-  if (auto problem = CheckFiles(f)) return problem;
-  if (auto problem = ReadInputScript(f)) return problem;
-  if (auto problem = CheckHeadlessEnd(o)) return problem;
+    return engine::Fail("--size needs WIDTHxHEIGHT (for example 540x960)");
+  if (auto checked = ReadShapeOfRun(f); !checked) return checked;
+  if (auto checked = CheckScene(o.scene); !checked) return checked;
+  if (auto checked = CheckFiles(f); !checked) return checked;
+  if (auto checked = ReadInputScript(f); !checked) return checked;
+  if (auto checked = CheckHeadlessEnd(o); !checked) return checked;
   if (Given(f.flag.board)) {
     auto url = engine::CheckBoardUrl(f.board);
-    if (!url)
-      return fmt::format("--board '{}' is not a board address: {}", f.board, url.error());
+    if (!url) return engine::Fail("--board '{}' is not a board address: {}", f.board, url.error());
     o.platform.board = *url;
   }
-  if (Given(f.flag.log) && f.logFile.empty()) return "--log needs a file name";
-  return std::nullopt;
+  if (Given(f.flag.log) && f.logFile.empty()) return engine::Fail("--log needs a file name");
+  return engine::Ok();
 }
 
 // One running game per store: a second would put its progress over the first one's.
-std::optional<std::string> TakeStoreLock(RunOptions& o, std::optional<engine::StoreLock>& lock) {
+engine::Result<void> TakeStoreLock(RunOptions& o, std::optional<engine::StoreLock>& lock) {
   const std::filesystem::path store = StoreFileOf(o);
-  if (store.empty()) return std::nullopt;
+  if (store.empty()) return engine::Ok();
   engine::Result<engine::StoreLock> taken = engine::StoreLock::Take(store);
-  if (!taken) return taken.error();
+  if (!taken) return engine::Fail(taken.error());
   lock = std::move(*taken);
   // A save writes a new file: the lock goes with it.
   o.afterStoreSave = [&lock] { lock->Follow(); };
-  return std::nullopt;
+  return engine::Ok();
 }
 
 int PlayGame(GameFlags& f) {
   RunOptions& o = f.o;
-  if (auto problem = CheckGameFlags(f)) return BadInput(*problem);
+  if (auto checked = CheckGameFlags(f); !checked) return BadInput(checked.error());
   // Decided before any file is touched: no store moved aside, no log made, for a run that
   // cannot show its window.
   if (!o.headless)
@@ -373,7 +373,7 @@ int PlayGame(GameFlags& f) {
       return kBadInput;
     }
   std::optional<engine::StoreLock> lock;
-  if (auto problem = TakeStoreLock(o, lock)) return BadInput(*problem);
+  if (auto taken = TakeStoreLock(o, lock); !taken) return BadInput(taken.error());
   if (!f.logFile.empty()) {
     if (auto opened = engine::Log::OpenFile(f.logFile); !opened) {
       if (lock) lock->Undo();

@@ -9,6 +9,7 @@
 #include "app/run_options.h"
 #include "app/runner.h"
 #include "engine/core/log_escape.h"
+#include "engine/core/result.h"
 #include "engine/platform/services_profile.h"
 #include "engine/platform/stand_ins.h"
 #include "engine/prefs/pref_store.h"
@@ -72,7 +73,7 @@ class Transfer {
     profile_.boards()[board_] = rules_.account().ToJson();
     profile_.Save();
   }
-  std::optional<std::string> SendAll();
+  engine::Result<void> SendAll();
   // The account this device already has on the board, if the profile keeps one.
   void LoadAccount();
   // The store's name, best level and progress, queued for the board.
@@ -90,20 +91,20 @@ class Transfer {
 
 // Sends what the account's outbox holds, the registration first, until all is sent or a try
 // fails; the profile is saved after each answer (and before a registration's first try).
-// Returns the failure's line, or nothing.
-std::optional<std::string> Transfer::SendAll() {
+// Fails with the line of the try that failed.
+engine::Result<void> Transfer::SendAll() {
   for (int sent = 0; sent < 32; ++sent) {
     BoardRules::Task task = rules_.Next(BoardRules::Clock::now());
     if (task.saveFirst) Save();
-    if (task.kind != BoardRules::Task::Kind::Send) return std::nullopt;
+    if (task.kind != BoardRules::Task::Kind::Send) return engine::Ok();
     const engine::HttpAnswer answer = Send(task.send->request);
     const BoardSender::Outcome outcome = rules_.Sent(*task.send, answer, BoardRules::Clock::now());
     Save();
     if (outcome.kind == BoardSender::Outcome::Kind::Retry ||
         outcome.kind == BoardSender::Outcome::Kind::Forgotten)
-      return outcome.what;
+      return engine::Fail(outcome.what);
   }
-  return std::nullopt;
+  return engine::Ok();
 }
 
 int Transfer::TakeCode(const std::string& plain) {
@@ -128,8 +129,8 @@ int Transfer::TakeCode(const std::string& plain) {
   // The merged progress goes to the board now if it can; else it waits for the next run.
   if (auto account = engine::BoardAccount::FromJson(profile_.boards()[board_])) {
     rules_.account() = std::move(*account);
-    if (auto problem = SendAll())
-      err_ << "vorlix: " << engine::EscapeForLog(*problem) << "; it is sent on the next run\n";
+    if (auto sent = SendAll(); !sent)
+      err_ << "vorlix: " << engine::EscapeForLog(sent.error()) << "; it is sent on the next run\n";
   }
   out_ << fmt::format("transfer: continuing from level {} as \"{}\"\n", result.level,
                       engine::EscapeForLog(result.playerName));
@@ -157,13 +158,13 @@ int Transfer::GiveCode() {
   LoadAccount();
   QueueStore();
   rules_.AskRegistration();
-  const auto problem = SendAll();
+  const engine::Result<void> sent = SendAll();
   if (!rules_.account().registered())
     return Fail(err_, kUnreachable,
                 fmt::format("the board at {} cannot be reached: {}", where_,
-                            problem.value_or("no registration")));
-  if (problem)
-    err_ << "vorlix: " << engine::EscapeForLog(*problem)
+                            sent ? std::string("no registration") : sent.error()));
+  if (!sent)
+    err_ << "vorlix: " << engine::EscapeForLog(sent.error())
          << "; the code moves what the board holds\n";
 
   const engine::HttpAnswer answer = Send(pp::NewCode(board_, rules_.account().token));

@@ -143,5 +143,5 @@ void MainMenuScript::OpenLink(std::string_view what, std::string_view address) {
   // The platform says only whether it could hand the link on; when it could not, the press
   // did nothing the player can see, so the log says it.
   if (!engine().app().OpenURL(address))
-    engine::Log::Info("{}: the link {} could not be opened", what, address);
+    engine::Log::Warn("{}: the link {} could not be opened", what, address);
 }

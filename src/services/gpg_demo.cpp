@@ -23,8 +23,10 @@ void GPGDemo::OnStart() {
 }
 
 void GPGDemo::LogIn() {
-  services().Authenticate(
-      [](bool success) { engine::Log::Write(success ? "Login Sucess" : "Login failed"); });
+  services().Authenticate([](bool success) {
+    engine::Log::Write(success ? "Login Sucess" : "Login failed",
+                       success ? engine::LogLevel::Info : engine::LogLevel::Warn);
+  });
 }
 
 void GPGDemo::OnShowLeaderBoard() {
@@ -50,7 +52,8 @@ void GPGDemo::OnAddScoreToLeaderBorad() {
   const int levelCount = Quorvel::ABC::Progress::Of(engine()).levelCount();
   if (!services().authenticated()) return;
   services().ReportScore(static_cast<std::int64_t>(levelCount), leaderboard, [](bool success) {
-    engine::Log::Write(success ? "Update Score Success" : "Update Score Fail");
+    engine::Log::Write(success ? "Update Score Success" : "Update Score Fail",
+                       success ? engine::LogLevel::Info : engine::LogLevel::Warn);
   });
 }
 
