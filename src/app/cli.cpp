@@ -342,7 +342,7 @@ engine::Result<void> CheckGameFlags(GameFlags& f) {
   if (auto checked = ReadInputScript(f); !checked) return checked;
   if (auto checked = CheckHeadlessEnd(o); !checked) return checked;
   if (Given(f.flag.board)) {
-    auto url = engine::CheckBoardUrl(f.board);
+    auto url = online::CheckBoardUrl(f.board);
     if (!url) return engine::Fail("--board '{}' is not a board address: {}", f.board, url.error());
     o.platform.board = *url;
   }

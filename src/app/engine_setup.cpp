@@ -57,7 +57,7 @@ void InstallEngineSystems(engine::Engine& engine, bool headless, int width, int 
     standIns.servicesFile = engine::ServicesFileBeside(engine.prefs().file());
     engine::TakeUpEarlierProfile(engine.prefs().file(), standIns.servicesFile);
   }
-  if (!standIns.boardServices) standIns.boardServices = engine::AddOnlineGameServices;
+  if (!standIns.boardServices) standIns.boardServices = online::AddOnlineGameServices;
   engine::InstallPlatformStandIns(engine, standIns);
 }
 

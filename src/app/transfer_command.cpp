@@ -26,9 +26,9 @@ namespace vorlix {
 
 namespace {
 
-namespace pp = engine::progress_protocol;
-using engine::BoardRules;
-using engine::BoardSender;
+namespace pp = online::progress_protocol;
+using online::BoardRules;
+using online::BoardSender;
 
 constexpr int kUnreachable = 1;
 constexpr int kRefused = 2;
@@ -36,7 +36,7 @@ constexpr int kRefused = 2;
 std::string NewKey() {
   std::random_device device;
   auto word = [&device] { return (std::uint64_t{device()} << 32) | device(); };
-  return engine::board_protocol::NewRegistrationKey(word(), word());
+  return online::board_protocol::NewRegistrationKey(word(), word());
 }
 
 int Fail(std::ostream& err, int status, const std::string& line) {
@@ -49,12 +49,12 @@ int Fail(std::ostream& err, int status, const std::string& line) {
 class Transfer {
  public:
   Transfer(const std::string& board, const std::filesystem::path& file,
-           std::unique_ptr<engine::HttpClient> client, std::ostream& out, std::ostream& err)
+           std::unique_ptr<online::HttpClient> client, std::ostream& out, std::ostream& err)
       : board_(board),
         store_(file),
         profile_(engine::ServicesFileBeside(file)),
-        client_(client ? std::move(client) : engine::MakeHttpClient()),
-        where_(engine::ShortBoardUrl(board)),
+        client_(client ? std::move(client) : online::MakeHttpClient()),
+        where_(online::ShortBoardUrl(board)),
         rules_(board, {}, 1, NewKey),
         out_(out),
         err_(err) {}
@@ -65,7 +65,7 @@ class Transfer {
   int GiveCode();
 
  private:
-  engine::HttpAnswer Send(const engine::HttpRequest& request) {
+  online::HttpAnswer Send(const online::HttpRequest& request) {
     const std::atomic<bool> cancel{false};
     return client_->Send(request, cancel);
   }
@@ -82,7 +82,7 @@ class Transfer {
   const std::string board_;
   engine::PrefStore store_;
   engine::ServicesProfile profile_;
-  const std::unique_ptr<engine::HttpClient> client_;
+  const std::unique_ptr<online::HttpClient> client_;
   const std::string where_;
   BoardRules rules_;
   std::ostream& out_;
@@ -97,7 +97,7 @@ engine::Result<void> Transfer::SendAll() {
     BoardRules::Task task = rules_.Next(BoardRules::Clock::now());
     if (task.saveFirst) Save();
     if (task.kind != BoardRules::Task::Kind::Send) return engine::Ok();
-    const engine::HttpAnswer answer = Send(task.send->request);
+    const online::HttpAnswer answer = Send(task.send->request);
     const BoardSender::Outcome outcome = rules_.Sent(*task.send, answer, BoardRules::Clock::now());
     Save();
     if (outcome.kind == BoardSender::Outcome::Kind::Retry ||
@@ -108,7 +108,7 @@ engine::Result<void> Transfer::SendAll() {
 }
 
 int Transfer::TakeCode(const std::string& plain) {
-  const engine::HttpAnswer answer = Send(pp::TakeCode(board_, plain));
+  const online::HttpAnswer answer = Send(pp::TakeCode(board_, plain));
   if (answer.status == 404)
     return Fail(err_, kRefused, "the transfer code is wrong, was used already or has expired");
   if (answer.status == 429)
@@ -119,15 +119,15 @@ int Transfer::TakeCode(const std::string& plain) {
   if (answer.status != 200)
     return Fail(err_, kUnreachable,
                 fmt::format("the board at {} cannot be reached ({})", where_,
-                            engine::board_protocol::ReadError(answer)));
+                            online::board_protocol::ReadError(answer)));
   auto taken = pp::ReadTaken(answer.body);
   if (!taken)
     return Fail(err_, kUnreachable,
                 fmt::format("the board at {} answered: {}", where_, taken.error()));
-  const engine::device_transfer::TakenOver result = engine::device_transfer::TakeOver(
-      store_, profile_, board_, *taken, engine::device_transfer::Stamp());
+  const online::device_transfer::TakenOver result = online::device_transfer::TakeOver(
+      store_, profile_, board_, *taken, online::device_transfer::Stamp());
   // The merged progress goes to the board now if it can; else it waits for the next run.
-  if (auto account = engine::BoardAccount::FromJson(profile_.boards()[board_])) {
+  if (auto account = online::BoardAccount::FromJson(profile_.boards()[board_])) {
     rules_.account() = std::move(*account);
     if (auto sent = SendAll(); !sent)
       err_ << "vorlix: " << engine::EscapeForLog(sent.error()) << "; it is sent on the next run\n";
@@ -139,19 +139,19 @@ int Transfer::TakeCode(const std::string& plain) {
 
 void Transfer::LoadAccount() {
   if (auto it = profile_.boards().find(board_); it != profile_.boards().end())
-    if (auto account = engine::BoardAccount::FromJson(it->second))
+    if (auto account = online::BoardAccount::FromJson(it->second))
       rules_.account() = std::move(*account);
 }
 
 void Transfer::QueueStore() {
-  engine::BoardAccount& account = rules_.account();
+  online::BoardAccount& account = rules_.account();
   if (const std::string name = store_.GetString(Quorvel::ABC::PrefKeys::kPlayerName); !name.empty())
     account.QueueName(name);
   const int best = store_.GetInt(Quorvel::ABC::PrefKeys::kLevelCount);
-  if (best >= engine::board_protocol::kBestLeast && best <= engine::board_protocol::kBestMost)
+  if (best >= online::board_protocol::kBestLeast && best <= online::board_protocol::kBestMost)
     account.QueueBest(best);
-  if (!engine::progress_copy::Fresh(store_))
-    account.QueueProgress(engine::progress_copy::Of(store_).dump());
+  if (!online::progress_copy::Fresh(store_))
+    account.QueueProgress(online::progress_copy::Of(store_).dump());
 }
 
 int Transfer::GiveCode() {
@@ -167,12 +167,12 @@ int Transfer::GiveCode() {
     err_ << "vorlix: " << engine::EscapeForLog(sent.error())
          << "; the code moves what the board holds\n";
 
-  const engine::HttpAnswer answer = Send(pp::NewCode(board_, rules_.account().token));
+  const online::HttpAnswer answer = Send(pp::NewCode(board_, rules_.account().token));
   auto code = answer.status == 201 ? pp::ReadCode(answer.body) : std::nullopt;
   if (!code)
     return Fail(err_, kUnreachable,
                 fmt::format("the board at {} gave no code ({})", where_,
-                            engine::board_protocol::ReadError(answer)));
+                            online::board_protocol::ReadError(answer)));
   out_ << "transfer code: " << code->shown << "\n";
   err_ << fmt::format(
       "vorlix: it works once, for {} minutes: on the other device, 'vorlix transfer --board {} "
@@ -184,8 +184,8 @@ int Transfer::GiveCode() {
 }  // namespace
 
 int RunTransferCommand(const TransferOptions& o, std::ostream& out, std::ostream& err,
-                       std::unique_ptr<engine::HttpClient> client) {
-  const auto board = engine::CheckBoardUrl(o.board);
+                       std::unique_ptr<online::HttpClient> client) {
+  const auto board = online::CheckBoardUrl(o.board);
   if (!board)
     return Fail(err, kRefused,
                 fmt::format("--board '{}' is not a board address: {}", o.board, board.error()));

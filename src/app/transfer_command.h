@@ -29,6 +29,6 @@ struct TransferOptions {
   std::optional<std::string> code;
 };
 int RunTransferCommand(const TransferOptions& options, std::ostream& out, std::ostream& err,
-                       std::unique_ptr<engine::HttpClient> client = nullptr);
+                       std::unique_ptr<online::HttpClient> client = nullptr);
 
 }  // namespace vorlix

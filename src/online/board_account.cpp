@@ -8,7 +8,7 @@
 #include "online/board_protocol.h"
 #include "online/progress_copy.h"
 
-namespace engine {
+namespace vorlix::online {
 
 using nlohmann::json;
 
@@ -157,54 +157,57 @@ bool IsLevel(const json& n, std::int64_t least) {
 }
 
 // The entry's shape: its texts, its best and its two lists.
-Result<void> CheckShape(const json& doc) {
-  if (!doc.is_object()) return Fail("it is not an object");
+engine::Result<void> CheckShape(const json& doc) {
+  if (!doc.is_object()) return engine::Fail("it is not an object");
   for (const char* key : {"id", "token", "name"})
-    if (!doc.contains(key) || !doc[key].is_string()) return Fail("\"{}\" is not a text", key);
+    if (!doc.contains(key) || !doc[key].is_string())
+      return engine::Fail("\"{}\" is not a text", key);
   if (!doc.contains("best") || !IsLevel(doc["best"], 0))
-    return Fail("\"best\" is not a level from 0 to {}", board_protocol::kBestMost);
+    return engine::Fail("\"best\" is not a level from 0 to {}", board_protocol::kBestMost);
   if (!doc.contains("unlocked") || !doc["unlocked"].is_array())
-    return Fail("\"unlocked\" is not a list");
-  if (!doc.contains("outbox") || !doc["outbox"].is_array()) return Fail("\"outbox\" is not a list");
-  return Ok();
+    return engine::Fail("\"unlocked\" is not a list");
+  if (!doc.contains("outbox") || !doc["outbox"].is_array())
+    return engine::Fail("\"outbox\" is not a list");
+  return engine::Ok();
 }
 
 // The registration: an id and a token that the board could have given, and the key of a
 // registration under way.
-Result<void> ReadRegistration(const json& doc, BoardAccount& a) {
+engine::Result<void> ReadRegistration(const json& doc, BoardAccount& a) {
   a.id = doc["id"].get<std::string>();
   a.token = doc["token"].get<std::string>();
   a.name = doc["name"].get<std::string>();
   a.best = doc["best"].get<std::int64_t>();
   if (a.id.empty() != a.token.empty())
-    return Fail("it has an id without a token or a token without an id");
-  if (!a.id.empty() && !board_protocol::IsPlayerId(a.id)) return Fail("\"id\" is not a player id");
+    return engine::Fail("it has an id without a token or a token without an id");
+  if (!a.id.empty() && !board_protocol::IsPlayerId(a.id))
+    return engine::Fail("\"id\" is not a player id");
   if (!a.token.empty() && !board_protocol::IsToken(a.token))
-    return Fail("\"token\" is not printable text of at most {} bytes",
-                board_protocol::kTokenMostBytes);
+    return engine::Fail("\"token\" is not printable text of at most {} bytes",
+                        board_protocol::kTokenMostBytes);
   if (doc.contains("registrationKey")) {
     if (!doc["registrationKey"].is_string() ||
         !board_protocol::IsRegistrationKey(doc["registrationKey"].get<std::string>()))
-      return Fail("\"registrationKey\" is not a registration key");
+      return engine::Fail("\"registrationKey\" is not a registration key");
     a.key = doc["registrationKey"].get<std::string>();
   }
-  return Ok();
+  return engine::Ok();
 }
 
-Result<void> ReadProgress(const json& doc, BoardAccount& a) {
-  if (!doc.contains("progress")) return Ok();
-  if (Result<void> valid = progress_copy::Valid(doc["progress"]); !valid)
-    return Fail("\"progress\" is not a copy of the progress ({})", valid.error());
+engine::Result<void> ReadProgress(const json& doc, BoardAccount& a) {
+  if (!doc.contains("progress")) return engine::Ok();
+  if (engine::Result<void> valid = progress_copy::Valid(doc["progress"]); !valid)
+    return engine::Fail("\"progress\" is not a copy of the progress ({})", valid.error());
   if (!doc.contains("progressVersion") || !progress_copy::IsVersion(doc["progressVersion"]))
-    return Fail("\"progressVersion\" is not a version");
+    return engine::Fail("\"progressVersion\" is not a version");
   a.progress = doc["progress"].dump();
   a.progressVersion = doc["progressVersion"].get<std::int64_t>();
-  return Ok();
+  return engine::Ok();
 }
 
-Result<BoardAccount::Job> ReadJob(const json& j) {
+engine::Result<BoardAccount::Job> ReadJob(const json& j) {
   using Job = BoardAccount::Job;
-  if (!j.is_object() || j.size() != 1) return Fail("an outbox job is not one report");
+  if (!j.is_object() || j.size() != 1) return engine::Fail("an outbox job is not one report");
   Job job;
   if (j.contains("name") && j["name"].is_string()) {
     job = {Job::Kind::Name, j["name"].get<std::string>(), 0, {}};
@@ -213,40 +216,41 @@ Result<BoardAccount::Job> ReadJob(const json& j) {
   } else if (j.contains("achievements") && j["achievements"].is_array()) {
     job.kind = Job::Kind::Achievements;
     for (const json& id : j["achievements"]) {
-      if (!id.is_string()) return Fail("an achievements job holds something other than texts");
+      if (!id.is_string())
+        return engine::Fail("an achievements job holds something other than texts");
       job.ids.push_back(id.get<std::string>());
     }
   } else if (j.contains("progress")) {
-    if (Result<void> valid = progress_copy::Valid(j["progress"]); !valid)
-      return Fail("a progress job is not a copy of the progress ({})", valid.error());
+    if (engine::Result<void> valid = progress_copy::Valid(j["progress"]); !valid)
+      return engine::Fail("a progress job is not a copy of the progress ({})", valid.error());
     job.kind = Job::Kind::Progress;
     job.copy = j["progress"].dump();
   } else if (j.contains("fetch") && j["fetch"] == "progress") {
     job.kind = Job::Kind::Fetch;
   } else {
-    return Fail("an outbox job is none of name, best, achievements, progress and fetch");
+    return engine::Fail("an outbox job is none of name, best, achievements, progress and fetch");
   }
   return job;
 }
 
 }  // namespace
 
-Result<BoardAccount> BoardAccount::FromJson(const json& doc) {
-  if (Result<void> shape = CheckShape(doc); !shape) return shape.failure();
+engine::Result<BoardAccount> BoardAccount::FromJson(const json& doc) {
+  if (engine::Result<void> shape = CheckShape(doc); !shape) return shape.failure();
   BoardAccount a;
-  if (Result<void> read = ReadRegistration(doc, a); !read) return read.failure();
-  if (Result<void> read = ReadProgress(doc, a); !read) return read.failure();
+  if (engine::Result<void> read = ReadRegistration(doc, a); !read) return read.failure();
+  if (engine::Result<void> read = ReadProgress(doc, a); !read) return read.failure();
   for (const json& u : doc["unlocked"]) {
-    if (!u.is_string()) return Fail("\"unlocked\" holds something other than texts");
+    if (!u.is_string()) return engine::Fail("\"unlocked\" holds something other than texts");
     a.unlocked.insert(u.get<std::string>());
   }
   for (const json& j : doc["outbox"]) {
-    Result<Job> job = ReadJob(j);
+    engine::Result<Job> job = ReadJob(j);
     if (!job) return job.failure();
-    if (a.Queued(job->kind)) return Fail("the outbox holds two jobs of one kind");
+    if (a.Queued(job->kind)) return engine::Fail("the outbox holds two jobs of one kind");
     a.outbox.push_back(std::move(*job));
   }
   return a;
 }
 
-}  // namespace engine
+}  // namespace vorlix::online

@@ -10,7 +10,7 @@
 
 #include "engine/core/result.h"
 
-namespace engine {
+namespace vorlix::online {
 
 /// The player's registration on one online board and the reports that wait to be sent to it,
 /// as the services profile keeps them (services_profile.h), one per board address:
@@ -79,9 +79,9 @@ struct BoardAccount {
   /// Reads what ToJson wrote; a failure with the reason when `doc` has another shape or a value
   /// out of its range (board_protocol.h: an id, a token, a best), so that what the services
   /// send or show from it is always what the board could have given.
-  static Result<BoardAccount> FromJson(const nlohmann::json& doc);
+  static engine::Result<BoardAccount> FromJson(const nlohmann::json& doc);
 
   bool operator==(const BoardAccount&) const = default;
 };
 
-}  // namespace engine
+}  // namespace vorlix::online

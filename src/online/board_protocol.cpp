@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-namespace engine::board_protocol {
+namespace vorlix::online::board_protocol {
 
 namespace {
 
@@ -103,8 +103,10 @@ HttpRequest Achievements(std::string_view base, std::string_view token) {
   return {"GET", Url(base, "/v1/players/me/achievements"), std::string(token), {}, {}};
 }
 
-Result<Registration> ReadRegistration(std::string_view body) {
-  auto refuse = [](const char* reason) -> Result<Registration> { return Fail(reason); };
+engine::Result<Registration> ReadRegistration(std::string_view body) {
+  auto refuse = [](const char* reason) -> engine::Result<Registration> {
+    return engine::Fail(reason);
+  };
   const json doc = Parse(body);
   if (!IsText(doc, "id") || !IsText(doc, "token") || !IsText(doc, "name"))
     return refuse("the board's answer is unreadable");
@@ -178,4 +180,4 @@ std::string ReadError(const HttpAnswer& answer) {
   return fmt::format("status {}", answer.status);
 }
 
-}  // namespace engine::board_protocol
+}  // namespace vorlix::online::board_protocol

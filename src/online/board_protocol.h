@@ -10,7 +10,7 @@
 #include "engine/core/result.h"
 #include "online/http_client.h"
 
-namespace engine {
+namespace vorlix::online {
 
 /// The online board's routes as the game uses them (server/README.md has the whole API): the
 /// requests, built from values only, and the answers read strictly (an answer of another shape
@@ -59,7 +59,7 @@ HttpRequest Achievements(std::string_view base, std::string_view token);
 /// A failure with the reason when the answer has another shape or its id or token is out of
 /// range (a token with a line break in it would put a header of the board's into every later
 /// request).
-Result<Registration> ReadRegistration(std::string_view body);
+engine::Result<Registration> ReadRegistration(std::string_view body);
 /// The name as the board stored it.
 std::optional<std::string> ReadName(std::string_view body);
 /// The player's best on the board after a report.
@@ -74,4 +74,4 @@ std::optional<std::set<std::string>> ReadUnlocked(std::string_view body);
 std::string ReadError(const HttpAnswer& answer);
 
 }  // namespace board_protocol
-}  // namespace engine
+}  // namespace vorlix::online

@@ -3,7 +3,7 @@
 #include "online/board_transport.h"
 
 // The page's transport: each frame's pump over the AsyncHttpClient, one request at a time.
-namespace engine {
+namespace vorlix::online {
 
 namespace {
 
@@ -65,4 +65,4 @@ std::unique_ptr<BoardTransport> MakePumpTransport(BoardHost& host,
   return std::make_unique<BoardPump>(host, std::move(client));
 }
 
-}  // namespace engine
+}  // namespace vorlix::online

@@ -4,7 +4,7 @@
 
 #include "online/progress_protocol.h"
 
-namespace engine {
+namespace vorlix::online {
 
 namespace bp = board_protocol;
 
@@ -86,4 +86,4 @@ void BoardRead::Take(const HttpAnswer& answer) {
   }
 }
 
-}  // namespace engine
+}  // namespace vorlix::online

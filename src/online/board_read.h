@@ -9,7 +9,7 @@
 #include "online/board_protocol.h"
 #include "online/http_client.h"
 
-namespace engine {
+namespace vorlix::online {
 
 /// One read of the board for a services screen: its requests one after the other, each asked
 /// once the answer before it is read: the top, then the player's own rank when the device is
@@ -54,4 +54,4 @@ class BoardRead {
   Result result_;
 };
 
-}  // namespace engine
+}  // namespace vorlix::online

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace engine {
+namespace vorlix::online {
 
 BoardRules::BoardRules(std::string board, BoardSender::Policy policy, unsigned seed,
                        std::function<std::string()> newKey)
@@ -69,4 +69,4 @@ void BoardRules::ReadDone(bool reached, TimePoint now) {
   if (reached && nextTry_ > now) nextTry_ = now;
 }
 
-}  // namespace engine
+}  // namespace vorlix::online

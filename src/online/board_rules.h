@@ -10,7 +10,7 @@
 #include "online/board_sender.h"
 #include "online/http_client.h"
 
-namespace engine {
+namespace vorlix::online {
 
 /// The board client's sending rules, the one set both transports follow (board_transport.h):
 /// what goes to the board next for this device's account, and what an answer changes. No
@@ -84,4 +84,4 @@ class BoardRules {
   TimePoint drainEnd_{};
 };
 
-}  // namespace engine
+}  // namespace vorlix::online

@@ -9,7 +9,7 @@
 #include "online/progress_copy.h"
 #include "online/progress_protocol.h"
 
-namespace engine {
+namespace vorlix::online {
 
 namespace bp = board_protocol;
 using Job = BoardAccount::Job;
@@ -207,7 +207,7 @@ BoardSender::Outcome BoardSender::Taken(BoardAccount& account, const Send& sent,
   }
   std::optional<bp::Registration> reg;
   if (sent.step == Step::Register) {
-    Result<bp::Registration> read = bp::ReadRegistration(answer.body);
+    engine::Result<bp::Registration> read = bp::ReadRegistration(answer.body);
     if (!read) return Retry(answer, what, fmt::format("refused: {}", read.error()));
     reg = std::move(*read);
   }
@@ -287,4 +287,4 @@ BoardSender::Outcome BoardSender::CopyTaken(BoardAccount& account, const Send& s
           fmt::format("progress copy version {} kept by the board", copy.version), Duration(0)};
 }
 
-}  // namespace engine
+}  // namespace vorlix::online

@@ -9,7 +9,7 @@
 #include "online/board_account.h"
 #include "online/http_client.h"
 
-namespace engine {
+namespace vorlix::online {
 
 namespace board_protocol {
 struct Registration;
@@ -110,4 +110,4 @@ class BoardSender {
   std::string refusedName_;   // a name the board refused at registration: registered without it
 };
 
-}  // namespace engine
+}  // namespace vorlix::online

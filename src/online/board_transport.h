@@ -7,7 +7,7 @@
 #include "online/board_sender.h"
 #include "online/http_client.h"
 
-namespace engine {
+namespace vorlix::online {
 
 /// What a transport asks of the services it carries (online_game_services.h), each under the
 /// services' own lock: the next task of their rules (board_rules.h), and the answers.
@@ -46,4 +46,4 @@ std::unique_ptr<BoardTransport> MakeWorkerTransport(BoardHost& host,
 std::unique_ptr<BoardTransport> MakePumpTransport(BoardHost& host,
                                                   std::unique_ptr<AsyncHttpClient> client);
 
-}  // namespace engine
+}  // namespace vorlix::online

@@ -6,7 +6,7 @@
 #include "online/board_transport.h"
 
 // The desktop's transport: a worker thread over the blocking HttpClient.
-namespace engine {
+namespace vorlix::online {
 
 namespace {
 
@@ -102,4 +102,4 @@ std::unique_ptr<BoardTransport> MakeWorkerTransport(BoardHost& host,
   return std::make_unique<BoardWorker>(host, std::move(client));
 }
 
-}  // namespace engine
+}  // namespace vorlix::online

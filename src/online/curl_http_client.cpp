@@ -10,7 +10,7 @@
 // The desktop's transport for the board client: one libcurl easy handle, reused so that the
 // connection to the board stays open between requests, driven through a multi handle so that
 // the caller can end a transfer under way (the end of the services' drain).
-namespace engine {
+namespace vorlix::online {
 
 namespace {
 
@@ -195,4 +195,4 @@ std::unique_ptr<HttpClient> MakeHttpClient() {
   return std::make_unique<CurlHttpClient>();
 }
 
-}  // namespace engine
+}  // namespace vorlix::online

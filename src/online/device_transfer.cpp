@@ -10,7 +10,7 @@
 #include "online/progress_copy.h"
 #include "save/pref_keys.h"
 
-namespace engine::device_transfer {
+namespace vorlix::online::device_transfer {
 
 using nlohmann::json;
 
@@ -35,8 +35,9 @@ BoardAccount AccountOf(const progress_protocol::Taken& taken) {
   return a;
 }
 
-TakenOver TakeOver(PrefStore& store, ServicesProfile& profile, const std::string& board,
-                   const progress_protocol::Taken& taken, const std::string& stamp) {
+TakenOver TakeOver(engine::PrefStore& store, engine::ServicesProfile& profile,
+                   const std::string& board, const progress_protocol::Taken& taken,
+                   const std::string& stamp) {
   TakenOver out;
   // The former registration and store, set aside as they are.
   if (auto it = profile.boards().find(board); it != profile.boards().end()) {
@@ -46,7 +47,7 @@ TakenOver TakeOver(PrefStore& store, ServicesProfile& profile, const std::string
   if (!store.file().empty()) {
     std::filesystem::path aside = store.file();
     aside += ".before-transfer-" + stamp;
-    PrefStore copy(aside);
+    engine::PrefStore copy(aside);
     for (const auto& [key, value] : store.values()) {
       if (const int* n = std::get_if<int>(&value))
         copy.SetInt(key, *n);
@@ -72,7 +73,7 @@ TakenOver TakeOver(PrefStore& store, ServicesProfile& profile, const std::string
 
   out.level = progress_copy::LevelOf(merged);
   out.playerName = merged.value(nameKey, std::string());
-  Log::Info(
+  engine::Log::Info(
       "transfer: this device is now the player \"{}\" of the board (level {}); its former "
       "registration is set aside {} and its store {}",
       out.playerName, out.level,
@@ -83,4 +84,4 @@ TakenOver TakeOver(PrefStore& store, ServicesProfile& profile, const std::string
   return out;
 }
 
-}  // namespace engine::device_transfer
+}  // namespace vorlix::online::device_transfer

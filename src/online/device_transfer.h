@@ -11,9 +11,11 @@
 #include "online/progress_protocol.h"
 
 namespace engine {
-
 class PrefStore;
 class ServicesProfile;
+}  // namespace engine
+
+namespace vorlix::online {
 
 /// Moving a player to another device with a transfer code (server/README.md): the sending
 /// device makes a code for its registration, and the device that takes the code becomes that
@@ -37,8 +39,9 @@ struct TakenOver {
 /// - the profile's entry for `board` is the player's registration, with the board's copy as
 ///   confirmed and the merged copy queued when it holds more, and is saved.
 /// `stamp` is the time for the set-aside names ("2027-01-03T17-20-05Z").
-TakenOver TakeOver(PrefStore& store, ServicesProfile& profile, const std::string& board,
-                   const progress_protocol::Taken& taken, const std::string& stamp);
+TakenOver TakeOver(engine::PrefStore& store, engine::ServicesProfile& profile,
+                   const std::string& board, const progress_protocol::Taken& taken,
+                   const std::string& stamp);
 
 /// The account of a device that took `taken`, with the board's copy as confirmed.
 BoardAccount AccountOf(const progress_protocol::Taken& taken);
@@ -47,4 +50,4 @@ BoardAccount AccountOf(const progress_protocol::Taken& taken);
 std::string Stamp();
 
 }  // namespace device_transfer
-}  // namespace engine
+}  // namespace vorlix::online

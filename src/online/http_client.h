@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace engine {
+namespace vorlix::online {
 
 /// One HTTP request of the online game services: JSON in, JSON out.
 struct HttpRequest {
@@ -63,4 +63,4 @@ class AsyncHttpClient {
 std::unique_ptr<HttpClient> MakeHttpClient();
 std::unique_ptr<AsyncHttpClient> MakeAsyncHttpClient();
 
-}  // namespace engine
+}  // namespace vorlix::online

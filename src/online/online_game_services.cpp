@@ -18,7 +18,7 @@
 #include "online/progress_protocol.h"
 #include "save/pref_keys.h"
 
-namespace engine {
+namespace vorlix::online {
 
 namespace {
 
@@ -55,7 +55,7 @@ OnlineGameServices::OnlineGameServices(std::string board, std::unique_ptr<AsyncH
 OnlineGameServices::OnlineGameServices(std::string board, std::unique_ptr<HttpClient> client,
                                        std::unique_ptr<AsyncHttpClient> async)
     : board_(std::move(board)),
-      catalogue_(&ServicesCatalogue::Vorlix()),
+      catalogue_(&engine::ServicesCatalogue::Vorlix()),
       rules_(board_, {}, Seed(), NewKey) {
   assert((client != nullptr) != (async != nullptr) && "one transport");
   transport_ = client ? MakeWorkerTransport(*this, std::move(client))
@@ -78,16 +78,17 @@ void OnlineGameServices::Finish() {
     transport_->Finish(until);
   }
   std::lock_guard lock(mutex_);
-  for (const std::string& line : drainLog_) Log::Info("game services: board: {}", line);
+  for (const std::string& line : drainLog_) engine::Log::Info("game services: board: {}", line);
   drainLog_.clear();
   const BoardAccount& a = rules_.account();
   if (!a.outbox.empty())
-    Log::Info("game services: {} report{} for the board wait{} in the profile for the next run",
-              a.outbox.size(), a.outbox.size() == 1 ? "" : "s", a.outbox.size() == 1 ? "s" : "");
+    engine::Log::Info(
+        "game services: {} report{} for the board wait{} in the profile for the next run",
+        a.outbox.size(), a.outbox.size() == 1 ? "" : "s", a.outbox.size() == 1 ? "s" : "");
   SaveLocked();
 }
 
-void OnlineGameServices::SetProfile(ServicesProfile profile) {
+void OnlineGameServices::SetProfile(engine::ServicesProfile profile) {
   assert(!started_ && "the profile is set before the services start sending");
   std::lock_guard lock(mutex_);
   profile_ = std::move(profile);
@@ -97,7 +98,7 @@ void OnlineGameServices::SetProfile(ServicesProfile profile) {
       account = std::move(*read);
     } else {
       // This entry alone goes: the achievements and the other boards' entries stay.
-      Log::Warn(
+      engine::Log::Warn(
           "game services: the profile's entry for the board {} is damaged ({}); it is set aside "
           "and this device registers anew. The entry was: {}",
           ShortBoardUrl(board_), read.error(), EntryForTheLog(it->second));
@@ -142,35 +143,35 @@ bool OnlineGameServices::keepingFailed() const {
 
 void OnlineGameServices::SetDebugLog(bool on) {
   debugLog_ = on;
-  Log::Info("game services: debug log {}", on ? "on" : "off");
+  engine::Log::Info("game services: debug log {}", on ? "on" : "off");
 }
 
 void OnlineGameServices::Activate() {
   if (activated_) return;
   activated_ = true;
-  Log::Info("game services: active as the social service (online board at {}{}{})",
-            ShortBoardUrl(board_), settings_.enabled ? "" : ", services off",
-            profile_.file().empty() ? ", profile kept in memory"
-                                    : ", profile in '" + profile_.file().string() + "'");
+  engine::Log::Info("game services: active as the social service (online board at {}{}{})",
+                    ShortBoardUrl(board_), settings_.enabled ? "" : ", services off",
+                    profile_.file().empty() ? ", profile kept in memory"
+                                            : ", profile in '" + profile_.file().string() + "'");
 }
 
-void OnlineGameServices::Answer(std::string what, bool value, ServicesResult done,
-                                Ref<Object> owner, std::function<void()> effect) {
-  const bool guarded = !(owner == static_cast<Object*>(nullptr));
+void OnlineGameServices::Answer(std::string what, bool value, engine::ServicesResult done,
+                                engine::Ref<engine::Object> owner, std::function<void()> effect) {
+  const bool guarded = !(owner == static_cast<engine::Object*>(nullptr));
   Post({[this, what = std::move(what), value, done = std::move(done), owner = std::move(owner),
          guarded, effect = std::move(effect)] {
     if (effect) effect();
-    if (debugLog_) Log::Info("game services: {} answered {}", what, value);
+    if (debugLog_) engine::Log::Info("game services: {} answered {}", what, value);
     if (!done) return;
     if (guarded && !owner) {
-      Log::Info("game services: the caller of {} is gone; its answer is dropped", what);
+      engine::Log::Info("game services: the caller of {} is gone; its answer is dropped", what);
       return;
     }
     done(value);
   }});
 }
 
-void OnlineGameServices::Deliver(Engine&, const OnlineNotice& notice) {
+void OnlineGameServices::Deliver(engine::Engine&, const OnlineNotice& notice) {
   if (notice.run) notice.run();
 }
 
@@ -182,12 +183,12 @@ void OnlineGameServices::SyncName() {
   if (name.empty()) return;
   if (signedIn_ && player_ != name) {
     // The signed-in player follows the stored name, as the board will once it is sent.
-    Log::Info("game services: the signed-in player is \"{}\" now", name);
+    engine::Log::Info("game services: the signed-in player is \"{}\" now", name);
     player_ = name;
   }
   std::lock_guard lock(mutex_);
   if (rules_.account().QueueName(name)) {
-    Log::Info("game services: the name \"{}\" is queued for the board", name);
+    engine::Log::Info("game services: the name \"{}\" is queued for the board", name);
     SaveLocked();
     Wake();
   }
@@ -200,16 +201,17 @@ void OnlineGameServices::QueueStoredBest() {
   {
     std::lock_guard lock(mutex_);
     if (!rules_.account().QueueBest(best)) return;
-    Log::Info("game services: the best level {} of this device is queued for the board", best);
+    engine::Log::Info("game services: the best level {} of this device is queued for the board",
+                      best);
     SaveLocked();
   }
   Wake();
 }
 
-void OnlineGameServices::AfterInput(Engine&) {
+void OnlineGameServices::AfterInput(engine::Engine&) {
   // Back on a screen of the board closes it, as it closes the local profile's.
   if (screen_.backPressed()) {
-    Log::Info("game services: back on the screen");
+    engine::Log::Info("game services: back on the screen");
     CloseScreen();
   }
   if (signInAsked_) SyncName();
@@ -223,12 +225,13 @@ void OnlineGameServices::SignedInNow(const std::string& why) {
   const std::string stored =
       engine_ ? engine_->prefs().GetString(Quorvel::ABC::PrefKeys::kPlayerName) : std::string();
   player_ = stored.empty() ? std::string("Player") : stored;
-  Log::Info("game services: signed in on the board as \"{}\" ({})", player_, why);
+  engine::Log::Info("game services: signed in on the board as \"{}\" ({})", player_, why);
 }
 
-void OnlineGameServices::Authenticate(ServicesResult done, Ref<Object> owner) {
+void OnlineGameServices::Authenticate(engine::ServicesResult done,
+                                      engine::Ref<engine::Object> owner) {
   if (!settings_.enabled) {
-    Log::Warn("game services: sign-in failed: not signed in (services are off)");
+    engine::Log::Warn("game services: sign-in failed: not signed in (services are off)");
     Answer("sign-in", false, std::move(done), std::move(owner), [this] {
       signedIn_ = false;
       player_.clear();
@@ -247,33 +250,34 @@ void OnlineGameServices::Authenticate(ServicesResult done, Ref<Object> owner) {
   }
   Wake();
   if (registered) {
-    Log::Info("game services: signing in with this device's registration on the board");
+    engine::Log::Info("game services: signing in with this device's registration on the board");
     Answer("sign-in", true, std::move(done), std::move(owner),
            [this] { SignedInNow("registration kept on this device"); });
     return;
   }
-  Log::Info("game services: registering this device on the board");
+  engine::Log::Info("game services: registering this device on the board");
   waitingSignIn_.emplace_back(std::move(done), std::move(owner));
 }
 
-void OnlineGameServices::ReportProgress(std::string_view id, double percent, ServicesResult done,
-                                        Ref<Object> owner) {
+void OnlineGameServices::ReportProgress(std::string_view id, double percent,
+                                        engine::ServicesResult done,
+                                        engine::Ref<engine::Object> owner) {
   const std::string what = fmt::format("progress {:.1f} % of \"{}\"", percent, id);
   auto refuse = [&](std::string_view why) {
-    Log::Warn("game services: {} refused: {}", what, why);
+    engine::Log::Warn("game services: {} refused: {}", what, why);
     Answer(what, false, std::move(done), std::move(owner));
   };
   if (const std::string_view why = catalogue_->ProgressRefusal(settings_.enabled, id); !why.empty())
     return refuse(why);
   if (percent < 100.0) {
     // The board keeps reached achievements only.
-    Log::Info("game services: {}: below 100 %, nothing for the board", what);
+    engine::Log::Info("game services: {}: below 100 %, nothing for the board", what);
     Answer(what, true, std::move(done), std::move(owner));
     return;
   }
   {
     std::lock_guard lock(mutex_);
-    ServicesProfile::Progress& p = profile_.achievements()[std::string(id)];
+    engine::ServicesProfile::Progress& p = profile_.achievements()[std::string(id)];
     if (p.reached.empty()) {
       p.percent = 100.0;
       std::time_t t = std::time(nullptr);
@@ -284,8 +288,8 @@ void OnlineGameServices::ReportProgress(std::string_view id, double percent, Ser
       p.reached = buf;
     }
     const bool queued = rules_.account().QueueAchievement(std::string(id));
-    Log::Info("game services: {}: {}", what,
-              queued ? "queued for the board" : "the board has it or it is queued already");
+    engine::Log::Info("game services: {}: {}", what,
+                      queued ? "queued for the board" : "the board has it or it is queued already");
     SaveLocked();
   }
   Wake();
@@ -293,10 +297,11 @@ void OnlineGameServices::ReportProgress(std::string_view id, double percent, Ser
 }
 
 void OnlineGameServices::ReportScore(std::int64_t score, std::string_view board,
-                                     ServicesResult done, Ref<Object> owner) {
+                                     engine::ServicesResult done,
+                                     engine::Ref<engine::Object> owner) {
   const std::string what = fmt::format("score {} on \"{}\"", score, board);
   auto refuse = [&](std::string_view why) {
-    Log::Warn("game services: {} refused: {}", what, why);
+    engine::Log::Warn("game services: {} refused: {}", what, why);
     Answer(what, false, std::move(done), std::move(owner));
   };
   if (!settings_.enabled) return refuse("services are off");
@@ -308,8 +313,9 @@ void OnlineGameServices::ReportScore(std::int64_t score, std::string_view board,
   {
     std::lock_guard lock(mutex_);
     const bool queued = rules_.account().QueueBest(score);
-    Log::Info("game services: {}: {}", what,
-              queued ? "queued for the board" : "the board has it or a higher one is queued");
+    engine::Log::Info(
+        "game services: {}: {}", what,
+        queued ? "queued for the board" : "the board has it or a higher one is queued");
     if (queued) SaveLocked();
   }
   Wake();
@@ -317,8 +323,8 @@ void OnlineGameServices::ReportScore(std::int64_t score, std::string_view board,
 }
 
 void OnlineGameServices::SignOut() {
-  Log::Info("game services: {}",
-            signedIn_ ? "\"" + player_ + "\" signed out" : "sign-out while signed out");
+  engine::Log::Info("game services: {}",
+                    signedIn_ ? "\"" + player_ + "\" signed out" : "sign-out while signed out");
   signedIn_ = false;
   player_.clear();
 }
@@ -354,7 +360,7 @@ void OnlineGameServices::Sent(const BoardSender::Send& send, const HttpAnswer& a
     return;
   }
   Post({[this, registration, registered, outcome, fetchEnded, fetched] {
-    Log::Info("game services: board: {}", outcome.what);
+    engine::Log::Info("game services: board: {}", outcome.what);
     if (outcome.kind != Kind::Retry) {  // a retry changed nothing
       std::lock_guard relock(mutex_);
       SaveLocked();
@@ -370,7 +376,8 @@ void OnlineGameServices::Sent(const BoardSender::Send& send, const HttpAnswer& a
     const bool ok = registered;
     auto waiting = std::exchange(waitingSignIn_, {});
     if (!ok && !waiting.empty())
-      Log::Warn("game services: sign-in failed: the board cannot be reached ({})", outcome.what);
+      engine::Log::Warn("game services: sign-in failed: the board cannot be reached ({})",
+                        outcome.what);
     for (auto& [done, owner] : waiting) Answer("sign-in", ok, std::move(done), std::move(owner));
   }});
 }
@@ -389,7 +396,7 @@ void OnlineGameServices::OpenScreen(Screen kind) {
   screen_.Open(
       *engine_,
       kind == Screen::Leaderboard ? "servicesLeaderboardScreen" : "servicesAchievementsScreen",
-      standin::kShade);
+      engine::standin::kShade);
   screenKind_ = kind;
   ++generation_;
   BuildScreen(kind, nullptr);
@@ -405,41 +412,42 @@ void OnlineGameServices::ShowRead(const BoardRead::Asked& read, const BoardRead:
     return TransferAnswered(read, result);
   if (!screen_.isOpen() || read.generation != generation_) return;  // closed or replaced
   if (result.reached)
-    Log::Info("game services: the board answered for the {} screen",
-              read.screen == Screen::Leaderboard ? "leaderboard" : "achievements");
+    engine::Log::Info("game services: the board answered for the {} screen",
+                      read.screen == Screen::Leaderboard ? "leaderboard" : "achievements");
   else
-    Log::Warn("game services: the board cannot be reached for the {} screen: {}",
-              read.screen == Screen::Leaderboard ? "leaderboard" : "achievements", result.problem);
+    engine::Log::Warn("game services: the board cannot be reached for the {} screen: {}",
+                      read.screen == Screen::Leaderboard ? "leaderboard" : "achievements",
+                      result.problem);
   BuildScreen(read.screen, &result);
 }
 
 void OnlineGameServices::BuildScreen(Screen kind, const BoardRead::Result* result) {
-  SceneObject* root = screen_.root();
+  engine::SceneObject* root = screen_.root();
   if (!root) return;
   // The page is made again from the answer: the old one goes (its handles test false at once).
-  if (Transform* old = root->transform().Find("servicesPage")) engine_->Destroy(old->object());
+  if (engine::Transform* old = root->transform().Find("servicesPage"))
+    engine_->Destroy(old->object());
   const BoardAccount account = [this] {
     std::lock_guard lock(mutex_);
     return rules_.account();
   }();
-  services_screens::PageSource source{"online board", {}};
-  const services_screens::Viewer viewer{signedIn_, player_};
+  engine::services_screens::PageSource source{"online board", {}};
+  const engine::services_screens::Viewer viewer{signedIn_, player_};
   if (!result) {
     source.note = "Asking the board...";
   } else if (!result->reached) {
     source.note = "The board cannot be reached: showing what this device knows.";
   }
-  Button& close = kind == Screen::Leaderboard
-                      ? BuildLeaderboardPage(*root, account, result, source, viewer)
-                      : BuildAchievementsPage(*root, account, result, source, viewer);
+  engine::Button& close = kind == Screen::Leaderboard
+                              ? BuildLeaderboardPage(*root, account, result, source, viewer)
+                              : BuildAchievementsPage(*root, account, result, source, viewer);
   close.onClick.AddListener([this] { CloseScreen(); });
 }
 
-Button& OnlineGameServices::BuildLeaderboardPage(SceneObject& root, const BoardAccount& account,
-                                                 const BoardRead::Result* result,
-                                                 services_screens::PageSource& source,
-                                                 const services_screens::Viewer& viewer) {
-  std::vector<services_screens::BoardRow> rows;
+engine::Button& OnlineGameServices::BuildLeaderboardPage(
+    engine::SceneObject& root, const BoardAccount& account, const BoardRead::Result* result,
+    engine::services_screens::PageSource& source, const engine::services_screens::Viewer& viewer) {
+  std::vector<engine::services_screens::BoardRow> rows;
   std::string empty = "No scores on the board yet.";
   if (result && result->reached) {
     for (const board_protocol::Entry& en : result->top)
@@ -455,20 +463,19 @@ Button& OnlineGameServices::BuildLeaderboardPage(SceneObject& root, const BoardA
       empty =
           fmt::format("Your best here: level {}{}", best, queued ? " (waiting to be sent)" : "");
   }
-  Button& close = services_screens::BuildLeaderboardPage(
+  engine::Button& close = engine::services_screens::BuildLeaderboardPage(
       *engine_, root, catalogue_->leaderboardTitle, rows, empty, source, viewer);
   AddTransferButtons(root);
   return close;
 }
 
-Button& OnlineGameServices::BuildAchievementsPage(SceneObject& root, const BoardAccount& account,
-                                                  const BoardRead::Result* result,
-                                                  services_screens::PageSource& source,
-                                                  const services_screens::Viewer& viewer) {
+engine::Button& OnlineGameServices::BuildAchievementsPage(
+    engine::SceneObject& root, const BoardAccount& account, const BoardRead::Result* result,
+    engine::services_screens::PageSource& source, const engine::services_screens::Viewer& viewer) {
   const Job* queued = account.Queued(Job::Kind::Achievements);
-  std::vector<services_screens::AchievementRow> rows;
+  std::vector<engine::services_screens::AchievementRow> rows;
   int reached = 0;
-  for (const ServicesCatalogue::Achievement& a : catalogue_->achievements) {
+  for (const engine::ServicesCatalogue::Achievement& a : catalogue_->achievements) {
     const bool onBoard = result && result->reached ? result->unlocked.contains(a.id)
                                                    : account.unlocked.contains(a.id);
     const bool waiting =
@@ -481,31 +488,32 @@ Button& OnlineGameServices::BuildAchievementsPage(SceneObject& root, const Board
   }
   if (result && !result->reached && !account.registered())
     source.note = "Not registered on the board yet.";
-  return services_screens::BuildAchievementsPage(
+  return engine::services_screens::BuildAchievementsPage(
       *engine_, root,
       fmt::format("{} of {} on the board", reached, catalogue_->achievements.size()), rows, source,
       viewer);
 }
 
 void OnlineGameServices::ShowLeaderboardUI(std::string_view board) {
-  Log::Info("game services: leaderboard screen for \"{}\" from the board{}", board,
-            signedIn_ ? "" : " (not signed in)");
+  engine::Log::Info("game services: leaderboard screen for \"{}\" from the board{}", board,
+                    signedIn_ ? "" : " (not signed in)");
   OpenScreen(Screen::Leaderboard);
 }
 
 void OnlineGameServices::ShowAchievementsUI() {
-  Log::Info("game services: achievements screen from the board{}",
-            signedIn_ ? "" : " (not signed in)");
+  engine::Log::Info("game services: achievements screen from the board{}",
+                    signedIn_ ? "" : " (not signed in)");
   OpenScreen(Screen::Achievements);
 }
 
 void OnlineGameServices::CloseScreen() {
   if (!screen_.isOpen()) return;
-  Log::Info("game services: screen closed");
+  engine::Log::Info("game services: screen closed");
   screen_.Close();
 }
 
-GameServices* AddOnlineGameServices(Engine& engine, const StandInOptions& options) {
+engine::GameServices* AddOnlineGameServices(engine::Engine& engine,
+                                            const engine::StandInOptions& options) {
 #ifdef __EMSCRIPTEN__
   // The page has no threads: its requests are the browser's, answered in a later frame.
   auto& services =
@@ -515,9 +523,10 @@ GameServices* AddOnlineGameServices(Engine& engine, const StandInOptions& option
       engine.AddSystem(std::make_unique<OnlineGameServices>(options.board, MakeHttpClient()));
 #endif
   services.settings().enabled = options.services;
-  if (!options.servicesFile.empty()) services.SetProfile(ServicesProfile(options.servicesFile));
+  if (!options.servicesFile.empty())
+    services.SetProfile(engine::ServicesProfile(options.servicesFile));
   services.Start();
   return &services;
 }
 
-}  // namespace engine
+}  // namespace vorlix::online

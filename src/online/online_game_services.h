@@ -25,7 +25,7 @@
 #include "online/http_client.h"
 #include "online/progress_protocol.h"
 
-namespace engine {
+namespace vorlix::online {
 
 /// A result of the online services' transport, for the main thread.
 struct OnlineNotice {
@@ -78,8 +78,8 @@ struct OnlineNotice {
 /// Results come as the interface says: on the main thread, in phase 1 of a later frame, only
 /// while `owner` lives, every call and result logged ("game services: ..."). The board's
 /// address is said once, shortened (board_url.h), when the services are made active.
-class OnlineGameServices : public PlatformService<OnlineNotice>,
-                           public GameServices,
+class OnlineGameServices : public engine::PlatformService<OnlineNotice>,
+                           public engine::GameServices,
                            private BoardHost {
  public:
   struct Settings {
@@ -97,7 +97,7 @@ class OnlineGameServices : public PlatformService<OnlineNotice>,
 
   /// Set before Start.
   Settings& settings() { return settings_; }
-  void SetProfile(ServicesProfile profile);
+  void SetProfile(engine::ServicesProfile profile);
   /// Starts sending; once. The services work without it, queueing only (tests).
   void Start();
   /// Ends sending (the drain) and saves the profile; once.
@@ -110,13 +110,15 @@ class OnlineGameServices : public PlatformService<OnlineNotice>,
   // GameServices.
   void SetDebugLog(bool on) override;
   void Activate() override;
-  void Authenticate(ServicesResult done, Ref<Object> owner = {}) override;
+  void Authenticate(engine::ServicesResult done, engine::Ref<engine::Object> owner = {}) override;
   bool authenticated() const override { return signedIn_; }
   const std::string& userName() const override { return player_; }
-  void ReportProgress(std::string_view achievementId, double percent, ServicesResult done = {},
-                      Ref<Object> owner = {}) override;
-  void ReportScore(std::int64_t score, std::string_view leaderboardId, ServicesResult done = {},
-                   Ref<Object> owner = {}) override;
+  void ReportProgress(std::string_view achievementId, double percent,
+                      engine::ServicesResult done = {},
+                      engine::Ref<engine::Object> owner = {}) override;
+  void ReportScore(std::int64_t score, std::string_view leaderboardId,
+                   engine::ServicesResult done = {},
+                   engine::Ref<engine::Object> owner = {}) override;
   void ShowLeaderboardUI(std::string_view leaderboardId) override;
   void ShowAchievementsUI() override;
   void SignOut() override;
@@ -139,12 +141,12 @@ class OnlineGameServices : public PlatformService<OnlineNotice>,
   void CloseScreen();
 
   // EngineSystem.
-  void Added(Engine& engine) override { engine_ = &engine; }
-  void AfterInput(Engine& engine) override;
-  void Shutdown(Engine&) override { Finish(); }
+  void Added(engine::Engine& engine) override { engine_ = &engine; }
+  void AfterInput(engine::Engine& engine) override;
+  void Shutdown(engine::Engine&) override { Finish(); }
 
  protected:
-  void Deliver(Engine& engine, const OnlineNotice& notice) override;
+  void Deliver(engine::Engine& engine, const OnlineNotice& notice) override;
 
  private:
   using Clock = BoardRules::Clock;
@@ -152,8 +154,8 @@ class OnlineGameServices : public PlatformService<OnlineNotice>,
 
   OnlineGameServices(std::string board, std::unique_ptr<HttpClient> client,
                      std::unique_ptr<AsyncHttpClient> async);
-  void Answer(std::string what, bool value, ServicesResult done, Ref<Object> owner,
-              std::function<void()> effect = {});
+  void Answer(std::string what, bool value, engine::ServicesResult done,
+              engine::Ref<engine::Object> owner, std::function<void()> effect = {});
   // BoardHost: the transport's calls, each under the lock.
   BoardRules::Task NextTask() override;
   void Sent(const BoardSender::Send& send, const HttpAnswer& answer) override;
@@ -163,14 +165,14 @@ class OnlineGameServices : public PlatformService<OnlineNotice>,
   void OpenScreen(Screen screen);
   void BuildScreen(Screen screen, const BoardRead::Result* result);
   // BuildScreen's two pages; each returns its close button.
-  Button& BuildLeaderboardPage(SceneObject& root, const BoardAccount& account,
-                               const BoardRead::Result* result,
-                               services_screens::PageSource& source,
-                               const services_screens::Viewer& viewer);
-  Button& BuildAchievementsPage(SceneObject& root, const BoardAccount& account,
-                                const BoardRead::Result* result,
-                                services_screens::PageSource& source,
-                                const services_screens::Viewer& viewer);
+  engine::Button& BuildLeaderboardPage(engine::SceneObject& root, const BoardAccount& account,
+                                       const BoardRead::Result* result,
+                                       engine::services_screens::PageSource& source,
+                                       const engine::services_screens::Viewer& viewer);
+  engine::Button& BuildAchievementsPage(engine::SceneObject& root, const BoardAccount& account,
+                                        const BoardRead::Result* result,
+                                        engine::services_screens::PageSource& source,
+                                        const engine::services_screens::Viewer& viewer);
   void SignedInNow(const std::string& why);
   /// The store's best ("LevelCount"), queued for a registration just made.
   void QueueStoredBest();
@@ -182,7 +184,7 @@ class OnlineGameServices : public PlatformService<OnlineNotice>,
   void SyncProgress();
   void CopyFetched(const std::optional<nlohmann::json>& copy);
   // Moving to another device (transfer_screens.cpp), on the main thread.
-  void AddTransferButtons(SceneObject& root);
+  void AddTransferButtons(engine::SceneObject& root);
   void TransferAnswered(const BoardRead::Asked& asked, const BoardRead::Result& result);
   // TransferAnswered's steps: a code asked for, a code typed, and the move it makes.
   void NewCodeAnswered(const BoardRead::Result& result);
@@ -194,37 +196,37 @@ class OnlineGameServices : public PlatformService<OnlineNotice>,
   /// The profile, with this board's entry from the rules' account, saved; under the lock.
   void SaveLocked();
 
-  Engine* engine_ = nullptr;
+  engine::Engine* engine_ = nullptr;
   const std::string board_;
-  const ServicesCatalogue* catalogue_;
+  const engine::ServicesCatalogue* catalogue_;
   Settings settings_;
 
   // Shared with the worker, under mutex_.
   mutable std::mutex mutex_;
-  ServicesProfile profile_;
+  engine::ServicesProfile profile_;
   BoardRules rules_;
   std::vector<std::string> drainLog_;
 
   // Main thread only.
   bool started_ = false;
   bool finished_ = false;
-  std::vector<std::pair<ServicesResult, Ref<Object>>> waitingSignIn_;
+  std::vector<std::pair<engine::ServicesResult, engine::Ref<engine::Object>>> waitingSignIn_;
   bool signInAsked_ = false;
   std::string player_;
   std::string lastName_;
   bool signedIn_ = false;
   bool debugLog_ = false;
   bool activated_ = false;
-  ModalScreen screen_;
+  engine::ModalScreen screen_;
   Screen screenKind_ = Screen::Leaderboard;
   int generation_ = 0;
   std::string lastCopy_;  // the store's copy as last queued
   // The store's change count when its copy was last made (none: make it in the next frame).
   std::optional<unsigned long long> copiedAt_;
   bool restoreHold_ = false;  // the board's copy is asked for: none of this device's queued
-  ModalScreen restoreScreen_;
+  engine::ModalScreen restoreScreen_;
   nlohmann::json restoreCopy_;  // the board's copy that the question offers
-  ModalScreen transferScreen_;
+  engine::ModalScreen transferScreen_;
   bool codeView_ = false;     // "I have a code" (else "Move to another device")
   std::string typedCode_;     // the code as typed so far: up to 8 characters of the alphabet
   std::string transferSaid_;  // the screen's main text
@@ -239,6 +241,7 @@ class OnlineGameServices : public PlatformService<OnlineNotice>,
 
 /// The online services for a run's options (`options.board` given): over the platform's
 /// transport, on the options' profile, started. What StandInOptions::boardServices names.
-GameServices* AddOnlineGameServices(Engine& engine, const StandInOptions& options);
+engine::GameServices* AddOnlineGameServices(engine::Engine& engine,
+                                            const engine::StandInOptions& options);
 
-}  // namespace engine
+}  // namespace vorlix::online

@@ -6,7 +6,7 @@
 #include "engine/prefs/pref_store.h"
 #include "save/pref_keys.h"
 
-namespace engine::progress_copy {
+namespace vorlix::online::progress_copy {
 
 namespace {
 
@@ -74,7 +74,7 @@ bool IsVersion(const json& n) {
   return n.get<std::int64_t>() >= 1 && n.get<std::int64_t>() <= kVersionMost;
 }
 
-json Of(const PrefStore& store) {
+json Of(const engine::PrefStore& store) {
   json copy = json::object();
   for (const IntKey& k : kIntKeys) {
     const auto& values = store.values();
@@ -91,7 +91,7 @@ json Of(const PrefStore& store) {
   return copy;
 }
 
-bool Fresh(const PrefStore& store) {
+bool Fresh(const engine::PrefStore& store) {
   for (const IntKey& k : kIntKeys)
     if (k.counts && store.HasKey(k.key)) return false;
   return true;
@@ -103,8 +103,10 @@ int LevelOf(const json& copy) {
   return copy[key].get<int>();
 }
 
-Result<void> Valid(const json& copy) {
-  auto refuse = [](std::string reason) -> Result<void> { return Fail(std::move(reason)); };
+engine::Result<void> Valid(const json& copy) {
+  auto refuse = [](std::string reason) -> engine::Result<void> {
+    return engine::Fail(std::move(reason));
+  };
   if (!copy.is_object()) return refuse("the copy is not an object");
   for (const auto& [key, value] : copy.items()) {
     if (key == keys::kPlayerName) {
@@ -116,7 +118,7 @@ Result<void> Valid(const json& copy) {
     if (!k) return refuse("\"" + key.substr(0, 40) + "\" is no progress key");
     if (!InRange(value, *k)) return refuse("\"" + key + "\" is out of its range");
   }
-  return Ok();
+  return engine::Ok();
 }
 
 json Merge(const json& preferred, const json& other) {
@@ -137,7 +139,7 @@ json Merge(const json& preferred, const json& other) {
   return out;
 }
 
-void Write(PrefStore& store, const json& copy) {
+void Write(engine::PrefStore& store, const json& copy) {
   for (const auto& [key, value] : copy.items()) {
     if (value.is_string())
       store.SetString(key, value.get<std::string>());
@@ -146,4 +148,4 @@ void Write(PrefStore& store, const json& copy) {
   }
 }
 
-}  // namespace engine::progress_copy
+}  // namespace vorlix::online::progress_copy

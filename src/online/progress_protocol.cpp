@@ -4,7 +4,7 @@
 
 #include "online/progress_copy.h"
 
-namespace engine::progress_protocol {
+namespace vorlix::online::progress_protocol {
 
 namespace {
 
@@ -82,12 +82,12 @@ std::optional<Code> ReadCode(std::string_view body) {
   return Code{ShownCode(*plain), static_cast<int>(seconds)};
 }
 
-Result<Taken> ReadTaken(std::string_view body) {
+engine::Result<Taken> ReadTaken(std::string_view body) {
   auto registration = board_protocol::ReadRegistration(body);
   if (!registration) return registration.failure();
   auto copy = CopyOf(Parse(body));
-  if (!copy) return Fail("the board's copy of the progress is unreadable");
+  if (!copy) return engine::Fail("the board's copy of the progress is unreadable");
   return Taken{std::move(*registration), std::move(*copy)};
 }
 
-}  // namespace engine::progress_protocol
+}  // namespace vorlix::online::progress_protocol

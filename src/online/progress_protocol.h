@@ -10,7 +10,7 @@
 #include "online/board_protocol.h"
 #include "online/http_client.h"
 
-namespace engine {
+namespace vorlix::online {
 
 /// The board's routes of the cloud copy and of transfer codes (server/README.md), built from
 /// values only, their answers read strictly, as board_protocol.h does for the other routes.
@@ -55,7 +55,7 @@ std::optional<Copy> ReadCopy(std::string_view body);
 std::optional<Code> ReadCode(std::string_view body);
 /// The registration and the copy of a taken code; a failure with the reason when the answer
 /// is not one.
-Result<Taken> ReadTaken(std::string_view body);
+engine::Result<Taken> ReadTaken(std::string_view body);
 
 }  // namespace progress_protocol
-}  // namespace engine
+}  // namespace vorlix::online

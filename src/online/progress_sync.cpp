@@ -13,7 +13,7 @@
 
 // The cloud copy of the progress on the online services' side: queued as the store changes,
 // and the restore of a device that lost its store (online_game_services.h).
-namespace engine {
+namespace vorlix::online {
 
 using nlohmann::json;
 
@@ -27,14 +27,15 @@ void OnlineGameServices::StartProgressSync() {
   restoreHold_ = true;
   rules_.account().QueueFetch();
   SaveLocked();
-  Log::Info("game services: the store holds no progress; asking the board for this player's copy");
+  engine::Log::Info(
+      "game services: the store holds no progress; asking the board for this player's copy");
 }
 
 void OnlineGameServices::SyncProgress() {
   if (restoreScreen_.isOpen() && restoreScreen_.backPressed()) AnswerRestore(false);
   if (!engine_ || !started_ || restoreHold_ || !settings_.enabled) return;
   // The copy is made again only when the store's values changed since it was last made.
-  const PrefStore& prefs = engine_->prefs();
+  const engine::PrefStore& prefs = engine_->prefs();
   if (copiedAt_ == prefs.changes()) return;
   copiedAt_ = prefs.changes();
   // A store without progress (a first run, a restart of all progress) keeps the board's copy.
@@ -56,7 +57,7 @@ void OnlineGameServices::CopyFetched(const std::optional<json>& copy) {
   const json mine = progress_copy::Of(engine_->prefs());
   // The board's copy is offered when it holds more than the store does.
   if (!copy || progress_copy::Merge(*copy, mine) == mine) {
-    Log::Info(
+    engine::Log::Info(
         "game services: the board holds no more progress than this device; nothing to "
         "restore");
     restoreHold_ = false;
@@ -65,20 +66,22 @@ void OnlineGameServices::CopyFetched(const std::optional<json>& copy) {
   }
   restoreCopy_ = *copy;
   const int level = progress_copy::LevelOf(*copy);
-  Log::Info("game services: the board's copy reaches level {}; asking whether to continue from it",
-            level);
-  using namespace standin;
-  Engine& e = *engine_;
-  SceneObject& root = restoreScreen_.Open(e, "progressRestoreScreen", kShade);
-  SceneObject& card = Rect(e, "restoreCard", root, {0.5f, 0.5f}, {0.f, 0.f}, {900.f, 620.f});
-  AddFill(card, Shape::RoundedRectangle, kPaper, true);
-  AddLabel(Rect(e, "Title", card, {0.5f, 1.f}, {0.f, -140.f}, {820.f, 140.f}),
+  engine::Log::Info(
+      "game services: the board's copy reaches level {}; asking whether to continue from it",
+      level);
+  using namespace engine::standin;
+  engine::Engine& e = *engine_;
+  engine::SceneObject& root = restoreScreen_.Open(e, "progressRestoreScreen", kShade);
+  engine::SceneObject& card =
+      engine::Rect(e, "restoreCard", root, {0.5f, 0.5f}, {0.f, 0.f}, {900.f, 620.f});
+  AddFill(card, engine::Shape::RoundedRectangle, kPaper, true);
+  AddLabel(engine::Rect(e, "Title", card, {0.5f, 1.f}, {0.f, -140.f}, {820.f, 140.f}),
            fmt::format("Continue from level {}?", level), 64, kInk, true);
-  AddLabel(Rect(e, "Body", card, {0.5f, 1.f}, {0.f, -270.f}, {820.f, 90.f}),
+  AddLabel(engine::Rect(e, "Body", card, {0.5f, 1.f}, {0.f, -270.f}, {820.f, 90.f}),
            "Your progress is kept on the board.", 36, kMuted);
-  Button& yes = TextButton(e, "restoreYes", card, {0.5f, 0.f}, {-200.f, 110.f}, {340.f, 130.f},
-                           "Yes", kAccent);
-  Button& no =
+  engine::Button& yes = TextButton(e, "restoreYes", card, {0.5f, 0.f}, {-200.f, 110.f},
+                                   {340.f, 130.f}, "Yes", kAccent);
+  engine::Button& no =
       TextButton(e, "restoreNo", card, {0.5f, 0.f}, {200.f, 110.f}, {340.f, 130.f}, "No", kInk);
   yes.onClick.AddListener([this] { AnswerRestore(true); });
   no.onClick.AddListener([this] { AnswerRestore(false); });
@@ -90,15 +93,16 @@ void OnlineGameServices::AnswerRestore(bool yes) {
   restoreHold_ = false;
   copiedAt_.reset();
   if (!yes) {
-    Log::Info("game services: the board's copy is not taken; this device's progress goes on");
+    engine::Log::Info(
+        "game services: the board's copy is not taken; this device's progress goes on");
     return;
   }
-  PrefStore& store = engine_->prefs();
+  engine::PrefStore& store = engine_->prefs();
   const json merged = progress_copy::Merge(restoreCopy_, progress_copy::Of(store));
   progress_copy::Write(store, merged);
   store.Save();
-  Log::Info("game services: continuing from level {} of the board's copy",
-            progress_copy::LevelOf(merged));
+  engine::Log::Info("game services: continuing from level {} of the board's copy",
+                    progress_copy::LevelOf(merged));
 }
 
-}  // namespace engine
+}  // namespace vorlix::online

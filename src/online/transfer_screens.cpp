@@ -18,10 +18,10 @@
 // have a code" takes one, typed on its keypad (the alphabet's 32 characters) or the keyboard,
 // and makes this device that player (device_transfer.h). Both ask through the services' own
 // transport, as the screens' reads do, so the page's fetch carries them as the worker does.
-namespace engine {
+namespace vorlix::online {
 
 namespace pp = progress_protocol;
-using namespace standin;
+using namespace engine::standin;
 
 namespace {
 
@@ -33,14 +33,14 @@ std::string FieldText(const std::string& typed) {
 
 }  // namespace
 
-void OnlineGameServices::AddTransferButtons(SceneObject& root) {
+void OnlineGameServices::AddTransferButtons(engine::SceneObject& root) {
   // The page just built: the one it replaced is still a child until the end of the frame.
-  Transform* page = nullptr;
+  engine::Transform* page = nullptr;
   for (int i = 0; i < root.transform().childCount(); ++i)
     if (root.transform().GetChild(i).object().name() == "servicesPage")
       page = &root.transform().GetChild(i);
   if (!page) return;
-  Engine& e = *engine_;
+  engine::Engine& e = *engine_;
   TextButton(e, "transferMoveButton", page->object(), {0.5f, 0.f}, {-250.f, 400.f}, {480.f, 120.f},
              "Move to another device", kInk, kPaper, 40)
       .onClick.AddListener([this] { OpenMoveScreen(); });
@@ -51,22 +51,24 @@ void OnlineGameServices::AddTransferButtons(SceneObject& root) {
 
 void OnlineGameServices::BuildTransferPage(const std::string& title, const std::string& big,
                                            const std::string& note, bool keypad) {
-  SceneObject* root = transferScreen_.root();
+  engine::SceneObject* root = transferScreen_.root();
   if (!root) return;
-  Engine& e = *engine_;
+  engine::Engine& e = *engine_;
   for (int i = 0; i < root->transform().childCount(); ++i)
     if (root->transform().GetChild(i).object().name() == "transferPage")
       e.Destroy(root->transform().GetChild(i).object());
   transferSaid_ = big;
-  SceneObject& page = Backdrop(e, "transferPage", *root);
-  AddFill(page, Shape::Rectangle, kMist, true);
-  SceneObject& band = Rect(e, "Header", page, {0.5f, 1.f}, {0.f, -170.f}, {1088.f, 340.f});
-  AddFill(band, Shape::Rectangle, kInk);
-  AddLabel(Rect(e, "Title", band, {0.5f, 0.5f}, {0.f, 0.f}, {1000.f, 120.f}), title, 80, kPaper,
-           true);
-  AddLabel(Rect(e, "Code", page, {0.5f, 1.f}, {0.f, -500.f}, {1000.f, 180.f}), big, 120, kInk,
-           true);
-  AddLabel(Rect(e, "Note", page, {0.5f, 1.f}, {0.f, -700.f}, {980.f, 200.f}), note, 38, kMuted);
+  engine::SceneObject& page = Backdrop(e, "transferPage", *root);
+  AddFill(page, engine::Shape::Rectangle, kMist, true);
+  engine::SceneObject& band =
+      engine::Rect(e, "Header", page, {0.5f, 1.f}, {0.f, -170.f}, {1088.f, 340.f});
+  AddFill(band, engine::Shape::Rectangle, kInk);
+  AddLabel(engine::Rect(e, "Title", band, {0.5f, 0.5f}, {0.f, 0.f}, {1000.f, 120.f}), title, 80,
+           kPaper, true);
+  AddLabel(engine::Rect(e, "Code", page, {0.5f, 1.f}, {0.f, -500.f}, {1000.f, 180.f}), big, 120,
+           kInk, true);
+  AddLabel(engine::Rect(e, "Note", page, {0.5f, 1.f}, {0.f, -700.f}, {980.f, 200.f}), note, 38,
+           kMuted);
   if (keypad) {
     const std::string_view keys = pp::kCodeAlphabet;
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -88,7 +90,8 @@ void OnlineGameServices::BuildTransferPage(const std::string& title, const std::
 }
 
 void OnlineGameServices::OpenMoveScreen() {
-  Log::Info("game services: asking the board for a code to move this player to another device");
+  engine::Log::Info(
+      "game services: asking the board for a code to move this player to another device");
   transferScreen_.Open(*engine_, "transferScreen", kShade);
   codeView_ = false;
   transferAsking_ = true;
@@ -132,11 +135,11 @@ void OnlineGameServices::TransferKeys() {
   if (!transferScreen_.isOpen()) return;
   if (transferScreen_.backPressed()) return CloseTransferScreen();
   if (!codeView_ || !engine_) return;
-  const InputState& in = engine_->input();
-  const std::string& typed = in.textTyped(InputReader::UI);
-  const bool backspace = in.GetKeyDown(Key::Backspace, InputReader::UI);
+  const engine::InputState& in = engine_->input();
+  const std::string& typed = in.textTyped(engine::InputReader::UI);
+  const bool backspace = in.GetKeyDown(engine::Key::Backspace, engine::InputReader::UI);
   if (!typed.empty() || backspace) TypeCode(typed, backspace);
-  if (in.GetKeyDown(Key::Return, InputReader::UI)) TakeTypedCode();
+  if (in.GetKeyDown(engine::Key::Return, engine::InputReader::UI)) TakeTypedCode();
 }
 
 void OnlineGameServices::TakeTypedCode() {
@@ -147,7 +150,7 @@ void OnlineGameServices::TakeTypedCode() {
     BuildTransferPage("I have a code", FieldText(typedCode_), transferNote_, true);
     return;
   }
-  Log::Info("game services: taking a transfer code from the board");
+  engine::Log::Info("game services: taking a transfer code from the board");
   transferAsking_ = true;
   transferNote_ = "Asking the board...";
   BuildTransferPage("I have a code", FieldText(typedCode_), transferNote_, true);
@@ -185,15 +188,16 @@ void OnlineGameServices::NewCodeAnswered(const BoardRead::Result& result) {
         "On the other device, open the leaderboard, choose \"I have a code\" and type it "
         "within {} minutes. It works once.",
         code->seconds / 60);
-    Log::Info("game services: a transfer code for this player is shown; it lasts {} minutes",
-              code->seconds / 60);
+    engine::Log::Info(
+        "game services: a transfer code for this player is shown; it lasts {} minutes",
+        code->seconds / 60);
   } else if (answer.status == 429) {
     note =
         fmt::format("Too many codes asked for: try again in {} s.", std::max(1, answer.retryAfter));
   } else {
     note = kTransferAway;
-    Log::Warn("game services: no transfer code: {}",
-              result.reached ? board_protocol::ReadError(answer) : result.problem);
+    engine::Log::Warn("game services: no transfer code: {}",
+                      result.reached ? board_protocol::ReadError(answer) : result.problem);
   }
   BuildTransferPage("Move to another device", big, note, false);
 }
@@ -206,8 +210,8 @@ void OnlineGameServices::TakenCodeAnswered(const BoardRead::Result& result) {
       MovedHere(*taken);
       return;
     }
-    Log::Warn("game services: the board's answer to a transfer code is unreadable: {}",
-              taken.error());
+    engine::Log::Warn("game services: the board's answer to a transfer code is unreadable: {}",
+                      taken.error());
     transferNote_ = kTransferAway;
   } else if (answer.status == 404) {
     transferNote_ = "That code is wrong, was used already or has expired.";
@@ -217,8 +221,8 @@ void OnlineGameServices::TakenCodeAnswered(const BoardRead::Result& result) {
   } else {
     transferNote_ = kTransferAway;
   }
-  Log::Warn("game services: the transfer code was not taken ({})",
-            result.reached ? board_protocol::ReadError(answer) : result.problem);
+  engine::Log::Warn("game services: the transfer code was not taken ({})",
+                    result.reached ? board_protocol::ReadError(answer) : result.problem);
   BuildTransferPage("I have a code", FieldText(typedCode_), transferNote_, true);
 }
 
@@ -247,4 +251,4 @@ void OnlineGameServices::MovedHere(const progress_protocol::Taken& taken) {
       false);
 }
 
-}  // namespace engine
+}  // namespace vorlix::online

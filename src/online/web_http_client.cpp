@@ -18,7 +18,7 @@
 // answer. A network failure, a refusal of this page's origin by the board (CORS: the browser
 // does not say which of the two it was), a timeout, an answer over 1 MB and a redirect (not
 // followed, as on the desktop) are all status 0 with the reason.
-namespace engine {
+namespace vorlix::online {
 
 namespace {
 
@@ -204,4 +204,4 @@ std::unique_ptr<AsyncHttpClient> MakeAsyncHttpClient() {
   return std::make_unique<FetchHttpClient>();
 }
 
-}  // namespace engine
+}  // namespace vorlix::online

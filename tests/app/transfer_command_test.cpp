@@ -21,16 +21,16 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 // A board of one answer per route, as the test sets it.
-class ScriptedBoard : public engine::HttpClient {
+class ScriptedBoard : public online::HttpClient {
  public:
-  explicit ScriptedBoard(std::function<engine::HttpAnswer(const engine::HttpRequest&)> answer)
+  explicit ScriptedBoard(std::function<online::HttpAnswer(const online::HttpRequest&)> answer)
       : answer_(std::move(answer)) {}
-  engine::HttpAnswer Send(const engine::HttpRequest& r, const std::atomic<bool>&) override {
+  online::HttpAnswer Send(const online::HttpRequest& r, const std::atomic<bool>&) override {
     return answer_(r);
   }
 
  private:
-  std::function<engine::HttpAnswer(const engine::HttpRequest&)> answer_;
+  std::function<online::HttpAnswer(const online::HttpRequest&)> answer_;
 };
 
 class TransferCommandTest : public ::testing::Test {
@@ -41,7 +41,7 @@ class TransferCommandTest : public ::testing::Test {
   }
 
   int Run(std::optional<std::string> code,
-          std::function<engine::HttpAnswer(const engine::HttpRequest&)> board,
+          std::function<online::HttpAnswer(const online::HttpRequest&)> board,
           std::string board_url = "http://board.test") {
     out.str({});
     err.str({});
@@ -82,9 +82,9 @@ TEST_F(TransferCommandTest, EachFailureIsOneLineWithItsStatusAndNothingChanges) 
     bool asked = false;
     const int exit = Run(
         c.code,
-        [&](const engine::HttpRequest&) {
+        [&](const online::HttpRequest&) {
           asked = true;
-          return engine::HttpAnswer{c.status, R"({"error": "x"})", c.status ? "" : "refused", 30};
+          return online::HttpAnswer{c.status, R"({"error": "x"})", c.status ? "" : "refused", 30};
         },
         c.url);
     EXPECT_EQ(exit, c.exit);
@@ -102,21 +102,21 @@ TEST_F(TransferCommandTest, EachFailureIsOneLineWithItsStatusAndNothingChanges) 
 
 TEST_F(TransferCommandTest, ACodeIsMadeAfterTheRegistrationAndTheCopy) {
   std::vector<std::string> asked;
-  const int exit = Run(std::nullopt, [&](const engine::HttpRequest& r) {
+  const int exit = Run(std::nullopt, [&](const online::HttpRequest& r) {
     const std::string route = r.url.substr(r.url.find("/v1"));
     asked.push_back(r.method + " " + route);
     if (route == "/v1/players")
-      return engine::HttpAnswer{
+      return online::HttpAnswer{
           201,
           R"({"id": "0123456789abcdef0123456789abcdef", "token": "0123456789abcdef0123456789abcdef.s", "name": "BOB"})",
           {},
           0};
     if (route == "/v1/players/me/progress")
-      return engine::HttpAnswer{
+      return online::HttpAnswer{
           200, json{{"version", 1}, {"progress", json::parse(r.body)["progress"]}}.dump(), {}, 0};
     if (route == "/v1/players/me/transfer")
-      return engine::HttpAnswer{201, R"({"code": "K7QM-3XWD", "expiresIn": 900})", {}, 0};
-    return engine::HttpAnswer{
+      return online::HttpAnswer{201, R"({"code": "K7QM-3XWD", "expiresIn": 900})", {}, 0};
+    return online::HttpAnswer{
         200, R"({"best": 4, "date": "2027-01-01T00:00:00Z", "rank": 1})", {}, 0};
   });
   EXPECT_EQ(exit, 0) << err.str();
@@ -128,8 +128,8 @@ TEST_F(TransferCommandTest, ACodeIsMadeAfterTheRegistrationAndTheCopy) {
   EXPECT_EQ(err.str().find("K7QM"), std::string::npos) << err.str();
 
   // A board away: one line, status 1, and what waits is kept for the next run.
-  const int away = Run(std::nullopt, [](const engine::HttpRequest&) {
-    return engine::HttpAnswer{0, {}, "Connection refused", 0};
+  const int away = Run(std::nullopt, [](const online::HttpRequest&) {
+    return online::HttpAnswer{0, {}, "Connection refused", 0};
   });
   EXPECT_EQ(away, 1);
   EXPECT_TRUE(out.str().empty());

@@ -36,9 +36,10 @@ struct Heard {
 };
 Heard g_heard;
 
-class ListeningClient final : public engine::HttpClient {
+class ListeningClient final : public vorlix::online::HttpClient {
  public:
-  engine::HttpAnswer Send(const engine::HttpRequest& r, const std::atomic<bool>&) override {
+  vorlix::online::HttpAnswer Send(const vorlix::online::HttpRequest& r,
+                                  const std::atomic<bool>&) override {
     const std::string route = r.url.substr(r.url.find("/v1"));
     {
       std::lock_guard lock(g_heard.mutex);
@@ -63,9 +64,9 @@ class ListeningClient final : public engine::HttpClient {
 
 // The board client over the listening client, with a registration kept from an earlier run.
 engine::GameServices* KeptRegistration(engine::Engine& engine, const engine::StandInOptions& o) {
-  auto& services = engine.AddSystem(
-      std::make_unique<engine::OnlineGameServices>(o.board, std::make_unique<ListeningClient>()));
-  engine::BoardAccount kept;
+  auto& services = engine.AddSystem(std::make_unique<vorlix::online::OnlineGameServices>(
+      o.board, std::make_unique<ListeningClient>()));
+  vorlix::online::BoardAccount kept;
   kept.id = "00000000000000000000000000000007";
   kept.token = "00000000000000000000000000000007.secret";
   kept.name = "ZOE";

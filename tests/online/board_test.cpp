@@ -19,6 +19,10 @@
 namespace engine::testing {
 namespace {
 
+using vorlix::online::BoardAccount;
+using vorlix::online::BoardSender;
+using vorlix::online::CheckBoardUrl;
+using vorlix::online::HttpAnswer;
 using Job = BoardAccount::Job;
 using Kind = BoardSender::Outcome::Kind;
 using std::chrono::milliseconds;
@@ -308,7 +312,7 @@ TEST(BoardSenderTest, RefusalsDropTheJobAndARefusedTokenRegistersAgain) {
 }
 
 TEST(BoardProtocolTest, AnswersOfAnotherShapeAreNoAnswers) {
-  namespace bp = board_protocol;
+  namespace bp = vorlix::online::board_protocol;
   int rank = -1;
   auto entries = bp::ReadEntries(
       R"({"rank": 3, "entries": [{"rank": 3, "name": "BOB", "best": 70,

@@ -27,8 +27,14 @@
 namespace engine::testing {
 namespace {
 
+using vorlix::online::AsyncHttpClient;
+using vorlix::online::BoardAccount;
+using vorlix::online::BoardSender;
+using vorlix::online::HttpAnswer;
+using vorlix::online::HttpRequest;
+using vorlix::online::OnlineGameServices;
 namespace fs = std::filesystem;
-namespace pp = progress_protocol;
+namespace pp = vorlix::online::progress_protocol;
 using nlohmann::json;
 using Job = BoardAccount::Job;
 using Kind = BoardSender::Outcome::Kind;
@@ -50,19 +56,20 @@ TEST(ProgressCopyTest, TheCopyHoldsTheProgressKeysInTheBoardsRangesOnly) {
   store.SetInt("SOUND_ON", 0);
   store.SetInt("IsFirstTime", 1);
   store.SetInt("videoCount", 2);
-  EXPECT_EQ(progress_copy::Of(store), json::parse(R"({"LEVEL": 40, "LevelCount": 39, "Life": 2,
+  EXPECT_EQ(vorlix::online::progress_copy::Of(store),
+            json::parse(R"({"LEVEL": 40, "LevelCount": 39, "Life": 2,
       "Achievement1": 1, "PlayerName": "LÉA"})"));
-  EXPECT_TRUE(progress_copy::Valid(progress_copy::Of(store)));
+  EXPECT_TRUE(vorlix::online::progress_copy::Valid(vorlix::online::progress_copy::Of(store)));
 
   // Lives, the name and the first-run keys are no progress of their own.
   PrefStore fresh;
   fresh.SetInt("Life", 3);
   fresh.SetString("PlayerName", "BOB");
   fresh.SetInt("IsFirstTime", 1);
-  EXPECT_TRUE(progress_copy::Fresh(fresh));
-  EXPECT_FALSE(progress_copy::Fresh(store));
+  EXPECT_TRUE(vorlix::online::progress_copy::Fresh(fresh));
+  EXPECT_FALSE(vorlix::online::progress_copy::Fresh(store));
   fresh.SetInt("Achievement10", 1);
-  EXPECT_FALSE(progress_copy::Fresh(fresh));
+  EXPECT_FALSE(vorlix::online::progress_copy::Fresh(fresh));
 }
 
 TEST(ProgressCopyTest, MergeKeepsTheHigherOfEachKeyAndThePreferredName) {
@@ -82,7 +89,7 @@ TEST(ProgressCopyTest, MergeKeepsTheHigherOfEachKeyAndThePreferredName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.preferred);
-    EXPECT_EQ(progress_copy::Merge(json::parse(c.preferred), json::parse(c.other)),
+    EXPECT_EQ(vorlix::online::progress_copy::Merge(json::parse(c.preferred), json::parse(c.other)),
               json::parse(c.merged));
   }
 }
@@ -92,7 +99,7 @@ TEST(ProgressCopyTest, CopiesAndAnswersOfAnotherShapeAreRefused) {
                           R"({"LEVEL": 2.5})", R"({"Achievement11": 1})", R"({"SOUND_ON": 1})",
                           R"({"PlayerName": 5})", R"({"Life": 18446744073709551615})"}) {
     SCOPED_TRACE(bad);
-    EXPECT_FALSE(progress_copy::Valid(json::parse(bad)));
+    EXPECT_FALSE(vorlix::online::progress_copy::Valid(json::parse(bad)));
     EXPECT_FALSE(pp::ReadCopy(json{{"version", 3}, {"progress", json::parse(bad)}}.dump()));
   }
   EXPECT_TRUE(pp::ReadCopy(R"({"version": 0, "progress": null})"));
@@ -404,8 +411,8 @@ TEST(DeviceTransferTest, TakingACodeKeepsTheHigherProgressAndSetsTheFormerDevice
                                        .dump());
   ASSERT_TRUE(taken);
   Log::Capture log;
-  const auto result =
-      device_transfer::TakeOver(store, profile, kBoard, *taken, "2027-01-03T17-20-05Z");
+  const auto result = vorlix::online::device_transfer::TakeOver(store, profile, kBoard, *taken,
+                                                                "2027-01-03T17-20-05Z");
   EXPECT_EQ(result.level, 12);
   EXPECT_EQ(result.playerName, "ALICE");
   EXPECT_EQ(store.GetInt("LEVEL"), 12);
@@ -493,7 +500,7 @@ struct Device {
     profile.boards()[kBoard] = account.ToJson();
     profile.Save();
     engine.prefs() = PrefStore(folder / "prefs.json");
-    progress_copy::Write(engine.prefs(), values);
+    vorlix::online::progress_copy::Write(engine.prefs(), values);
     online = &engine.AddSystem(std::make_unique<OnlineGameServices>(
         kBoard, std::make_unique<InstantClient>(
                     [&board](const HttpRequest& r) { return board.Handle(r); })));

@@ -17,6 +17,11 @@ namespace {
 using nlohmann::json;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
+using vorlix::online::BoardAccount;
+using vorlix::online::BoardRead;
+using vorlix::online::BoardRules;
+using vorlix::online::HttpAnswer;
+using vorlix::online::HttpRequest;
 using Job = BoardAccount::Job;
 
 constexpr const char* kBoard = "http://board.test";
@@ -171,7 +176,7 @@ TEST(MisbehavingBoardTest, RanksAndBestsOutOfRangeAreBadAnswers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rank.dump() + " " + c.best.dump());
-    EXPECT_EQ(board_protocol::ReadEntries(top(c.rank, c.best)).has_value(), c.read);
+    EXPECT_EQ(vorlix::online::board_protocol::ReadEntries(top(c.rank, c.best)).has_value(), c.read);
     BoardRead read(kBoard, {BoardRead::Screen::Leaderboard, 1}, BoardAccount{});
     read.Take({200, top(c.rank, c.best), {}, 0});
     EXPECT_EQ(read.result().reached, c.read);
@@ -180,11 +185,13 @@ TEST(MisbehavingBoardTest, RanksAndBestsOutOfRangeAreBadAnswers) {
     }
   }
   int rank = 0;
-  EXPECT_FALSE(board_protocol::ReadEntries(R"({"rank": 1099511627776, "entries": []})", &rank));
-  EXPECT_TRUE(board_protocol::ReadEntries(R"({"rank": null, "entries": []})", &rank));
+  EXPECT_FALSE(vorlix::online::board_protocol::ReadEntries(
+      R"({"rank": 1099511627776, "entries": []})", &rank));
+  EXPECT_TRUE(
+      vorlix::online::board_protocol::ReadEntries(R"({"rank": null, "entries": []})", &rank));
   EXPECT_EQ(rank, 0);
   // A best out of range in a report's answer is ignored: the account keeps what it sent.
-  EXPECT_FALSE(board_protocol::ReadBest(R"({"best": 4611686018427387904})"));
+  EXPECT_FALSE(vorlix::online::board_protocol::ReadBest(R"({"best": 4611686018427387904})"));
 }
 
 }  // namespace

@@ -26,6 +26,14 @@
 namespace engine::testing {
 namespace {
 
+using vorlix::online::AddOnlineGameServices;
+using vorlix::online::AsyncHttpClient;
+using vorlix::online::BoardAccount;
+using vorlix::online::BoardSender;
+using vorlix::online::HttpAnswer;
+using vorlix::online::HttpClient;
+using vorlix::online::HttpRequest;
+using vorlix::online::OnlineGameServices;
 namespace fs = std::filesystem;
 using nlohmann::json;
 

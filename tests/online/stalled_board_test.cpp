@@ -23,6 +23,10 @@
 namespace engine::testing {
 namespace {
 
+using vorlix::online::BoardAccount;
+using vorlix::online::HttpAnswer;
+using vorlix::online::MakeHttpClient;
+using vorlix::online::OnlineGameServices;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 

@@ -67,7 +67,7 @@ engine::StandInOptions PlatformOptions() {
   engine::Result<std::string> url = engine::Fail("it is longer than {} bytes", kLongestParameter);
   if (length <= kLongestParameter) {
     value.resize(static_cast<std::size_t>(length));
-    url = engine::CheckBoardUrl(value);
+    url = online::CheckBoardUrl(value);
   }
   if (url) {
     options.board = *url;
