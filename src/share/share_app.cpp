@@ -16,7 +16,8 @@
 using engine::Log;
 
 std::string shareApp::ShareMessage() {
-  return "\nDownload the app 'Vorlix' on play store at \n" + std::string(vorlix::Settings::kStorePageUrl);
+  return "\nDownload the app 'Vorlix' on play store at \n" +
+         std::string(vorlix::Settings::kStorePageUrl);
 }
 
 void shareApp::OnEnable() {

@@ -17,7 +17,8 @@ void PreloadScript::NameInCapital() {
   // Setting the text tells this handler again; the second time the text is already what the
   // field keeps (capitals, no refused character), so nothing changes and the field tells no one.
   editText->SetText(vorlix::NameRule::FieldText(editText->text()));
-  nameDoneBtn->object().SetActive(vorlix::NameRule::Check(editText->text()) == vorlix::NameRule::Refusal::None);
+  nameDoneBtn->object().SetActive(vorlix::NameRule::Check(editText->text()) ==
+                                  vorlix::NameRule::Refusal::None);
 }
 
 void PreloadScript::onNextBtnNameClick() {

@@ -71,8 +71,9 @@ TEST_F(FacebookAdsTest, CreationLoadsTheBannerThenTheInterstitial) {
 
 // The placement ids: two numbers of 15 digits joined by an underscore, the first shared.
 TEST_F(FacebookAdsTest, PlacementIdsShareTheApplicationNumber) {
-  for (std::string_view id : {vorlix::Settings::kBannerPlacementId, vorlix::Settings::kInterstitialPlacementId,
-                              vorlix::Settings::kRewardedVideoPlacementId}) {
+  for (std::string_view id :
+       {vorlix::Settings::kBannerPlacementId, vorlix::Settings::kInterstitialPlacementId,
+        vorlix::Settings::kRewardedVideoPlacementId}) {
     SCOPED_TRACE(std::string(id));
     ASSERT_EQ(id.size(), 31u);
     EXPECT_EQ(id[15], '_');

@@ -74,7 +74,8 @@ TEST(NameRule, BytesThatAreNotUtf8AreNeverAName) {
   EXPECT_EQ(vorlix::NameRule::UpperCase(broken), std::string("A\xFF") + "B\xC3" + "\xE2\x82");
   EXPECT_EQ(vorlix::NameRule::Utf16Length(broken), 6u) << "one unit for each stray byte";
   EXPECT_EQ(vorlix::NameRule::FieldText(broken), "AB");
-  EXPECT_EQ(vorlix::NameRule::Check("AB\xED\xA0\x80"), vorlix::NameRule::Refusal::Encoding) << "a surrogate";
+  EXPECT_EQ(vorlix::NameRule::Check("AB\xED\xA0\x80"), vorlix::NameRule::Refusal::Encoding)
+      << "a surrogate";
 }
 
 TEST(NameRule, LengthCountsUtf16CodeUnits) {
