@@ -39,7 +39,8 @@ std::string NewKey() {
   return online::board_protocol::NewRegistrationKey(word(), word());
 }
 
-int Fail(std::ostream& err, int status, const std::string& line) {
+// Says why the transfer stops and gives its exit status.
+int Stop(std::ostream& err, int status, const std::string& line) {
   err << "vorlix: " << engine::EscapeForLog(line) << "\n";
   return status;
 }
@@ -110,19 +111,19 @@ engine::Result<void> Transfer::SendAll() {
 int Transfer::TakeCode(const std::string& plain) {
   const online::HttpAnswer answer = Send(pp::TakeCode(board_, plain));
   if (answer.status == 404)
-    return Fail(err_, kRefused, "the transfer code is wrong, was used already or has expired");
+    return Stop(err_, kRefused, "the transfer code is wrong, was used already or has expired");
   if (answer.status == 429)
-    return Fail(err_, kUnreachable,
+    return Stop(err_, kUnreachable,
                 fmt::format("the board at {} takes no more codes from this address for now; "
                             "try again in {} s",
                             where_, std::max(answer.retryAfter, 1)));
   if (answer.status != 200)
-    return Fail(err_, kUnreachable,
+    return Stop(err_, kUnreachable,
                 fmt::format("the board at {} cannot be reached ({})", where_,
                             online::board_protocol::ReadError(answer)));
   auto taken = pp::ReadTaken(answer.body);
   if (!taken)
-    return Fail(err_, kUnreachable,
+    return Stop(err_, kUnreachable,
                 fmt::format("the board at {} answered: {}", where_, taken.error()));
   const online::device_transfer::TakenOver result = online::device_transfer::TakeOver(
       store_, profile_, board_, *taken, online::device_transfer::Stamp());
@@ -160,7 +161,7 @@ int Transfer::GiveCode() {
   rules_.AskRegistration();
   const engine::Result<void> sent = SendAll();
   if (!rules_.account().registered())
-    return Fail(err_, kUnreachable,
+    return Stop(err_, kUnreachable,
                 fmt::format("the board at {} cannot be reached: {}", where_,
                             sent ? std::string("no registration") : sent.error()));
   if (!sent)
@@ -170,7 +171,7 @@ int Transfer::GiveCode() {
   const online::HttpAnswer answer = Send(pp::NewCode(board_, rules_.account().token));
   auto code = answer.status == 201 ? pp::ReadCode(answer.body) : std::nullopt;
   if (!code)
-    return Fail(err_, kUnreachable,
+    return Stop(err_, kUnreachable,
                 fmt::format("the board at {} gave no code ({})", where_,
                             online::board_protocol::ReadError(answer)));
   out_ << "transfer code: " << code->shown << "\n";
@@ -187,24 +188,24 @@ int RunTransferCommand(const TransferOptions& o, std::ostream& out, std::ostream
                        std::unique_ptr<online::HttpClient> client) {
   const auto board = online::CheckBoardUrl(o.board);
   if (!board)
-    return Fail(err, kRefused,
+    return Stop(err, kRefused,
                 fmt::format("--board '{}' is not a board address: {}", o.board, board.error()));
   std::optional<std::string> plain;
   if (o.code) {
     plain = pp::PlainCode(*o.code);
     if (!plain)
-      return Fail(err, kRefused,
+      return Stop(err, kRefused,
                   "that is not a transfer code: it has 8 letters and digits, as XXXX-XXXX");
   }
   RunOptions run;
   run.prefsFile = o.prefs;
   const std::filesystem::path file = StoreFileOf(run);
   if (file.empty())
-    return Fail(err, kRefused, "no folder for the preferences: name one with --prefs");
+    return Stop(err, kRefused, "no folder for the preferences: name one with --prefs");
   if (auto usable = engine::PrefStore::CheckUsable(file); !usable)
-    return Fail(err, kRefused, fmt::format("--prefs '{}': {}", file.string(), usable.error()));
+    return Stop(err, kRefused, fmt::format("--prefs '{}': {}", file.string(), usable.error()));
   auto lock = engine::StoreLock::Take(file);
-  if (!lock) return Fail(err, kRefused, lock.error());
+  if (!lock) return Stop(err, kRefused, lock.error());
 
   Transfer transfer(*board, file, std::move(client), out, err);
   return plain ? transfer.TakeCode(*plain) : transfer.GiveCode();
